@@ -1,5 +1,11 @@
 #include "gfx/Bitmap32.h"
 
+#include "base/Numbers.h"
+#include "gfx/Blend.h"
+
+#include <cmath>
+#include <cstring>
+
 namespace varnoti {
 
 TBitmap32::TBitmap32(int width, int height, TColor32 fill) {
@@ -51,6 +57,497 @@ TBitmap32 TBitmap32::FromImage(const QImage& image) {
         std::copy(line, line + b.Width(), b.ScanLine(y));
     }
     return b;
+}
+
+// ---------------------------------------------------------------- combining
+
+namespace {
+
+// Row loops kept free of calls and branches on the common paths so that the
+// compiler can vectorise them.
+void BlendRow(const TColor32* src, TColor32* dst, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = BlendReg(src[i], dst[i]);
+}
+
+void BlendRowEx(const TColor32* src, TColor32* dst, int n, uint32_t m) {
+    for (int i = 0; i < n; ++i) dst[i] = BlendRegEx(src[i], dst[i], m);
+}
+
+void MergeRowEx(const TColor32* src, TColor32* dst, int n, uint32_t m) {
+    for (int i = 0; i < n; ++i) dst[i] = MergeRegEx(src[i], dst[i], m);
+}
+
+// Clips the half-open span [a, b) to [0, limit).
+inline bool ClipSpan(int64_t& a, int64_t& b, int limit) {
+    if (a > b) std::swap(a, b);
+    if (a < 0) a = 0;
+    if (b > limit) b = limit;
+    return a < b;
+}
+
+} // namespace
+
+void TBitmap32::CombineRow(const TColor32* src, TColor32* dst, int count, TDrawMode mode, TCombineMode combine,
+                           uint32_t masterAlpha, TColor32 transparentColor, const TPixelCombineEvent* custom) {
+    if (count <= 0) return;
+    masterAlpha &= 0xFFu;
+    switch (mode) {
+    case dmOpaque:
+        std::memmove(dst, src, static_cast<size_t>(count) * sizeof(TColor32));
+        break;
+    case dmBlend:
+        if (masterAlpha == 0) break;
+        if (combine == cmMerge)
+            MergeRowEx(src, dst, count, masterAlpha);
+        else if (masterAlpha == 255)
+            BlendRow(src, dst, count);
+        else
+            BlendRowEx(src, dst, count, masterAlpha);
+        break;
+    case dmCustom:
+        if (custom && *custom)
+            for (int i = 0; i < count; ++i) (*custom)(src[i], dst[i], masterAlpha);
+        break;
+    case dmTransparent:
+        for (int i = 0; i < count; ++i)
+            if (src[i] != transparentColor) dst[i] = src[i];
+        break;
+    }
+}
+
+void TBitmap32::Draw(int dstX, int dstY, const TBitmap32& src) { Draw(dstX, dstY, src.BoundsRect(), src); }
+
+void TBitmap32::Draw(int dstX, int dstY, const QRect& srcRect, const TBitmap32& src) {
+    if (Empty() || src.Empty() || srcRect.isEmpty()) return;
+    if (&src == this) {
+        const TBitmap32 copy(src);
+        Draw(dstX, dstY, srcRect, copy);
+        return;
+    }
+    // Work in 64 bits: callers may pass far-away positions.
+    int64_t sx1 = srcRect.x(), sy1 = srcRect.y();
+    int64_t sx2 = sx1 + srcRect.width(), sy2 = sy1 + srcRect.height();
+    int64_t dx = dstX, dy = dstY;
+    // Clip to the source.
+    if (sx1 < 0) { dx -= sx1; sx1 = 0; }
+    if (sy1 < 0) { dy -= sy1; sy1 = 0; }
+    if (sx2 > src.Width()) sx2 = src.Width();
+    if (sy2 > src.Height()) sy2 = src.Height();
+    // Clip to the destination.
+    if (dx < 0) { sx1 -= dx; dx = 0; }
+    if (dy < 0) { sy1 -= dy; dy = 0; }
+    if (dx + (sx2 - sx1) > FWidth) sx2 = sx1 + (FWidth - dx);
+    if (dy + (sy2 - sy1) > FHeight) sy2 = sy1 + (FHeight - dy);
+    if (sx1 >= sx2 || sy1 >= sy2) return;
+    const int w = static_cast<int>(sx2 - sx1);
+    const TPixelCombineEvent* custom = &src.FOnPixelCombine;
+    for (int64_t y = sy1; y < sy2; ++y) {
+        const TColor32* s = src.ScanLine(static_cast<int>(y)) + sx1;
+        TColor32* d = ScanLine(static_cast<int>(dy + (y - sy1))) + dx;
+        CombineRow(s, d, w, src.FDrawMode, src.FCombineMode, src.FMasterAlpha, src.FOuterColor, custom);
+    }
+}
+
+void TBitmap32::Draw(const QRect& dstRect, const QRect& srcRect, const TBitmap32& src) {
+    if (Empty() || src.Empty() || dstRect.isEmpty() || srcRect.isEmpty()) return;
+    if (dstRect.size() == srcRect.size() && src.BoundsRect().contains(srcRect)) {
+        Draw(dstRect.x(), dstRect.y(), srcRect, src);
+        return;
+    }
+    if (&src == this) {
+        const TBitmap32 copy(src);
+        Draw(dstRect, srcRect, copy);
+        return;
+    }
+    StretchTransfer(*this, dstRect, QRect(), src, srcRect, src.FResampler, src.FDrawMode, src.FCombineMode,
+                    src.FMasterAlpha, src.FOuterColor, &src.FOnPixelCombine);
+}
+
+// ---------------------------------------------------------------- fills
+
+void TBitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 c) {
+    int64_t ax = x1, bx = x2, ay = y1, by = y2;
+    if (!ClipSpan(ax, bx, FWidth) || !ClipSpan(ay, by, FHeight)) return;
+    for (int64_t y = ay; y < by; ++y) {
+        TColor32* row = ScanLine(static_cast<int>(y));
+        std::fill(row + ax, row + bx, c);
+    }
+}
+
+void TBitmap32::FillRectS(const QRect& r, TColor32 c) {
+    if (r.isEmpty()) return;
+    FillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), c);
+}
+
+void TBitmap32::FillRectT(int x1, int y1, int x2, int y2, TColor32 c) {
+    int64_t ax = x1, bx = x2, ay = y1, by = y2;
+    if (!ClipSpan(ax, bx, FWidth) || !ClipSpan(ay, by, FHeight)) return;
+    const uint32_t a = c >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        FillRect(static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx), static_cast<int>(by), c);
+        return;
+    }
+    for (int64_t y = ay; y < by; ++y) {
+        TColor32* row = ScanLine(static_cast<int>(y));
+        if (FCombineMode == cmMerge)
+            for (int64_t x = ax; x < bx; ++x) row[x] = MergeReg(c, row[x]);
+        else
+            for (int64_t x = ax; x < bx; ++x) row[x] = BlendReg(c, row[x]);
+    }
+}
+
+void TBitmap32::FillRectTS(const QRect& r, TColor32 c) {
+    if (r.isEmpty()) return;
+    FillRectT(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), c);
+}
+
+void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 c) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    // Work on the inclusive corners; 64-bit so x2 - 1 cannot overflow.
+    const int64_t r = int64_t(x2) - 1, b = int64_t(y2) - 1;
+    auto clampI = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    HorzLineS(x1, y1, clampI(r), c);
+    if (b != y1) HorzLineS(x1, clampI(b), clampI(r), c);
+    if (b - y1 >= 2) {
+        VertLineS(x1, clampI(int64_t(y1) + 1), clampI(b - 1), c);
+        if (r != x1) VertLineS(clampI(r), clampI(int64_t(y1) + 1), clampI(b - 1), c);
+    }
+}
+
+void TBitmap32::FrameRectS(const QRect& r, TColor32 c) {
+    if (r.isEmpty()) return;
+    FrameRectS(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), c);
+}
+
+void TBitmap32::FrameRectTS(int x1, int y1, int x2, int y2, TColor32 c) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    const int64_t r = int64_t(x2) - 1, b = int64_t(y2) - 1;
+    auto clampI = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    HorzLineTS(x1, y1, clampI(r), c);
+    if (b != y1) HorzLineTS(x1, clampI(b), clampI(r), c);
+    if (b - y1 >= 2) {
+        VertLineTS(x1, clampI(int64_t(y1) + 1), clampI(b - 1), c);
+        if (r != x1) VertLineTS(clampI(r), clampI(int64_t(y1) + 1), clampI(b - 1), c);
+    }
+}
+
+void TBitmap32::FrameRectTS(const QRect& r, TColor32 c) {
+    if (r.isEmpty()) return;
+    FrameRectTS(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), c);
+}
+
+void TBitmap32::SetPixelT(int x, int y, TColor32 c) {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+    TColor32& p = ScanLine(y)[x];
+    p = FCombineMode == cmMerge ? MergeReg(c, p) : BlendReg(c, p);
+}
+
+void TBitmap32::BlendPixelS(int x, int y, TColor32 c, uint32_t cover) {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight || cover == 0) return;
+    TColor32& p = ScanLine(y)[x];
+    const uint32_t a = MulDiv255(c >> 24, cover > 255 ? 255 : cover);
+    p = FCombineMode == cmMerge ? MergeRegAlpha(c, p, a) : BlendRegAlpha(c, p, a);
+}
+
+// ---------------------------------------------------------------- lines
+
+void TBitmap32::HorzLineS(int x1, int y, int x2, TColor32 c) {
+    if (y < 0 || y >= FHeight) return;
+    int64_t a = x1, b = x2;
+    if (a > b) std::swap(a, b);
+    ++b;
+    if (!ClipSpan(a, b, FWidth)) return;
+    TColor32* row = ScanLine(y);
+    std::fill(row + a, row + b, c);
+}
+
+void TBitmap32::HorzLineTS(int x1, int y, int x2, TColor32 c) {
+    if (y < 0 || y >= FHeight) return;
+    int64_t a = x1, b = x2;
+    if (a > b) std::swap(a, b);
+    FillRectT(static_cast<int>(std::max<int64_t>(a, -1)), y, static_cast<int>(std::min<int64_t>(b + 1, INT32_MAX)),
+              y + 1, c);
+}
+
+void TBitmap32::VertLineS(int x, int y1, int y2, TColor32 c) {
+    if (x < 0 || x >= FWidth) return;
+    int64_t a = y1, b = y2;
+    if (a > b) std::swap(a, b);
+    ++b;
+    if (!ClipSpan(a, b, FHeight)) return;
+    for (int64_t y = a; y < b; ++y) ScanLine(static_cast<int>(y))[x] = c;
+}
+
+void TBitmap32::VertLineTS(int x, int y1, int y2, TColor32 c) {
+    if (x < 0 || x >= FWidth) return;
+    int64_t a = y1, b = y2;
+    if (a > b) std::swap(a, b);
+    FillRectT(x, static_cast<int>(std::max<int64_t>(a, -1)), x + 1,
+              static_cast<int>(std::min<int64_t>(b + 1, INT32_MAX)), c);
+}
+
+namespace {
+
+// Walks the pixels of a line from (x1, y1) to (x2, y2) (the last one only
+// when L), with the minor coordinate rounded half up from the exact line.
+// Only steps whose major coordinate lies in [0, majorLimit) are visited, but
+// 'skip' reports how many steps came before and after, so callers with a
+// running pattern can keep it in step.
+struct TLineWalk {
+    int64_t x1, y1, x2, y2;
+    bool L;
+    template <typename Fn, typename Skip>
+    void Run(int width, int height, Fn fn, Skip skip) const {
+        const int64_t dx = x2 - x1, dy = y2 - y1;
+        const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const bool xMajor = adx >= ady;
+        const int64_t n = xMajor ? adx : ady;  // steps 0..n
+        int64_t last = L ? n : n - 1;
+        if (last < 0) {
+            return;
+        }
+        // Visible range of the major coordinate.
+        const int64_t m0 = xMajor ? x1 : y1;
+        const int64_t ms = xMajor ? sx : sy;
+        const int limit = xMajor ? width : height;
+        int64_t iFrom, iTo;
+        if (ms > 0) {
+            iFrom = -m0;
+            iTo = limit - 1 - m0;
+        } else {
+            iFrom = m0 - (limit - 1);
+            iTo = m0;
+        }
+        iFrom = std::max<int64_t>(iFrom, 0);
+        iTo = std::min<int64_t>(iTo, last);
+        if (iFrom > iTo) {
+            skip(last + 1);
+            return;
+        }
+        skip(iFrom);
+        const int64_t minorD = xMajor ? ady : adx;
+        const int64_t minor0 = xMajor ? y1 : x1;
+        const int64_t minorS = xMajor ? sy : sx;
+        for (int64_t i = iFrom; i <= iTo; ++i) {
+            const int64_t off = n == 0 ? 0 : (2 * i * minorD + n) / (2 * n);
+            const int64_t mj = m0 + ms * i;
+            const int64_t mn = minor0 + minorS * off;
+            const int64_t px = xMajor ? mj : mn, py = xMajor ? mn : mj;
+            fn(px, py);
+        }
+        skip(last - iTo);
+    }
+};
+
+} // namespace
+
+void TBitmap32::LineS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
+    TLineWalk{x1, y1, x2, y2, L}.Run(
+        FWidth, FHeight,
+        [&](int64_t x, int64_t y) {
+            if (x >= 0 && y >= 0 && x < FWidth && y < FHeight) SetPixel(static_cast<int>(x), static_cast<int>(y), c);
+        },
+        [](int64_t) {});
+}
+
+void TBitmap32::LineTS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
+    TLineWalk{x1, y1, x2, y2, L}.Run(
+        FWidth, FHeight,
+        [&](int64_t x, int64_t y) {
+            if (x >= 0 && y >= 0 && x < FWidth && y < FHeight) SetPixelT(static_cast<int>(x), static_cast<int>(y), c);
+        },
+        [](int64_t) {});
+}
+
+void TBitmap32::LineAS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
+    LineFS(x1, y1, x2, y2, c, L);
+}
+
+void TBitmap32::LineFS(double x1, double y1, double x2, double y2, TColor32 c, bool L) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    if (Empty()) return;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const double a1 = xMajor ? x1 : y1, a2 = xMajor ? x2 : y2;
+    const double b1 = xMajor ? y1 : x1;
+    const double da = xMajor ? dx : dy, db = xMajor ? dy : dx;
+    const int limitA = xMajor ? FWidth : FHeight;
+    const int limitB = xMajor ? FHeight : FWidth;
+    // Far outside: nothing to draw (and keeps the integer conversions sane).
+    const double lo = -2.0, hiA = limitA + 2.0;
+    if (std::max(a1, a2) < lo || std::min(a1, a2) > hiA) return;
+    const int s = da < 0 ? -1 : 1;
+    const int i1 = Round(a1);
+    const int i2 = Round(a2);
+    const int64_t steps = std::llabs(int64_t(i2) - i1);
+    const int64_t last = L ? steps : steps - 1;
+    const double slope = da == 0 ? 0.0 : db / da;
+    // Start at the first step inside the bitmap.
+    int64_t kStart = 0;
+    if (s > 0 && i1 < 0) kStart = -int64_t(i1);
+    if (s < 0 && i1 >= limitA) kStart = int64_t(i1) - (limitA - 1);
+    for (int64_t k = kStart; k <= last; ++k) {
+        const int64_t a = int64_t(i1) + s * k;
+        if (a < 0 || a >= limitA) {
+            if ((s > 0 && a >= limitA) || (s < 0 && a < 0)) break;
+            continue;
+        }
+        const double b = b1 + (static_cast<double>(a) - a1) * slope;
+        if (b < -2.0 || b > limitB + 2.0) continue;
+        const double fb = std::floor(b);
+        const int ib = static_cast<int>(fb);
+        const uint32_t frac = static_cast<uint32_t>(Clamp255(Round((b - fb) * 255.0)));
+        const int ia = static_cast<int>(a);
+        if (xMajor) {
+            BlendPixelS(ia, ib, c, 255 - frac);
+            BlendPixelS(ia, ib + 1, c, frac);
+        } else {
+            BlendPixelS(ib, ia, c, 255 - frac);
+            BlendPixelS(ib + 1, ia, c, frac);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- stipple
+
+void TBitmap32::SetStipple(std::vector<TColor32> pattern) {
+    FStipple = std::move(pattern);
+    FStippleCounter = 0.0;
+}
+
+void TBitmap32::SetStippleCounter(double v) {
+    if (!std::isfinite(v)) v = 0.0;
+    FStippleCounter = v;
+    AdvanceStippleCounter(0.0);
+}
+
+void TBitmap32::AdvanceStippleCounter(double steps) {
+    const double n = static_cast<double>(FStipple.size());
+    if (n == 0 || !std::isfinite(steps)) return;
+    double c = FStippleCounter + steps * FStippleStep;
+    c = std::fmod(c, n);
+    if (c < 0) c += n;
+    if (!std::isfinite(c) || c >= n) c = 0.0;
+    FStippleCounter = c;
+}
+
+TColor32 TBitmap32::GetStippleColor() {
+    const size_t n = FStipple.size();
+    if (n == 0) return 0;
+    const double fi = std::floor(FStippleCounter);
+    size_t i = static_cast<size_t>(fi);
+    if (i >= n) i = 0;
+    const double frac = FStippleCounter - fi;
+    TColor32 c = FStipple[i];
+    if (frac > 0.0) {
+        const TColor32 next = FStipple[(i + 1) % n];
+        c = CombineReg(next, c, Clamp255(Round(frac * 255.0)));
+    }
+    AdvanceStippleCounter(1.0);
+    return c;
+}
+
+void TBitmap32::StippleLineImpl(double x1, double y1, double x2, double y2, bool L, bool) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    TLineWalk{Round64(x1), Round64(y1), Round64(x2), Round64(y2), L}.Run(
+        FWidth, FHeight,
+        [&](int64_t x, int64_t y) {
+            const TColor32 c = GetStippleColor();
+            if (x >= 0 && y >= 0 && x < FWidth && y < FHeight) SetPixelT(static_cast<int>(x), static_cast<int>(y), c);
+        },
+        [&](int64_t n) { AdvanceStippleCounter(static_cast<double>(n)); });
+}
+
+void TBitmap32::HorzLineTSP(int x1, int y, int x2) { StippleLineImpl(x1, y, x2, y, true, false); }
+void TBitmap32::VertLineTSP(int x, int y1, int y2) { StippleLineImpl(x, y1, x, y2, true, false); }
+void TBitmap32::LineTSP(int x1, int y1, int x2, int y2, bool L) { StippleLineImpl(x1, y1, x2, y2, L, false); }
+void TBitmap32::LineFSP(double x1, double y1, double x2, double y2, bool L) {
+    StippleLineImpl(x1, y1, x2, y2, L, false);
+}
+
+// ---------------------------------------------------------------- flips and turns
+
+void TBitmap32::FlipHorz() {
+    for (int y = 0; y < FHeight; ++y) std::reverse(ScanLine(y), ScanLine(y) + FWidth);
+}
+
+void TBitmap32::FlipVert() {
+    for (int y = 0; y < FHeight / 2; ++y) std::swap_ranges(ScanLine(y), ScanLine(y) + FWidth, ScanLine(FHeight - 1 - y));
+}
+
+void TBitmap32::Rotate180() { std::reverse(FBits.begin(), FBits.end()); }
+
+void TBitmap32::Rotate90() {
+    TBitmap32 t;
+    Rotate90(t);
+    std::swap(FBits, t.FBits);
+    std::swap(FWidth, t.FWidth);
+    std::swap(FHeight, t.FHeight);
+}
+
+void TBitmap32::Rotate270() {
+    TBitmap32 t;
+    Rotate270(t);
+    std::swap(FBits, t.FBits);
+    std::swap(FWidth, t.FWidth);
+    std::swap(FHeight, t.FHeight);
+}
+
+void TBitmap32::FlipHorz(TBitmap32& dst) const {
+    if (&dst != this) {
+        dst.SetSize(FWidth, FHeight);
+        dst.FBits = FBits;
+    }
+    dst.FlipHorz();
+}
+
+void TBitmap32::FlipVert(TBitmap32& dst) const {
+    if (&dst != this) {
+        dst.SetSize(FWidth, FHeight);
+        dst.FBits = FBits;
+    }
+    dst.FlipVert();
+}
+
+void TBitmap32::Rotate180(TBitmap32& dst) const {
+    if (&dst != this) {
+        dst.SetSize(FWidth, FHeight);
+        dst.FBits = FBits;
+    }
+    dst.Rotate180();
+}
+
+// Clockwise: source pixel (x, y) goes to (H - 1 - y, x) of an H x W result.
+void TBitmap32::Rotate90(TBitmap32& dst) const {
+    if (&dst == this) {
+        const_cast<TBitmap32*>(this)->Rotate90();
+        return;
+    }
+    dst.SetSize(FHeight, FWidth);
+    for (int y = 0; y < FHeight; ++y) {
+        const TColor32* s = ScanLine(y);
+        const int dx = FHeight - 1 - y;
+        for (int x = 0; x < FWidth; ++x) dst.ScanLine(x)[dx] = s[x];
+    }
+}
+
+// Counter-clockwise: source pixel (x, y) goes to (y, W - 1 - x).
+void TBitmap32::Rotate270(TBitmap32& dst) const {
+    if (&dst == this) {
+        const_cast<TBitmap32*>(this)->Rotate270();
+        return;
+    }
+    dst.SetSize(FHeight, FWidth);
+    for (int y = 0; y < FHeight; ++y) {
+        const TColor32* s = ScanLine(y);
+        for (int x = 0; x < FWidth; ++x) dst.ScanLine(FWidth - 1 - x)[y] = s[x];
+    }
 }
 
 } // namespace varnoti

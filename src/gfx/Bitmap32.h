@@ -6,6 +6,8 @@
 #include "base/Colors.h"
 
 #include <QImage>
+#include <QRect>
+#include <QString>
 
 #include <algorithm>
 
@@ -24,6 +26,25 @@ enum TCombineMode { cmBlend = 0, cmMerge = 1 };
 // Custom per-pixel combine: F is the source pixel, B the destination pixel to
 // change, M the master alpha.
 using TPixelCombineEvent = std::function<void(TColor32 F, TColor32& B, uint32_t M)>;
+
+// How a bitmap is sampled when it is stretched or transformed.
+// rkNearest: the source pixel under each destination pixel centre.
+// rkDraft: box average when reducing, bilinear when enlarging (fast, smooth enough).
+// rkLinear: bilinear interpolation (weighted by alpha, so transparent pixels
+// do not bleed their colour).
+enum TResamplerKind { rkNearest = 0, rkDraft = 1, rkLinear = 2 };
+
+// Font used by Textout/RenderText. Size in points (at 96 dpi, so 9 points is
+// 12 pixels).
+struct TFont32 {
+    QString Name = QStringLiteral("Tahoma");
+    int Size = 9;
+    TColor32 Color = 0xFF000000u;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+};
 
 class TBitmap32 {
 public:
@@ -82,7 +103,125 @@ public:
     const TPixelCombineEvent& OnPixelCombine() const { return FOnPixelCombine; }
     void SetOnPixelCombine(TPixelCombineEvent e) { FOnPixelCombine = std::move(e); }
 
+    // How this bitmap is sampled when it is stretched or transformed.
+    TResamplerKind Resampler() const { return FResampler; }
+    void SetResampler(TResamplerKind r) { FResampler = r; }
+
+    // ---- Fills and frames. Rectangles are (x1, y1) inclusive to (x2, y2)
+    // exclusive. Every form clips to the bitmap; the S forms exist for
+    // callers that name the checked variant explicitly.
+    // Plain forms copy the colour; T forms blend it with this bitmap's
+    // CombineMode (cmBlend: BlendReg, cmMerge: MergeReg).
+    void FillRect(int x1, int y1, int x2, int y2, TColor32 c);
+    void FillRectS(int x1, int y1, int x2, int y2, TColor32 c) { FillRect(x1, y1, x2, y2, c); }
+    void FillRectS(const QRect& r, TColor32 c);
+    void FillRectT(int x1, int y1, int x2, int y2, TColor32 c);
+    void FillRectTS(int x1, int y1, int x2, int y2, TColor32 c) { FillRectT(x1, y1, x2, y2, c); }
+    void FillRectTS(const QRect& r, TColor32 c);
+    // One-pixel outline of the rectangle (x1, y1)-(x2 - 1, y2 - 1).
+    void FrameRectS(int x1, int y1, int x2, int y2, TColor32 c);
+    void FrameRectS(const QRect& r, TColor32 c);
+    void FrameRectTS(int x1, int y1, int x2, int y2, TColor32 c);
+    void FrameRectTS(const QRect& r, TColor32 c);
+
+    // One pixel blended with CombineMode (checked).
+    void SetPixelT(int x, int y, TColor32 c);
+    void SetPixelTS(int x, int y, TColor32 c) { SetPixelT(x, y, c); }
+    // Blends c with the weight cover (0..255) multiplied into its alpha.
+    void BlendPixelS(int x, int y, TColor32 c, uint32_t cover);
+
+    // ---- Lines. Horizontal and vertical lines include both end points and
+    // clip. Line/LineT draw from (x1, y1) to (x2, y2) with Bresenham steps and
+    // include the last point only when L is true.
+    void HorzLine(int x1, int y, int x2, TColor32 c) { HorzLineS(x1, y, x2, c); }
+    void HorzLineS(int x1, int y, int x2, TColor32 c);
+    void HorzLineT(int x1, int y, int x2, TColor32 c) { HorzLineTS(x1, y, x2, c); }
+    void HorzLineTS(int x1, int y, int x2, TColor32 c);
+    void VertLine(int x, int y1, int y2, TColor32 c) { VertLineS(x, y1, y2, c); }
+    void VertLineS(int x, int y1, int y2, TColor32 c);
+    void VertLineT(int x, int y1, int y2, TColor32 c) { VertLineTS(x, y1, y2, c); }
+    void VertLineTS(int x, int y1, int y2, TColor32 c);
+    void LineS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
+    void LineTS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
+    // Antialiased lines (coverage-weighted blending along the line; one
+    // pixel wide). LineAS takes whole-pixel coordinates, LineFS fractional
+    // ones; in both an integer coordinate is the centre of that pixel.
+    void LineAS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
+    void LineFS(double x1, double y1, double x2, double y2, TColor32 c, bool L = false);
+
+    // ---- Stippled lines: every drawn pixel takes the next colour of the
+    // stipple pattern. The counter advances by StippleStep per pixel and
+    // wraps around the pattern length; a fractional counter mixes the two
+    // neighbouring entries. The counter carries over from one line to the
+    // next, so a frame drawn as four lines keeps its dash rhythm.
+    void SetStipple(std::vector<TColor32> pattern);
+    const std::vector<TColor32>& Stipple() const { return FStipple; }
+    double StippleStep() const { return FStippleStep; }
+    void SetStippleStep(double s) { FStippleStep = s; }
+    double StippleCounter() const { return FStippleCounter; }
+    void SetStippleCounter(double v);
+    void ResetStippleCounter(double v = 0.0) { SetStippleCounter(v); }
+    // The colour at the counter; then the counter advances by one step.
+    TColor32 GetStippleColor();
+    void AdvanceStippleCounter(double steps);
+    void HorzLineTSP(int x1, int y, int x2);
+    void VertLineTSP(int x, int y1, int y2);
+    void LineTSP(int x1, int y1, int x2, int y2, bool L = false);
+    void LineFSP(double x1, double y1, double x2, double y2, bool L = false);
+
+    // ---- Drawing this bitmap's pixels onto another with the source's
+    // DrawMode, CombineMode, MasterAlpha, OuterColor and OnPixelCombine.
+    // Source rectangles are clipped to the source, destinations to the
+    // destination. A source drawn onto itself is copied first.
+    void Draw(int dstX, int dstY, const TBitmap32& src);
+    void Draw(int dstX, int dstY, const QRect& srcRect, const TBitmap32& src);
+    // Stretched: srcRect (clipped to src) resampled with src's Resampler to
+    // fill dstRect, then combined as above.
+    void Draw(const QRect& dstRect, const QRect& srcRect, const TBitmap32& src);
+    void DrawTo(TBitmap32& dst, int dstX = 0, int dstY = 0) const { dst.Draw(dstX, dstY, *this); }
+    void DrawTo(TBitmap32& dst, int dstX, int dstY, const QRect& srcRect) const {
+        dst.Draw(dstX, dstY, srcRect, *this);
+    }
+    void DrawTo(TBitmap32& dst, const QRect& dstRect) const { dst.Draw(dstRect, BoundsRect(), *this); }
+    void DrawTo(TBitmap32& dst, const QRect& dstRect, const QRect& srcRect) const {
+        dst.Draw(dstRect, srcRect, *this);
+    }
+    // Combines one row of pixels with the given settings: the engine of Draw,
+    // open to callers that combine their own pixel runs.
+    static void CombineRow(const TColor32* src, TColor32* dst, int count, TDrawMode mode,
+                           TCombineMode combine, uint32_t masterAlpha, TColor32 transparentColor,
+                           const TPixelCombineEvent* custom);
+
+    // ---- Mirrors and exact quarter turns (clockwise), in place or into dst.
+    void FlipHorz();
+    void FlipVert();
+    void Rotate90();
+    void Rotate180();
+    void Rotate270();
+    void FlipHorz(TBitmap32& dst) const;
+    void FlipVert(TBitmap32& dst) const;
+    void Rotate90(TBitmap32& dst) const;
+    void Rotate180(TBitmap32& dst) const;
+    void Rotate270(TBitmap32& dst) const;
+
+    // ---- Text. Drawn with Font: the glyph coverage is rendered by Qt and the
+    // font colour is merged onto the pixels with our own arithmetic, so
+    // translucent pixels stay exact. (x, y) is the top-left of the text box.
+    TFont32& Font() { return FFont; }
+    const TFont32& Font() const { return FFont; }
+    void SetFont(const TFont32& f) { FFont = f; }
+    void Textout(int x, int y, const QString& text);
+    // Text aligned in a rectangle; flags are Qt::AlignmentFlag / Qt::TextFlag values.
+    void Textout(const QRect& r, int flags, const QString& text);
+    void RenderText(int x, int y, const QString& text, bool antialias, TColor32 color);
+    QSize TextExtent(const QString& text) const;
+    int TextWidth(const QString& text) const { return TextExtent(text).width(); }
+    int TextHeight(const QString& text) const { return TextExtent(text).height(); }
+
 private:
+    void TextoutImpl(const QRect& r, int flags, const QString& text, bool antialias, TColor32 color, bool useRect);
+    void StippleLineImpl(double x1, double y1, double x2, double y2, bool L, bool antialias);
+
     int FWidth = 0;
     int FHeight = 0;
     std::vector<TColor32> FBits;
@@ -91,6 +230,22 @@ private:
     uint8_t FMasterAlpha = 255;
     TColor32 FOuterColor = 0;
     TPixelCombineEvent FOnPixelCombine;
+    TResamplerKind FResampler = rkNearest;
+    std::vector<TColor32> FStipple;
+    double FStippleStep = 1.0;
+    double FStippleCounter = 0.0;
+    TFont32 FFont;
 };
+
+// Resamples srcRect of src (clipped to src) to the size of dstRect into dst,
+// combining each result pixel with dst through the given settings. Only the
+// part of dstRect inside dst (and inside dstClip when it is not null) is written.
+void StretchTransfer(TBitmap32& dst, const QRect& dstRect, const QRect& dstClip, const TBitmap32& src,
+                     const QRect& srcRect, TResamplerKind resampler, TDrawMode mode, TCombineMode combine,
+                     uint32_t masterAlpha = 255, TColor32 transparentColor = 0,
+                     const TPixelCombineEvent* custom = nullptr);
+
+// A new bitmap with src resampled to w x h (w or h <= 0 gives an empty bitmap).
+TBitmap32 Resampled(const TBitmap32& src, int w, int h, TResamplerKind resampler);
 
 } // namespace varnoti
