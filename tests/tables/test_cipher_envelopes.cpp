@@ -309,7 +309,7 @@ TEST(RandomNumbers, RangesAreRespected) {
     EXPECT_EQ(RandomBytes(0).size(), 0);
     const QString chars = RandomAlphaNumeric(62 * 40);
     ASSERT_EQ(chars.size(), 62 * 40);
-    for (QChar ch : chars) ASSERT_TRUE(ch.isLetterOrNumber() && ch.unicode() < 128) << ch.unicode();
+    for (QChar ch : chars) ASSERT_TRUE(ch.isLetterOrNumber() && ch.unicode() < 128) << int(ch.unicode());
     EXPECT_TRUE(chars.contains(QLatin1Char('0')) && chars.contains(QLatin1Char('z')));
 }
 
