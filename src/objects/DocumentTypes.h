@@ -3,6 +3,9 @@
 // Their ordinals are stored in object rows, project files and configuration
 // cells, so the values are fixed and must never be renumbered.
 
+#include <QFileInfo>
+#include <QString>
+
 #include <cstdint>
 
 namespace varnoti {
@@ -143,5 +146,17 @@ enum TImageFormat : int32_t {
     ifTiff = 7,
     ifIco = 8,
 };
+
+// The format a file name's extension stands for (compared in lower case).
+inline TImageFormat GetImageFormat(const QString& FileName) {
+    const QString ext = QFileInfo(FileName).suffix().toLower();
+    if (ext == QLatin1String("bmp")) return ifBmp;
+    if (ext == QLatin1String("png")) return ifPng;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpe") || ext == QLatin1String("jpeg")) return ifJpg;
+    if (ext == QLatin1String("gif")) return ifGif;
+    if (ext == QLatin1String("emf")) return ifEmf;
+    if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return ifTiff;
+    return ifUnknown;
+}
 
 } // namespace varnoti

@@ -124,4 +124,21 @@ protected:
     int FStyleId = 0;
 };
 
+// Extra faces some kinds show the document during composition. The crop
+// frame keeps a dimmed copy of the background for its style 0.
+class TCropBackgroundSource {
+public:
+    virtual ~TCropBackgroundSource() = default;
+    virtual const TBitmap32& AdjustSrcBmp() const = 0;
+};
+
+// The selection: whether lifted pixels float, and its screen outline, which
+// follows the view scale.
+class TSelectionFacet {
+public:
+    virtual ~TSelectionFacet() = default;
+    virtual bool SelBitmapExists() const = 0;
+    virtual void ScaleChanged() = 0;
+};
+
 } // namespace varnoti

@@ -1,0 +1,355 @@
+// TImageDraw: construction, document settings, state and counts.
+
+#include "document/ImageDraw.h"
+
+#include "base/Errors.h"
+#include "base/Numbers.h"
+#include "document/DocumentComposer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace varnoti {
+
+namespace {
+
+constexpr TColor32 kTransparentWhite = 0x00FFFFFFu;
+
+QString BoolCell(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+bool CellBool(const TCell* c, bool fallback) {
+    const QString& s = c->RawText();
+    if (s.isEmpty()) return fallback;
+    try {
+        return CellTextToBool(s);
+    } catch (const EConvertError&) {
+        return fallback;
+    }
+}
+
+int CellInt(const TCell* c, int fallback) {
+    const QString& s = c->RawText();
+    if (s.isEmpty()) return fallback;
+    try {
+        return CellTextToInt(s);
+    } catch (const EConvertError&) {
+        return fallback;
+    }
+}
+
+} // namespace
+
+QSize FitSize(int SrcW, int SrcH, int BoxW, int BoxH) {
+    if (SrcW <= 0 || SrcH <= 0 || BoxW <= 0 || BoxH <= 0) return QSize(std::max(SrcW, 0), std::max(SrcH, 0));
+    if (SrcW <= BoxW && SrcH <= BoxH) return QSize(SrcW, SrcH);
+    // Try full box width first; if the height then overflows, use full height.
+    const int h = Round(static_cast<double>(SrcH) * BoxW / SrcW);
+    if (h <= BoxH) return QSize(BoxW, std::max(h, 1));
+    const int w = Round(static_cast<double>(SrcW) * BoxH / SrcH);
+    return QSize(std::max(std::min(w, BoxW), 1), BoxH);
+}
+
+TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
+    if (!AOwner) {
+        FOwnView = std::make_unique<TNullImageView>();
+        AOwner = FOwnView.get();
+    }
+    FOwner = AOwner;
+    FBitmap = &FOwner->Bitmap();
+    FLanguageIndex = Source.LangIndex;
+    FSelectedIds = std::make_unique<TRow>();
+    FCopyProp = std::make_unique<TRow>();
+    FHorzGuidesRow = std::make_unique<TRow>();
+    FVertGuidesRow = std::make_unique<TRow>();
+    FSelectionDT = std::make_unique<TDataTable>();
+    FDT = std::make_unique<TDataTable>();
+    FFileDT = std::make_unique<TDataTable>();
+
+    bool fromParked = false;
+    bool newPicture = false;
+    if (Source.P) {
+        LoadFromParkedStream(*Source.P);
+        fromParked = true;
+    } else if (!Source.ImageFile.isEmpty() && QFileInfo(Source.ImageFile).isFile()) {
+        FFileName = Source.ImageFile;
+        FFileType = GetImageFormat(Source.ImageFile);
+        FProfile = Source.ImageFile + QStringLiteral(".vtda");
+        if (QFileInfo(FProfile).isFile()) {
+            LoadFromProfile(FProfile);
+        } else {
+            if (!Source.B32) throw EReadError(QStringLiteral("No decoded picture for \"%1\"").arg(Source.ImageFile));
+            CreateFromPicture(*Source.B32, Source);
+            QFile f(Source.ImageFile);
+            if (!f.open(QIODevice::ReadOnly))
+                throw EFileError(QStringLiteral("Cannot open \"%1\"").arg(Source.ImageFile));
+            FOriBmpFileMS = f.readAll();
+            FDT->Props(DocProp::OriBmpFileName)->SetText(EscapeTableText(QFileInfo(Source.ImageFile).fileName()));
+            FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
+        }
+    } else if (Source.FromClipboard) {
+        if (!Source.B) throw EReadError(QStringLiteral("No picture on the clipboard"));
+        CreateFromPicture(*Source.B, Source);
+        newPicture = true;
+    } else {
+        CreateBlank(Source);
+        newPicture = true;
+    }
+
+    if (Source.Bpp == -1)
+        FSrcBmpBitsPixelPer = CellInt(FFileDT->Items(0)->Items(FileHeader::BitsPerPixel), 32);
+    else
+        FSrcBmpBitsPixelPer = Source.Bpp;
+
+    // A selection survives switching documents, not reopening a file.
+    if (!fromParked && SelectionExists()) {
+        const int last = FDT->ItemCount() - 1;
+        delete ShapeAt(last);
+        FDT->Items(last)->SetData(nullptr);
+        FDT->RemoveItemByIndex(last);
+    }
+
+    FComposer = std::make_unique<TDocumentComposer>(*this);
+    TFont32 viewFont;
+    viewFont.Name = QStringLiteral("Tahoma");
+    viewFont.Size = 9;
+    FBitmap->SetFont(viewFont);
+
+    FChanged = fromParked || newPicture;
+    FAntialiasing = true;
+    FOriBmpThumbChanged = true;
+    FCropRateIndex = -2;
+    FGradientStartX = NoPosition;
+    FProcessStampStartX = NoPosition;
+    FCanvasCtrIndex = 0;
+    FNotSaveDataFile = false;
+    FCount = 0;
+    FHorzGuidesIndex = -1;
+    FVertGuidesIndex = -1;
+    FRulerPickMode = -1;
+}
+
+TImageDraw::~TImageDraw() { FreeShapes(); }
+
+void TImageDraw::FreeShapes() {
+    if (!FDT) return;
+    for (int i = 0; i < FDT->ItemCount(); ++i) {
+        TRow* row = FDT->Items(i);
+        delete static_cast<TImgShape*>(row->Data());
+        row->SetData(nullptr);
+    }
+}
+
+void TImageDraw::InitTables() {
+    FDT->SetPropCount(DocProp::Count);
+    FFileDT->Init(FileHeader::RowCount, FileHeader::CellCount);
+}
+
+void TImageDraw::CreateBlank(const TImageDrawSource& Source) {
+    InitTables();
+    const int w = std::max(Source.W, 1);
+    const int h = std::max(Source.H, 1);
+    FSrcBmp.SetSize(w, h);
+    if (Source.CanvasPattern && !Source.CanvasPattern->Empty()) {
+        const TBitmap32& pat = *Source.CanvasPattern;
+        for (int y = 0; y < h; ++y) {
+            const TColor32* src = pat.ScanLine(y % pat.Height());
+            TColor32* dst = FSrcBmp.ScanLine(y);
+            for (int x = 0; x < w; x += pat.Width())
+                std::copy_n(src, std::min(pat.Width(), w - x), dst + x);
+        }
+    } else if (Source.T) {
+        FSrcBmp.Clear(kTransparentWhite);
+    } else {
+        FSrcBmp.Clear(Color32(Source.C));
+    }
+    FOriBmp = FSrcBmp;
+    FDT->Props(DocProp::CanvasColor)->SetValue(Source.C);
+    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
+}
+
+void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource&) {
+    InitTables();
+    FSrcBmp = Picture;
+    // Drawing settings of the caller's bitmap are not part of the picture.
+    FSrcBmp.SetDrawMode(dmOpaque);
+    FSrcBmp.SetMasterAlpha(255);
+    FOriBmp = FSrcBmp;
+    FDT->Props(DocProp::CanvasColor)->SetValue(clWhite);
+    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(false));
+}
+
+void TImageDraw::LoadFromParkedStream(QIODevice&) {
+    throw EReadError(QStringLiteral("Restoring a parked document is not supported yet"));
+}
+
+void TImageDraw::LoadFromProfile(const QString& ProfileName) {
+    throw EReadError(QStringLiteral("Reading the project file \"%1\" is not supported yet").arg(ProfileName));
+}
+
+void TImageDraw::InitBitmap() {
+    FBitmap->SetSize(FSrcBmp.Width(), FSrcBmp.Height());
+    FCanvasTransparent = CellBool(FDT->Props(DocProp::CanvasTransparent), false);
+    if (FCanvasTransparent)
+        FCanvasColor = clWhite32;
+    else
+        FCanvasColor = Color32(static_cast<TColor>(CellInt(FDT->Props(DocProp::CanvasColor), clWhite)));
+    FSrcBmpRect = FSrcBmp.BoundsRect();
+    FWMBmp.SetSize(FBitmap->Width(), FBitmap->Height());
+    FWMBmp.Clear(kTransparentWhite);
+    FWMBmp.SetDrawMode(dmBlend);
+    // Redrawing an enabled watermark belongs to the frames and watermark code.
+    FOwner->BitmapChanged(FBitmap->BoundsRect());
+}
+
+void TImageDraw::SetChanged(bool IsSaveUndo) {
+    FChanged = true;
+    if (IsSaveUndo) FModified = true;
+    if (OnChanged) OnChanged(this);
+}
+
+void TImageDraw::ShapeStateChanged() {
+    if (OnShapeStateChanged) OnShapeStateChanged(this);
+    SetChanged(true);
+}
+
+void TImageDraw::MakeThumbOfOriBmp(int ThumbWidth, int ThumbHeight) {
+    if (!FOriBmpThumbChanged) return;
+    const QSize s = FitSize(FOriBmp.Width(), FOriBmp.Height(), ThumbWidth, ThumbHeight);
+    if (s == QSize(FOriBmp.Width(), FOriBmp.Height()))
+        FOriBmpThumb = FOriBmp;
+    else
+        FOriBmpThumb = Resampled(FOriBmp, s.width(), s.height(), rkDraft);
+    FOriBmpThumbChanged = false;
+}
+
+void TImageDraw::SrcBmpToOriBmp() {
+    FOriBmp = FSrcBmp;
+    FOriBmpThumbChanged = true;
+    SetChanged(false);
+    FDT->Props(DocProp::OriBmpFileName)->SetText(QString());
+    if (OnOriBmpChanged) OnOriBmpChanged(this);
+}
+
+void TImageDraw::SetControlMode(TControlMode Value) {
+    if (Value == FControlMode) return;
+    FControlMode = Value;
+    FOwner->RepaintControlLayer(QRect(QPoint(0, 0), FOwner->ViewportSize()));
+}
+
+void TImageDraw::SetScale(float Value) {
+    if (Value == FScale) return;
+    FScale = Value;
+    if (FCurrentShape && FCurrentShape->ShapeType() == shSelection)
+        if (auto* sel = dynamic_cast<TSelectionFacet*>(FCurrentShape)) sel->ScaleChanged();
+}
+
+void TImageDraw::SetTimeString(const QString& Value) {
+    FTimeString = Value;
+    if (OnTimeStringChanged) OnTimeStringChanged(this);
+}
+
+TRow* TImageDraw::AddShapeRow(std::unique_ptr<TImgShape> Shape) {
+    if (!Shape) throw EListError(QStringLiteral("No object to add"));
+    auto row = std::make_unique<TRow>();
+    row->AddItem(Shape->Id());
+    row->AddItem(static_cast<int>(Shape->ShapeType()));
+    TRow* added = FDT->AddItem(row.release(), false);
+    added->SetData(Shape.release());
+    return added;
+}
+
+TImgShape* TImageDraw::ShapeAt(int Index) const {
+    return static_cast<TImgShape*>(FDT->Items(Index)->Data());
+}
+
+int TImageDraw::ShapeCount() const {
+    int n = 0;
+    for (int i = 0; i < FDT->ItemCount(); ++i) {
+        const TImgShape* s = ShapeAt(i);
+        if (s && !s->Hided() && s->ShapeType() != shCrop && s->ShapeType() != shSelection) ++n;
+    }
+    return n;
+}
+
+int TImageDraw::ShapeEditableCount() const {
+    int n = 0;
+    for (int i = 0; i < FDT->ItemCount(); ++i) {
+        const TImgShape* s = ShapeAt(i);
+        if (s && !s->Hided() && !s->Fixed() && s->ShapeType() != shCrop && s->ShapeType() != shSelection) ++n;
+    }
+    return n;
+}
+
+int TImageDraw::VectorObjectCount() const {
+    int n = 0;
+    for (int i = 0; i < FDT->ItemCount(); ++i) {
+        const TImgShape* s = ShapeAt(i);
+        if (!s || s->Hided() || s->Fixed()) continue;
+        const TShapeType t = s->ShapeType();
+        if (t != shCrop && t != shSmall && t != shSelection) ++n;
+    }
+    return n;
+}
+
+int TImageDraw::BitmapObjectCount() const {
+    int n = 0;
+    for (int i = 0; i < FDT->ItemCount(); ++i) {
+        const TImgShape* s = ShapeAt(i);
+        if (s && !s->Hided() && !s->Fixed() && s->ShapeType() == shSmall) ++n;
+    }
+    return n;
+}
+
+bool TImageDraw::CropExists() const {
+    const int n = FDT->ItemCount();
+    if (n == 0) return false;
+    const TImgShape* s = ShapeAt(n - 1);
+    return s && s->ShapeType() == shCrop;
+}
+
+bool TImageDraw::SelectionExists() const {
+    const int n = FDT->ItemCount();
+    if (n == 0) return false;
+    const TImgShape* s = ShapeAt(n - 1);
+    return s && s->ShapeType() == shSelection;
+}
+
+bool TImageDraw::SelectionBitmapExists() const {
+    if (!SelectionExists()) return false;
+    const auto* sel = dynamic_cast<const TSelectionFacet*>(ShapeAt(FDT->ItemCount() - 1));
+    return sel && sel->SelBitmapExists();
+}
+
+QSize TImageDraw::SelectionSize() const {
+    if (!FCurrentShape) return QSize(0, 0);
+    return QSize(FCurrentShape->Width(), FCurrentShape->Height());
+}
+
+int TImageDraw::ShapeSelectedCount() const {
+    int n = FSelectedIds->ItemCount();
+    if (n > 0 && (CropExists() || SelectionExists())) --n;
+    return n;
+}
+
+int TImageDraw::ScaleWidth() const { return Round(FBitmap->Width() * static_cast<double>(FScale)); }
+int TImageDraw::ScaleHeight() const { return Round(FBitmap->Height() * static_cast<double>(FScale)); }
+int TImageDraw::OffsetHorz() const { return Round(FOwner->PictureOffset().x()); }
+int TImageDraw::OffsetVert() const { return Round(FOwner->PictureOffset().y()); }
+int TImageDraw::ViewX(double x) const { return OffsetHorz() + Round(x * FScale); }
+int TImageDraw::ViewY(double y) const { return OffsetVert() + Round(y * FScale); }
+
+void TImageDraw::AddSelectedId(int id) {
+    if (FSelectedIds->IndexOf(id) < 0) FSelectedIds->AddItem(id);
+}
+
+void TImageDraw::RemoveSelectedId(int id) { FSelectedIds->RemoveItemByValue(id); }
+
+void TImageDraw::RepaintControlLayer() { FOwner->RepaintControlLayer(); }
+
+void TImageDraw::Draw(const QRect& Dirty) { FComposer->Draw(Dirty); }
+
+void TImageDraw::DrawTo(TBitmap32& ABitmap, int Mode) { FComposer->DrawTo(ABitmap, Mode); }
+
+void TImageDraw::PaintControlLayer(TBitmap32& Layer) { FComposer->PaintControlLayer(Layer); }
+
+} // namespace varnoti

@@ -1,0 +1,329 @@
+#pragma once
+// TImageDraw: one open document. It owns the picture's bitmaps, the object
+// table FDT (one row per object, the row's data slot holding the live object),
+// the file header table and the document settings, composes everything into
+// the view's bitmap and paints the interaction overlay on the view's control
+// layer. Work is split by area into collaborators; this class is the façade
+// the window, batch processing and the tests call.
+
+#include "document/ControlGlyphs.h"
+#include "document/ImageView.h"
+#include "gfx/Bitmap32.h"
+#include "objects/DocumentTypes.h"
+#include "objects/ImageShape.h"
+#include "objects/ImageShapeHost.h"
+#include "tables/KrDataTable.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+namespace varnoti {
+
+class TImageDraw;
+class TDocumentComposer;
+
+using TNotifyEvent = std::function<void(TImageDraw* Sender)>;
+using TShapeSelectedEvent = std::function<void(TImageDraw* Sender)>;
+using TShapeModifiedEvent = std::function<void(TImageDraw* Sender)>;
+using TShapeStateChangedEvent = std::function<void(TImageDraw* Sender)>;
+using TGodoEvent = std::function<void(TImageDraw* Sender, const QString& StateName)>;
+using TProcessingDoneEvent =
+    std::function<void(TImageDraw* Sender, TProcessingMode ProcessingMode, bool BoolData)>;
+using TRulerChangedEvent = std::function<void(TImageDraw* Sender, int X1, int Y1, int X2, int Y2)>;
+
+// Cells of the document settings in FDT's property row.
+namespace DocProp {
+constexpr int Count = 50;
+constexpr int FormatVersion = 0;
+constexpr int SrcBmpLength = 2;
+constexpr int OriBmpLength = 3;
+constexpr int OriBmpFileName = 4;
+constexpr int CanvasColor = 10;
+constexpr int CanvasTransparent = 14;
+constexpr int Ruler = 17;
+constexpr int HorzGuides = 18;
+constexpr int VertGuides = 19;
+constexpr int SelectionLength = 47;
+} // namespace DocProp
+
+// The file header table: 5 rows of 20 cells; row 0 holds the format facts.
+namespace FileHeader {
+constexpr int RowCount = 5;
+constexpr int CellCount = 20;
+constexpr int FormatVersion = 0;
+constexpr int BitsPerPixel = 9;
+constexpr int JpegQuality = 10;
+constexpr int BmpBitsPerPixel = 12;
+} // namespace FileHeader
+
+// Sentinel of "no point" for gradient starts, the clone source and drags.
+constexpr int NoPosition = -100000;
+// Canvas side handles show only when the side is longer than this on screen.
+constexpr int CanvasSideHandleMinLength = 20;
+// Guide lines on the overlay.
+constexpr TColor32 GuideColor32 = 0xFF4A84FFu;
+// Background of the size label while the canvas is dragged (TColor 0x80FFFF).
+constexpr TColor CanvasSizeLabelColor = 0x80FFFF;
+
+// Where a document comes from. Exactly the construction arguments of the
+// engine, named; the window fills what it has.
+struct TImageDrawSource {
+    const TBitmap32* B = nullptr;             // clipboard picture
+    const TBitmap32* B32 = nullptr;           // the decoded image file
+    const TBitmap32* CanvasPattern = nullptr; // tile of a new canvas
+    const TRow* WatermarkRow = nullptr;
+    QString ImageFile;
+    int LangIndex = 0;
+    bool FromClipboard = false;
+    bool FromScreenCapture = false; // accepted; the engine does not use it
+    QIODevice* P = nullptr;         // parked document stream
+    int W = 0;
+    int H = 0;
+    TColor C = clWhite;
+    bool T = false;
+    int Bpp = 32;
+};
+
+class TImageDraw : public TImageShapeHost {
+public:
+    // AOwner may be null: the document then keeps a view of its own without
+    // a screen (batch processing).
+    TImageDraw(TImageView* AOwner, const TImageDrawSource& Source);
+    ~TImageDraw() override;
+    TImageDraw(const TImageDraw&) = delete;
+    TImageDraw& operator=(const TImageDraw&) = delete;
+
+    // ---- Composition.
+    // Composes the document into FBitmap. An empty rectangle (the default)
+    // recomposes the whole picture; otherwise only Dirty is recomposed.
+    void Draw(const QRect& Dirty = QRect());
+    // Paints the objects onto ABitmap for export: Mode 0 all objects, 1 only
+    // picture objects, 2 all but picture objects. Hidden objects, crop frames
+    // and selections never.
+    void DrawTo(TBitmap32& ABitmap, int Mode);
+    // Paints the interaction overlay onto Layer, which covers the viewport
+    // (screen pixels). The view calls this when its control layer repaints.
+    void PaintControlLayer(TBitmap32& Layer);
+
+    // ---- State.
+    void InitBitmap();
+    void SetChanged(bool IsSaveUndo);
+    void ShapeStateChanged() override;
+    void MakeThumbOfOriBmp(int ThumbWidth, int ThumbHeight);
+    void SrcBmpToOriBmp();
+
+    TControlMode GetControlMode() const { return FControlMode; }
+    void SetControlMode(TControlMode Value);
+    void SetScale(float Value);
+    const QString& TimeString() const { return FTimeString; }
+    void SetTimeString(const QString& Value);
+
+    // ---- Objects. The row's data slot owns the live object.
+    // Appends an object row (cell 0 the id, cell 1 the type) holding Shape.
+    TRow* AddShapeRow(std::unique_ptr<TImgShape> Shape);
+    TImgShape* ShapeAt(int Index) const;
+    int ShapeRowCount() const { return FDT->ItemCount(); }
+
+    // ---- Read-only counts (hidden objects never count).
+    int ShapeCount() const;
+    int ShapeEditableCount() const;
+    int VectorObjectCount() const;
+    int BitmapObjectCount() const;
+    bool CropExists() const;
+    bool SelectionExists() const;
+    bool SelectionBitmapExists() const;
+    QSize SelectionSize() const;
+    int ShapeSelectedCount() const;
+    int ObjectSelectedCount() const { return FSelectedIds->ItemCount(); }
+    int Width() const { return FBitmap->Width(); }
+    int Height() const { return FBitmap->Height(); }
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+    int UndoCount() const { return FUndoDT ? FUndoDT->ItemCount() : 0; }
+
+    // ---- TImageShapeHost.
+    float Scale() const override { return FScale; }
+    int OffsetHorz() const override;
+    int OffsetVert() const override;
+    TBitmap32& ComposedBitmap() override { return *FBitmap; }
+    const TBitmap32& BackgroundBitmap() const override { return FSrcBmp; }
+    QSize ImageSize() const override { return QSize(FBitmap->Width(), FBitmap->Height()); }
+    TColor32 CanvasColor() const override { return FCanvasColor; }
+    bool CanvasTransparent() const override { return FCanvasTransparent; }
+    const TBitmap32& CtrGlyph(TCtrGlyph glyph) const override { return FGlyphs.Glyph(glyph); }
+    const TBitmap32& AntsPattern() const override { return FGlyphs.BrushBitmap(); }
+    bool PressCtl() const override { return FPressCtl; }
+    bool PressSht() const override { return FPressSht; }
+    bool PressAlt() const override { return FPressAlt; }
+    float CropFixedRate() const override { return FCropFixedRate; }
+    int CropRateIndex() const override { return FCropRateIndex; }
+    bool SelectionExpanding() const override { return FSelectionExpanding; }
+    bool PencilDebounce() const override { return FPencilDebounce; }
+    bool Busing() const override { return FBusing; }
+    int LanguageIndex() const override { return FLanguageIndex; }
+    void AddSelectedId(int id) override;
+    void RemoveSelectedId(int id) override;
+    void RepaintControlLayer() override;
+
+    TImageView* Owner() const { return FOwner; }
+    TDataTable* DT() const { return FDT.get(); }
+    TDataTable* FileDT() const { return FFileDT.get(); }
+    TDataTable* SelectionDT() const { return FSelectionDT.get(); }
+    bool Changed() const { return FChanged; }
+    bool Modified() const { return FModified; }
+
+    // Fields are public like the rest of the façade's state: the window's
+    // pointer routing reads and sets them directly (modifier keys, tool,
+    // canvas drag offsets).
+    TImageView* FOwner = nullptr;
+    TControlMode FControlMode = cmObject;
+    std::array<QRect, 8> FCanvasCtrRect{};
+    int FCanvasCtrIndex = 0;
+    int FCanvasCtrDx = 0;
+    int FCanvasCtrDy = 0;
+    int FCanvasDx = 0;
+    int FCanvasDy = 0;
+    bool FPressCtl = false;
+    bool FPressSht = false;
+    bool FPressAlt = false;
+    bool FLeftMouseDown = false;
+    int FLanguageIndex = 0;
+    QString FFileName;
+    TImageFormat FFileType = ifUnknown;
+    QString FProfile;
+    bool FChanged = false;
+    bool FModified = false;
+    // Borrowed from the window; never freed here.
+    TDataTable* FPropDT = nullptr;
+    TDataTable* FShadowDT = nullptr;
+    TDataTable* FReflectDT = nullptr;
+    TDataTable* FObjGradientDT = nullptr;
+    TDataTable* FActionDT = nullptr;
+    TDataTable* FUndoDT = nullptr;
+    std::unique_ptr<TDataTable> FSelectionDT;
+    std::unique_ptr<TDataTable> FDT;
+    std::unique_ptr<TDataTable> FFileDT;
+    int FUndoIndex = 0;
+    bool FUndoRedoing = false;
+    int FUndoTempCount = 0;
+    bool FSaveUndoDone = false;
+    const TBitmap32* FCustomBmp = nullptr; // lent by the window
+    QByteArray FOriBmpFileMS;
+    TBitmap32 FOriBmp;
+    bool FOriBmpChanged = false;
+    TBitmap32 FOriBmpThumb;
+    bool FOriBmpThumbChanged = true;
+    TBitmap32 FSrcBmp_T;
+    TBitmap32 FSrcBmp_T2;
+    TBitmap32 FSrcBmp;
+    bool FSrcBmpChanged = false;
+    QRect FSrcBmpRect;
+    int FSrcBmpBitsPixelPer = 32;
+    TBitmap32 FWMBmp;
+    TImgShape* FWMShape = nullptr;
+    bool FWMEnabled = false;
+    int FWMLocationType = 0;
+    int FWMLocation = 0;
+    int FWMLocationED1 = 0;
+    int FWMLocationED2 = 0;
+    int FWMLocationSD1 = 0;
+    int FWMLocationSD2 = 0;
+    TBitmap32* FBitmap = nullptr; // the view's bitmap
+    TColor32 FCanvasColor = clWhite32;
+    bool FCanvasTransparent = false;
+    float FScale = 1.0f;
+    int FShapeId = -1;
+    bool FShapeCreating = false;
+    TImgShape* FCurrentShape = nullptr;
+    TShapeType FObjectType = shNone;
+    TShapeType FToolType = shNone;
+    std::unique_ptr<TRow> FSelectedIds;
+    std::unique_ptr<TRow> FCopyProp;
+    int FMovedX = 0;
+    int FMovedY = 0;
+    // Pixel brush state used by the overlay.
+    int FProcessX = 0;
+    int FProcessY = 0;
+    TProcessBitmapMode FProcessMode = pbmPencil;
+    int FProcessWidth = 1;
+    int FProcessStampStartX = NoPosition;
+    int FProcessStampStartY = NoPosition;
+    int FGradientStartX = NoPosition;
+    int FGradientStartY = NoPosition;
+    bool FPencilEditable = false;
+    bool FPencilDebounce = false;
+    bool FAntialiasing = true;
+    bool FSelectionExpanding = false;
+    int FCropRateIndex = -2;
+    float FCropFixedRate = -1.0f;
+    int FLastMoveOffsetX = 0;
+    int FLastMoveOffsetY = 0;
+    std::unique_ptr<TRow> FHorzGuidesRow;
+    std::unique_ptr<TRow> FVertGuidesRow;
+    int FHorzGuidesIndex = -1;
+    int FVertGuidesIndex = -1;
+    bool FLockGuides = false;
+    bool FRulerCreating = false;
+    bool FRulerEnabled = false;
+    int FRulerPickMode = -1;
+    QPoint FRulerP1;
+    QPoint FRulerP2;
+    QPoint FRulerP1_B;
+    QPoint FRulerP2_B;
+    // Effect brush state used by the overlay.
+    TEffectMode FEffectMode = emNone;
+    QRect FEffectDrawRect;
+    TColor FEffectDrawColor = clRed;
+    bool FBusing = false;
+    bool FPixelsTesting = false;
+    bool FNotSaveDataFile = false;
+    QString FMsgString;
+    QString FTimeString;
+    int FCount = 0;
+
+    TShapeSelectedEvent OnShapeSelected;
+    TShapeModifiedEvent OnShapeModified;
+    TShapeStateChangedEvent OnShapeStateChanged;
+    TNotifyEvent OnOriBmpChanged;
+    TGodoEvent OnGodoStart;
+    TProcessingDoneEvent OnProcessingDone;
+    TNotifyEvent OnTimeStringChanged;
+    TRulerChangedEvent OnRulerChanged;
+    TNotifyEvent OnChanged;
+    TNotifyEvent OnCountChanged;
+
+    // Screen position of a picture position: offset + Round(p * Scale).
+    int ViewX(double x) const;
+    int ViewY(double y) const;
+
+private:
+    friend class TDocumentComposer;
+
+    void CreateBlank(const TImageDrawSource& Source);
+    void CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource& Source);
+    void InitTables();
+    // Parked streams and project files are read by the project-file code;
+    // until it exists these raise EReadError instead of opening a document
+    // without its objects.
+    void LoadFromParkedStream(QIODevice& Stream);
+    void LoadFromProfile(const QString& ProfileName);
+    void FreeShapes();
+
+    std::unique_ptr<TNullImageView> FOwnView;
+    TControlGlyphs FGlyphs;
+    std::unique_ptr<TDocumentComposer> FComposer;
+};
+
+// Largest size of SrcW x SrcH proportions inside BoxW x BoxH when the source
+// is larger than the box in either direction; otherwise the source size.
+QSize FitSize(int SrcW, int SrcH, int BoxW, int BoxH);
+
+} // namespace varnoti
