@@ -69,10 +69,12 @@ void OpenForReading(QFile& F) {
 
 // Writes through a temporary file that replaces the target only when
 // everything has been written; a failure leaves the old file as it was.
+// Unbuffered, so that a short write (full disk, size limit) reaches WriteAll
+// as such: a buffered flush can lose it and commit a truncated file.
 template <class WriteFn>
 void SaveAtomically(const QString& FileName, WriteFn Write) {
     QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError(QStringLiteral("Cannot create the file %1: %2").arg(FileName, f.errorString()));
     Write(f);
     if (!f.commit())
