@@ -163,11 +163,23 @@ TEST_F(AtomicSave, MissingDirectoryRaises) {
 TEST_F(AtomicSave, FailedWriteKeepsOldFile) {
     // Enough rows that the new file cannot fit under the limit.
     for (int i = 0; i < 400; ++i) FTable.AddItem(QStringLiteral("%1,some longer cell text,more").arg(i));
+    // Nothing is reported while the limit holds: output redirected to a file
+    // would be cut by it too.
+    bool limited = false;
+    bool raised = false;
     {
         FileSizeLimit limit(1024);
-        if (!limit.Active()) GTEST_SKIP() << "cannot limit the file size here";
-        EXPECT_THROW(FTable.Save(false), EFileError);
+        limited = limit.Active();
+        if (limited) {
+            try {
+                FTable.Save(false);
+            } catch (const EFileError&) {
+                raised = true;
+            }
+        }
     }
+    if (!limited) GTEST_SKIP() << "cannot limit the file size here";
+    EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(FilePath()), FOld);
     // No temporary file is left behind.
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("table.db")});
