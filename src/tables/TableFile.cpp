@@ -62,8 +62,10 @@ QString StringEnvelopeKey(const QString& Key, const QString& KeyCustom) {
     return ReadTableKeyCustom(KeyCustom) + DeriveTableKeyText(Key);
 }
 
+// Only regular files are tables: a directory, a pipe or a device is refused
+// before opening, so that a pipe without a writer cannot block the load.
 void OpenForReading(QFile& F) {
-    if (QFileInfo(F.fileName()).isDir() || !F.open(QIODevice::ReadOnly))
+    if (!QFileInfo(F.fileName()).isFile() || !F.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open the file %1: %2").arg(F.fileName(), F.errorString()));
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace varnoti;
 
 namespace {
@@ -378,6 +380,11 @@ TEST_F(TableFile, UnopenableFileRaises) {
     EXPECT_THROW(t.Load(Path("adir")), EFileError);
     TDataTables ts;
     EXPECT_THROW(ts.Load(Path("adir")), EFileError);
+    // A pipe without a writer is refused at once instead of blocking the load.
+    const QByteArray fifo = QFile::encodeName(Path("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_THROW(t.Load(Path("pipe")), EFileError);
+    EXPECT_THROW(ts.Load(Path("pipe")), EFileError);
 }
 
 TEST_F(TableFile, SaveToStreamOnClosedDeviceRaises) {
