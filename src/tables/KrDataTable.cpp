@@ -184,9 +184,11 @@ void TCell::SetAsBool(bool AValue) {
 TRow::TRow(TDataTable* AOwner) : FParent(AOwner) {}
 
 TRow::~TRow() {
-    // A row destroyed by its owner while a view still lists it leaves that
-    // view, so the view holds no dangling pointer.
+    // A row destroyed while a list still holds it leaves that list, so no
+    // table keeps a dangling pointer (the owner clears FParent first when it
+    // destroys its own rows).
     if (FRefParent && FRefParent != FParent) FRefParent->DetachRow(this);
+    if (FParent && !FIsProp) FParent->DetachRow(this);
 }
 
 void TRow::SetDataChanged(bool Value) {

@@ -46,6 +46,17 @@ TDataTable::TDataTable(const QString& AKey, const TColumnSet& AConvertSet)
 }
 
 TDataTable::~TDataTable() {
+    // A table destroyed while its collection still holds it leaves the collection.
+    if (FParent) {
+        auto& list = FParent->FItems;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->get() == this) {
+                it->release();
+                list.erase(it);
+                break;
+            }
+        }
+    }
     FInBatch = false;
     FBatchDT.reset();
     FBatchRowDT.reset();
@@ -57,7 +68,10 @@ void TDataTable::ReleaseRows() {
     rows.swap(FItems);
     for (TRow* r : rows) {
         if (r->FRefParent == this) r->FRefParent = nullptr;
-        if (r->FParent == this) delete r;
+        if (r->FParent == this) {
+            r->FParent = nullptr;
+            delete r;
+        }
     }
 }
 
@@ -233,7 +247,7 @@ void TDataTable::DropRow(int Index, bool Report) {
     FItems.erase(FItems.begin() + Index);
     if (row->FRefParent == this) row->FRefParent = nullptr;
     if (row->FParent == this) {
-        row->FIsIndex = false;
+        row->FParent = nullptr;
         delete row;
     }
     Journal(1, Index, id);
@@ -773,8 +787,10 @@ void TDataTable::BatchRollback() {
             if (bi < 0) continue;
             const int at = std::clamp(a, 0, ItemCount());
             InsertItem(at, backups->FItems[static_cast<size_t>(bi)], true);
-            delete backups->FItems[static_cast<size_t>(bi)];
+            TRow* used = backups->FItems[static_cast<size_t>(bi)];
             backups->FItems.erase(backups->FItems.begin() + bi);
+            used->FParent = nullptr;
+            delete used;
         } else if (kind == 3) {
             if (a >= 0 && a < ItemCount() && b >= 0 && b < ItemCount()) MoveItem(b, a);
         }

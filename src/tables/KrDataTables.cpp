@@ -13,7 +13,9 @@ TDataTables::TDataTables() : FPropertyRow(std::make_unique<TRow>(nullptr)) {
     FPropertyRow->SetRawTexts(QStringList(10, QString()));
 }
 
-TDataTables::~TDataTables() = default;
+TDataTables::~TDataTables() {
+    for (const auto& t : FItems) t->FParent = nullptr;
+}
 
 void TDataTables::SetDataChanged(bool Value) {
     if (Value) {
@@ -133,12 +135,14 @@ void TDataTables::RemoveItemByIndex(int Index) {
     if (OnTableDeleting) OnTableDeleting(true, this, t, Index);
     Index = IndexOf(t);
     if (Index < 0) return;
+    t->FParent = nullptr;
     FItems.erase(FItems.begin() + Index);
     DoChange(cmTableDeleted, 1, nullptr, Index);
 }
 
 void TDataTables::Clear() {
     if (FItems.empty()) return;
+    for (const auto& t : FItems) t->FParent = nullptr;
     FItems.clear();
     DoChange(cmTablesClear, 0, nullptr, -1);
 }

@@ -641,6 +641,29 @@ TEST(TableViews, EmptyFreesNothingAndResetsCounters) {
     EXPECT_EQ(b->ToString(), QStringLiteral("b"));
 }
 
+TEST(RowSlots, IDataIsReleasedWithTheRowAndDataIsNotOwned) {
+    TDataTable t;
+    TRow* r = t.AddItem(QStringLiteral("a"));
+    auto payload = std::make_shared<int>(42);
+    std::weak_ptr<int> watch = payload;
+    int plain = 7;
+    r->SetIData(payload);
+    r->SetData(&plain);
+    r->SetData5(&plain);
+    payload.reset();
+    EXPECT_FALSE(watch.expired());
+    t.RemoveItemByIndex(0);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(plain, 7);
+}
+
+TEST(RowSlots, DeletingAnOwnedRowTakesItOutOfItsTable) {
+    TDataTable t;
+    t.Init(QStringLiteral("##a|b|c"));
+    delete t.Items(1);
+    EXPECT_EQ(Rows(t), QStringLiteral("a|c"));
+}
+
 // ---------------------------------------------------------------- collections
 
 TEST(TablesOps, AddInsertMoveRemove) {
@@ -672,6 +695,15 @@ TEST(TablesOps, AddInsertMoveRemove) {
     EXPECT_THROW(ts.InsertItem(5, nullptr), EListError);
     EXPECT_THROW(ts.RemoveItemByIndex(3), EListError);
     EXPECT_EQ(ts.ItemCount(), 3);
+}
+
+TEST(TablesOps, DeletingAHeldTableTakesItOutOfTheCollection) {
+    TDataTables ts;
+    ts.AddEmptyItem(3);
+    TDataTable* middle = ts.Items(1);
+    delete middle;
+    EXPECT_EQ(ts.ItemCount(), 2);
+    EXPECT_EQ(ts.IndexOf(middle), -1);
 }
 
 TEST(TablesOps, CopyFromAndAssign) {
