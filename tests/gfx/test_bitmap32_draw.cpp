@@ -402,3 +402,35 @@ TEST(Bitmap32Edge, EmptyAndOnePixelBitmapsSurviveEveryOperation) {
         }
     }
 }
+
+// ---------------------------------------------------------------- row engine
+
+TEST(Bitmap32Draw, RowBlendEqualsThePerPixelFormulaForEveryLength) {
+    // The row code has a wide path for groups of pixels and a tail; both must
+    // give exactly BlendRegEx / MergeRegEx.
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (uint32_t m : {0u, 1u, 77u, 128u, 254u, 255u}) {
+        for (int n : {1, 3, 4, 5, 17, 64}) {
+            std::vector<TColor32> src(n), dst(n);
+            for (int i = 0; i < n; ++i) {
+                src[i] = next();
+                dst[i] = next();
+            }
+            src[0] = (src[0] & 0x00FFFFFFu) | (n % 2 ? 0xFF000000u : 0u);  // alpha extremes too
+            for (TCombineMode cm : {cmBlend, cmMerge}) {
+                std::vector<TColor32> out = dst;
+                TBitmap32::CombineRow(src.data(), out.data(), n, dmBlend, cm, m, 0, nullptr);
+                for (int i = 0; i < n; ++i) {
+                    const TColor32 expect = m == 0 ? dst[i]
+                                            : cm == cmBlend ? BlendRegEx(src[i], dst[i], m)
+                                                            : MergeRegEx(src[i], dst[i], m);
+                    ASSERT_EQ(out[i], expect) << "m " << m << " n " << n << " i " << i << " cm " << cm;
+                }
+            }
+        }
+    }
+}
