@@ -147,11 +147,7 @@ void TDocumentComposer::PaintControlLayer(TBitmap32& Layer) {
     }
     if (FDoc.FControlMode == cmObject) PaintObjectHandles(Layer);
     PaintCanvasHandles(Layer);
-    {
-        QImage img = Layer.View();
-        QPainter p(&img);
-        PaintCanvasDrag(p, Layer);
-    }
+    PaintCanvasDrag(Layer);
     // The size label is text on the layer itself (after the painter is gone).
     if (FDoc.FCanvasCtrIndex >= 1 && FDoc.FCanvasCtrIndex <= 8 && FDoc.FLeftMouseDown) {
         const QSize ns = CanvasDragSize();
@@ -312,16 +308,20 @@ QSize TDocumentComposer::CanvasDragSize() const {
     return QSize(std::max(w, 1), std::max(h, 1));
 }
 
-void TDocumentComposer::PaintCanvasDrag(QPainter& P, const TBitmap32&) {
+void TDocumentComposer::PaintCanvasDrag(TBitmap32& Layer) {
     if (FDoc.FCanvasCtrIndex < 1 || FDoc.FCanvasCtrIndex > 8 || !FDoc.FLeftMouseDown) return;
+    // A focus rectangle: alternating black and white dots show on light and
+    // dark pictures alike.
     const QRect r = CanvasDragScreenRect();
-    P.setRenderHint(QPainter::Antialiasing, false);
-    P.setBrush(Qt::NoBrush);
-    // A focus rectangle: dots that show on light and dark pictures alike.
-    P.setPen(QPen(QColor(255, 255, 255), 1.0));
-    P.drawRect(r);
-    P.setPen(QPen(QColor(0, 0, 0), 1.0, Qt::DotLine));
-    P.drawRect(r);
+    auto dot = [&](int x, int y) { Layer.SetPixelS(x, y, ((x + y) & 1) ? clWhite32 : clBlack32); };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        dot(x, r.bottom());
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        dot(r.left(), y);
+        dot(r.right(), y);
+    }
 }
 
 void TDocumentComposer::PaintGuides(TBitmap32& Layer) {

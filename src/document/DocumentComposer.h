@@ -41,7 +41,7 @@ private:
     void PaintEffectRect(QPainter& P);
     void PaintObjectHandles(TBitmap32& Layer);
     void PaintCanvasHandles(TBitmap32& Layer);
-    void PaintCanvasDrag(QPainter& P, const TBitmap32& Layer);
+    void PaintCanvasDrag(TBitmap32& Layer);
     void PaintGuides(TBitmap32& Layer);
     void PaintGradientCross(QPainter& P);
     void PaintRuler(QPainter& P);

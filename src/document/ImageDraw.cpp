@@ -352,4 +352,6 @@ void TImageDraw::DrawTo(TBitmap32& ABitmap, int Mode) { FComposer->DrawTo(ABitma
 
 void TImageDraw::PaintControlLayer(TBitmap32& Layer) { FComposer->PaintControlLayer(Layer); }
 
+QSize TImageDraw::CanvasDragSize() const { return FComposer->CanvasDragSize(); }
+
 } // namespace varnoti

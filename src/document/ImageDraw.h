@@ -112,6 +112,9 @@ public:
     // Paints the interaction overlay onto Layer, which covers the viewport
     // (screen pixels). The view calls this when its control layer repaints.
     void PaintControlLayer(TBitmap32& Layer);
+    // The picture size shown while canvas handle FCanvasCtrIndex is dragged
+    // by (FCanvasDx, FCanvasDy); each side at least 1.
+    QSize CanvasDragSize() const;
 
     // ---- State.
     void InitBitmap();
