@@ -73,7 +73,7 @@ inline void HalveAlpha(TColor32& c) { c = WithAlpha(c, AlphaOf(c) / 2); }
 
 void ApplyConeAlpha(TBitmap32& bmp, const QRect& dabRect, int peak) {
     if (bmp.Empty()) return;
-    const double c = dabRect.width() / 2.0; // Right - Left
+    const double c = (static_cast<double>(dabRect.right()) - dabRect.left() + 1) / 2.0; // Right - Left
     const double cx = dabRect.left() + c, cy = dabRect.top() + c;
     const int ox = std::max(dabRect.left(), 0), oy = std::max(dabRect.top(), 0);
     const int w = bmp.Width();

@@ -8,6 +8,7 @@
 #include "base/Numbers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -149,20 +150,29 @@ void DrawShadedBorder(TBitmap32& bmp, const QRect& bandRect, int bandWidth, int 
     if (s <= 0) return;
     double hh, ss, ll;
     RGBToHSL(c, hh, ss, ll);
-    const int first = std::max(0, bandWidth - n);
+    const int64_t first = std::max<int64_t>(0, int64_t(bandWidth) - n);
     for (int k = 1; k <= n; ++k) {
-        const int inset = first + k - 1;
-        const QRect o = bandRect.adjusted(inset, inset, -inset, -inset);
-        if (o.width() <= 0 || o.height() <= 0) break;
+        const int64_t inset = first + k - 1;
+        const int64_t x1 = bandRect.left() + inset, y1 = bandRect.top() + inset;
+        const int64_t x2 = bandRect.right() - inset, y2 = bandRect.bottom() - inset;
+        if (x1 > x2 || y1 > y2) break;
         const TColor32 ring = HSLToRGB(hh, ss, (l - s * k) / 255.0, static_cast<uint8_t>(c >> 24));
-        for (int x = o.left(); x <= o.right(); ++x) {
-            bmp.SetPixelS(x, o.top(), ring);
-            bmp.SetPixelS(x, o.bottom(), ring);
-        }
-        for (int y = o.top(); y <= o.bottom(); ++y) {
-            bmp.SetPixelS(o.left(), y, ring);
-            bmp.SetPixelS(o.right(), y, ring);
-        }
+        // The outline, clipped to the picture (the band rectangle may reach far out).
+        const int w = bmp.Width(), h = bmp.Height();
+        auto hline = [&](int64_t y) {
+            if (y < 0 || y >= h) return;
+            for (int64_t x = std::max<int64_t>(x1, 0); x <= std::min<int64_t>(x2, w - 1); ++x)
+                bmp.SetPixel(static_cast<int>(x), static_cast<int>(y), ring);
+        };
+        auto vline = [&](int64_t x) {
+            if (x < 0 || x >= w) return;
+            for (int64_t y = std::max<int64_t>(y1, 0); y <= std::min<int64_t>(y2, h - 1); ++y)
+                bmp.SetPixel(static_cast<int>(x), static_cast<int>(y), ring);
+        };
+        hline(y1);
+        hline(y2);
+        vline(x1);
+        vline(x2);
     }
 }
 
@@ -187,7 +197,11 @@ TBitmap32 Turned(const TBitmap32& p, int quarters) {
 // Merges picture onto bmp at (left, top), only where keep(x, y) in picture
 // coordinates says so and inside clip.
 template <class Keep> void Put(const TBitmap32& pic, TBitmap32& bmp, int left, int top, const QRect& clip, Keep keep) {
-    const QRect r = QRect(left, top, pic.Width(), pic.Height()) & clip;
+    const int64_t l = std::max<int64_t>(left, clip.left()), t = std::max<int64_t>(top, clip.top());
+    const int64_t rr = std::min<int64_t>(int64_t(left) + pic.Width() - 1, clip.right());
+    const int64_t bb = std::min<int64_t>(int64_t(top) + pic.Height() - 1, clip.bottom());
+    if (l > rr || t > bb) return;
+    const QRect r(QPoint(static_cast<int>(l), static_cast<int>(t)), QPoint(static_cast<int>(rr), static_cast<int>(bb)));
     for (int y = r.top(); y <= r.bottom(); ++y) {
         TColor32* d = bmp.ScanLine(y);
         const TColor32* s = pic.ScanLine(y - top);
@@ -198,48 +212,76 @@ template <class Keep> void Put(const TBitmap32& pic, TBitmap32& bmp, int left, i
 
 } // namespace
 
+namespace {
+
+// Positions p = start + k * step (k >= 0, step != 0) up to `last` (inclusive,
+// in the stepping direction) whose span [p, p + size) meets [lo, hi]. Far-away
+// rectangles skip straight to the visible part, so huge ones cost nothing.
+template <class Fn> void Steps(int64_t start, int64_t step, int64_t last, int64_t size, int64_t lo, int64_t hi, Fn fn) {
+    if (step > 0) {
+        int64_t k = 0;
+        if (start + size - 1 < lo) k = (lo - (start + size - 1) + step - 1) / step;
+        for (int64_t p = start + k * step; p <= last && p <= hi; p += step) fn(static_cast<int>(p));
+    } else {
+        const int64_t s = -step;
+        int64_t k = 0;
+        if (start > hi) k = (start - hi + s - 1) / s;
+        for (int64_t p = start - k * s; p >= last && p + size - 1 >= lo; p -= s) fn(static_cast<int>(p));
+    }
+}
+
+} // namespace
+
 void TileTexture(const TBitmap32& picture, TBitmap32& bmp, const QRect& rect, bool cornerAware) {
-    const QRect clip = rect.normalized() & bmp.BoundsRect();
+    const QRect R = rect.normalized();
+    const QRect clip = R & bmp.BoundsRect();
     if (picture.Empty() || clip.isEmpty()) return;
     const auto all = [](int, int) { return true; };
-    const QRect R = rect.normalized();
+    const int64_t L = R.left(), T = R.top(), Rt = R.right(), B = R.bottom();
+    const int64_t cl = clip.left(), ct = clip.top(), cr = clip.right(), cb = clip.bottom();
+    const int pw = picture.Width(), ph = picture.Height();
     if (!cornerAware) {
-        for (int y = R.top(); y <= R.bottom(); y += picture.Height())
-            for (int x = R.left(); x <= R.right(); x += picture.Width()) Put(picture, bmp, x, y, clip, all);
+        Steps(T, ph, B, ph, ct, cb, [&](int y) {
+            Steps(L, pw, Rt, pw, cl, cr, [&](int x) { Put(picture, bmp, x, y, clip, all); });
+        });
         return;
     }
     // The band is as thick as the picture is high; vertical edges use the
     // turned picture, whose width is that thickness.
-    const bool square = picture.Width() == picture.Height();
-    const TBitmap32 top = picture;
+    const bool square = pw == ph;
     const TBitmap32 right = Turned(picture, 1);
     const TBitmap32 bottom = square ? Turned(picture, 2) : picture;
     const TBitmap32 left = square ? Turned(picture, 3) : right;
-    const int t = picture.Height();
-    // Top edge from the left; the corner pieces lose the triangle beyond the
-    // diagonal toward the outside, where the side edges show instead.
-    for (int y = R.top() + t; y <= R.bottom() - t; y += left.Height()) {
-        Put(right, bmp, R.right() - t + 1, y, clip & QRect(R.left(), R.top() + t, R.width(), R.height() - 2 * t), all);
+    const int t = ph;
+    const int sh = left.Height(); // side tiles' length along the edge
+    // The side edges between the corner squares.
+    if (T + t <= B - t) {
+        const QRect sides = clip & QRect(QPoint(R.left(), static_cast<int>(T + t)), QPoint(R.right(), static_cast<int>(B - t)));
+        if (!sides.isEmpty()) {
+            Steps(T + t, sh, B - t, sh, ct, cb, [&](int y) { Put(right, bmp, static_cast<int>(Rt - t + 1), y, sides, all); });
+            Steps(B - t - sh + 1, -int64_t(sh), T + t - sh + 1, sh, ct, cb,
+                  [&](int y) { Put(left, bmp, R.left(), y, sides, all); });
+        }
     }
-    for (int y = R.bottom() - t - left.Height() + 1; y >= R.top() + t - left.Height() + 1; y -= left.Height())
-        Put(left, bmp, R.left(), y, clip & QRect(R.left(), R.top() + t, R.width(), R.height() - 2 * t), all);
-    for (int x = R.left(); x <= R.right(); x += top.Width()) {
-        Put(top, bmp, x, R.top(), clip, [&](int px, int py) {
-            const int ax = x + px;
-            return ax - R.left() >= py && R.right() - ax >= py; // keep inside both diagonals
+    // Top edge from the left and bottom edge from the right; in the corner
+    // squares they keep only the part inside the diagonals, the triangle
+    // toward the outside goes to the side edges' picture below.
+    Steps(L, pw, Rt, pw, cl, cr, [&](int x) {
+        Put(picture, bmp, x, R.top(), clip, [&](int px, int py) {
+            const int64_t ax = int64_t(x) + px;
+            return ax - L >= py && Rt - ax >= py;
         });
-    }
-    for (int x = R.right() - bottom.Width() + 1; x > R.left() - bottom.Width(); x -= bottom.Width()) {
-        Put(bottom, bmp, x, R.bottom() - t + 1, clip, [&](int px, int py) {
-            const int ax = x + px, fromOut = t - 1 - py;
-            return ax - R.left() >= fromOut && R.right() - ax >= fromOut;
+    });
+    Steps(Rt - pw + 1, -int64_t(pw), L - pw + 1, pw, cl, cr, [&](int x) {
+        Put(bottom, bmp, x, static_cast<int>(B - t + 1), clip, [&](int px, int py) {
+            const int64_t ax = int64_t(x) + px, fromOut = t - 1 - py;
+            return ax - L >= fromOut && Rt - ax >= fromOut;
         });
-    }
-    // Corner squares beyond the diagonals: the side edges' turned picture.
-    Put(right, bmp, R.right() - t + 1, R.top(), clip, [&](int px, int py) { return px > t - 1 - py; });
+    });
+    Put(right, bmp, static_cast<int>(Rt - t + 1), R.top(), clip, [&](int px, int py) { return px > t - 1 - py; });
     Put(left, bmp, R.left(), R.top(), clip, [&](int px, int py) { return px < py; });
-    Put(right, bmp, R.right() - t + 1, R.bottom() - t + 1, clip, [&](int px, int py) { return px > py; });
-    Put(left, bmp, R.left(), R.bottom() - t + 1, clip, [&](int px, int py) { return px < t - 1 - py; });
+    Put(right, bmp, static_cast<int>(Rt - t + 1), static_cast<int>(B - t + 1), clip, [&](int px, int py) { return px > py; });
+    Put(left, bmp, R.left(), static_cast<int>(B - t + 1), clip, [&](int px, int py) { return px < t - 1 - py; });
 }
 
 } // namespace varnoti
