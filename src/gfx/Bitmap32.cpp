@@ -368,7 +368,9 @@ struct TLineWalk {
         const int64_t minor0 = xMajor ? y1 : x1;
         const int64_t minorS = xMajor ? sy : sx;
         for (int64_t i = iFrom; i <= iTo; ++i) {
-            const int64_t off = n == 0 ? 0 : (2 * i * minorD + n) / (2 * n);
+            // 128-bit: end points may lie 2^32 apart on both axes.
+            const int64_t off =
+                n == 0 ? 0 : static_cast<int64_t>((static_cast<__int128>(2 * i) * minorD + n) / (2 * static_cast<__int128>(n)));
             const int64_t mj = m0 + ms * i;
             const int64_t mn = minor0 + minorS * off;
             const int64_t px = xMajor ? mj : mn, py = xMajor ? mn : mj;
@@ -488,7 +490,9 @@ TColor32 TBitmap32::GetStippleColor() {
 
 void TBitmap32::StippleLineImpl(double x1, double y1, double x2, double y2, bool L, bool) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-    TLineWalk{Round64(x1), Round64(y1), Round64(x2), Round64(y2), L}.Run(
+    // Far-out end points are pulled in to keep the step arithmetic in range.
+    auto lim = [](double v) { return Round64(std::clamp(v, -1e9, 1e9)); };
+    TLineWalk{lim(x1), lim(y1), lim(x2), lim(y2), L}.Run(
         FWidth, FHeight,
         [&](int64_t x, int64_t y) {
             const TColor32 c = GetStippleColor();

@@ -108,8 +108,9 @@ public:
     void SetResampler(TResamplerKind r) { FResampler = r; }
 
     // ---- Fills and frames. Rectangles are (x1, y1) inclusive to (x2, y2)
-    // exclusive. Every form clips to the bitmap; the S forms exist for
-    // callers that name the checked variant explicitly.
+    // exclusive; corners given the other way round are swapped. Every form
+    // clips to the bitmap; the S forms exist for callers that name the
+    // checked variant explicitly.
     // Plain forms copy the colour; T forms blend it with this bitmap's
     // CombineMode (cmBlend: BlendReg, cmMerge: MergeReg).
     void FillRect(int x1, int y1, int x2, int y2, TColor32 c);

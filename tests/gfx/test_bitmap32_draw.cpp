@@ -220,6 +220,13 @@ TEST(Bitmap32Lines, BresenhamPixelsAndTheLastPointFlag) {
     TBitmap32 f(3, 3, kBg);
     f.LineTS(-2000000000, 1, 2000000000, 1, kFg, true);
     EXPECT_EQ(Pattern(f, kBg, kFg), "...|###|...");
+    // End points at the corners of the int range: the diagonal through the bitmap.
+    TBitmap32 g(3, 3, kBg);
+    g.LineS(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kFg, true);
+    EXPECT_EQ(Pattern(g, kBg, kFg), "#..|.#.|..#");
+    g.SetStipple({kFg});
+    g.LineFSP(-1e300, 0, 1e300, 0, true);
+    EXPECT_EQ(Pattern(g, kBg, kFg), "###|.#.|..#");
 }
 
 TEST(Bitmap32Lines, AntialiasedLineSplitsCoverage) {
