@@ -449,6 +449,54 @@ void TBitmap32::LineFS(double x1, double y1, double x2, double y2, TColor32 c, b
     }
 }
 
+// ---------------------------------------------------------------- inverting marks
+
+void TBitmap32::InvertRect(int x1, int y1, int x2, int y2) {
+    int64_t ax = x1, bx = x2, ay = y1, by = y2;
+    if (!ClipSpan(ax, bx, FWidth) || !ClipSpan(ay, by, FHeight)) return;
+    for (int64_t y = ay; y < by; ++y) {
+        TColor32* row = ScanLine(static_cast<int>(y));
+        for (int64_t x = ax; x < bx; ++x) row[x] ^= 0x00FFFFFFu;
+    }
+}
+
+void TBitmap32::InvertRect(const QRect& r) {
+    if (r.isEmpty()) return;
+    InvertRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+}
+
+void TBitmap32::LineInvertS(int x1, int y1, int x2, int y2, bool L) {
+    TLineWalk{x1, y1, x2, y2, L}.Run(
+        FWidth, FHeight,
+        [&](int64_t x, int64_t y) {
+            if (x >= 0 && y >= 0 && x < FWidth && y < FHeight)
+                ScanLine(static_cast<int>(y))[x] ^= 0x00FFFFFFu;
+        },
+        [](int64_t) {});
+}
+
+void TBitmap32::FrameRectInvert(const QRect& r) {
+    if (r.isEmpty()) return;
+    const int64_t x1 = r.x(), y1 = r.y(), x2 = x1 + r.width(), y2 = y1 + r.height();
+    auto inv = [&](int64_t a, int64_t b, int64_t c, int64_t d) {
+        InvertRect(static_cast<int>(std::clamp<int64_t>(a, -1, INT32_MAX)),
+                   static_cast<int>(std::clamp<int64_t>(b, -1, INT32_MAX)),
+                   static_cast<int>(std::clamp<int64_t>(c, -1, INT32_MAX)),
+                   static_cast<int>(std::clamp<int64_t>(d, -1, INT32_MAX)));
+    };
+    inv(x1, y1, x2, y1 + 1);
+    if (y2 - y1 > 1) inv(x1, y2 - 1, x2, y2);
+    if (y2 - y1 > 2) {
+        inv(x1, y1 + 1, x1 + 1, y2 - 1);
+        if (x2 - x1 > 1) inv(x2 - 1, y1 + 1, x2, y2 - 1);
+    }
+}
+
+void TBitmap32::ResetAlpha(uint8_t a) {
+    const TColor32 hi = TColor32(a) << 24;
+    for (TColor32& c : FBits) c = (c & 0x00FFFFFFu) | hi;
+}
+
 // ---------------------------------------------------------------- stipple
 
 void TBitmap32::SetStipple(std::vector<TColor32> pattern) {

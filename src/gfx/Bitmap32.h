@@ -150,6 +150,17 @@ public:
     void LineAS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
     void LineFS(double x1, double y1, double x2, double y2, TColor32 c, bool L = false);
 
+    // ---- Inverting marks (overlays that stay visible on any background):
+    // the colour channels are inverted, the alpha is kept.
+    void InvertRect(int x1, int y1, int x2, int y2);
+    void InvertRect(const QRect& r);
+    // Each pixel of the line inverted once (Bresenham walk as LineS).
+    void LineInvertS(int x1, int y1, int x2, int y2, bool L = false);
+    // One-pixel inverted outline of the rectangle; corners inverted once.
+    void FrameRectInvert(const QRect& r);
+    // Every pixel's alpha set to a (colour channels kept).
+    void ResetAlpha(uint8_t a = 255);
+
     // ---- Stippled lines: every drawn pixel takes the next colour of the
     // stipple pattern. The counter advances by StippleStep per pixel and
     // wraps around the pattern length; a fractional counter mixes the two

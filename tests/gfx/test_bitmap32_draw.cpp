@@ -252,6 +252,22 @@ TEST(Bitmap32Lines, AntialiasedLineSplitsCoverage) {
     EXPECT_EQ(f.Pixel(0, 0), 0xFF000000u);
 }
 
+TEST(Bitmap32Lines, InvertingMarksFlipColoursOnceAndKeepAlpha) {
+    TBitmap32 b(5, 4, 0x80102030u);
+    b.FrameRectInvert(QRect(0, 0, 4, 3));
+    EXPECT_EQ(Pattern(b, 0x80102030u, 0x80EFDFCFu), "####.|#..#.|####.|.....");
+    b.FrameRectInvert(QRect(0, 0, 4, 3));  // twice gives the original
+    EXPECT_EQ(Pattern(b, 0x80102030u, 0x80EFDFCFu), ".....|.....|.....|.....");
+    b.InvertRect(QRect(3, 2, 10, 10));
+    EXPECT_EQ(Pattern(b, 0x80102030u, 0x80EFDFCFu), ".....|.....|...##|...##");
+    TBitmap32 l(4, 4, kBg);
+    l.LineInvertS(0, 3, 3, 0, true);
+    EXPECT_EQ(Pattern(l, kBg, 0xFFFFFFFFu), "...#|..#.|.#..|#...");
+    l.ResetAlpha(0x40);
+    EXPECT_EQ(l.Pixel(0, 0), 0x40000000u);
+    EXPECT_EQ(l.Pixel(3, 0), 0x40FFFFFFu);
+}
+
 // ---------------------------------------------------------------- stipple
 
 TEST(Bitmap32Stipple, DashPatternPositionsCarryAcrossLines) {
@@ -392,6 +408,10 @@ TEST(Bitmap32Edge, EmptyAndOnePixelBitmapsSurviveEveryOperation) {
         b.LineFS(-0.5, -0.5, 0.5, 0.5, kFg, true);
         b.SetStipple({kFg, 0});
         b.LineFSP(0, 0, 2, 2, true);
+        b.InvertRect(-1, -1, 4, 4);
+        b.FrameRectInvert(QRect(0, 0, 2, 2));
+        b.LineInvertS(0, 0, 1, 1, true);
+        b.ResetAlpha();
         b.Draw(0, 0, other);
         b.Draw(QRect(0, 0, 3, 3), other.BoundsRect(), other);
         other.Draw(0, 0, b);

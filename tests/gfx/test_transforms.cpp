@@ -259,6 +259,15 @@ TEST(Transform, ProjectiveCornersMapTheSourceRect) {
     EXPECT_EQ(out.Pixel(1, 9), 0xFF000000u);
     EXPECT_EQ(out.Pixel(19, 9), 0xFF000000u);
     EXPECT_EQ(out.Pixel(10, 11), 0xFF000000u);
+    // All corners on one point: no inverse, nothing drawn.
+    TProjectiveTransformation flat;
+    flat.SrcRect = QRectF(0, 0, 10, 10);
+    for (QPointF& c : flat.Corners) c = QPointF(5, 5);
+    TBitmap32 untouched(20, 12, 0xFF000000u);
+    Transform(untouched, solid, flat);
+    EXPECT_EQ(untouched, TBitmap32(20, 12, 0xFF000000u));
+    QPointF back;
+    EXPECT_FALSE(flat.ReverseTransform(QPointF(5, 5), back));
 }
 
 TEST(Transform, TinyAndHugeInputsDoNotCrash) {
