@@ -108,6 +108,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
         FDT->RemoveItemByIndex(last);
     }
 
+    ReadGuidesAndRuler();
     FComposer = std::make_unique<TDocumentComposer>(*this);
     TFont32 viewFont;
     viewFont.Name = QStringLiteral("Tahoma");
@@ -184,6 +185,40 @@ void TImageDraw::LoadFromParkedStream(QIODevice&) {
 
 void TImageDraw::LoadFromProfile(const QString& ProfileName) {
     throw EReadError(QStringLiteral("Reading the project file \"%1\" is not supported yet").arg(ProfileName));
+}
+
+void TImageDraw::ReadGuidesAndRuler() {
+    // Integers joined by '.'; anything else in a stored file is ignored.
+    auto numbers = [](const QString& text, bool& ok) {
+        std::vector<int> out;
+        ok = true;
+        if (text.isEmpty()) return out;
+        for (const QString& part : text.split(u'.')) {
+            bool good = false;
+            const int v = part.trimmed().toInt(&good);
+            if (!good) {
+                ok = false;
+                continue;
+            }
+            out.push_back(v);
+        }
+        return out;
+    };
+    bool ok = true;
+    FHorzGuidesRow->Clear();
+    FVertGuidesRow->Clear();
+    for (int v : numbers(FDT->Props(DocProp::HorzGuides)->RawText(), ok))
+        if (FHorzGuidesRow->IndexOf(v) < 0) FHorzGuidesRow->AddItem(v);
+    for (int v : numbers(FDT->Props(DocProp::VertGuides)->RawText(), ok))
+        if (FVertGuidesRow->IndexOf(v) < 0) FVertGuidesRow->AddItem(v);
+    const std::vector<int> ruler = numbers(FDT->Props(DocProp::Ruler)->RawText(), ok);
+    FRulerEnabled = ok && ruler.size() == 5 && ruler[0] != 0;
+    if (FRulerEnabled) {
+        FRulerP1 = QPoint(ruler[1], ruler[2]);
+        FRulerP2 = QPoint(ruler[3], ruler[4]);
+    } else {
+        FRulerP1 = FRulerP2 = QPoint();
+    }
 }
 
 void TImageDraw::InitBitmap() {

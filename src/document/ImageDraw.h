@@ -118,6 +118,9 @@ public:
 
     // ---- State.
     void InitBitmap();
+    // Guides from property cells 18 and 19, the ruler from cell 17. Texts
+    // that are not lists of integers give no guide or no ruler.
+    void ReadGuidesAndRuler();
     void SetChanged(bool IsSaveUndo);
     void ShapeStateChanged() override;
     void MakeThumbOfOriBmp(int ThumbWidth, int ThumbHeight);

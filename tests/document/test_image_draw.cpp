@@ -209,6 +209,35 @@ TEST(ImageDrawConstruction, DegenerateSizesGiveOnePixel) {
     EXPECT_EQ(d.Height(), 1);
 }
 
+TEST(ImageDrawState, GuidesAndRulerFromTheirCells) {
+    TImageDraw d(nullptr, BlankSource(50, 50));
+    EXPECT_EQ(d.FHorzGuidesRow->ItemCount(), 0);
+    EXPECT_FALSE(d.FRulerEnabled);
+    d.DT()->Props(DocProp::HorzGuides)->SetText(QStringLiteral("40.12.40"));
+    d.DT()->Props(DocProp::VertGuides)->SetText(QStringLiteral("40"));
+    d.DT()->Props(DocProp::Ruler)->SetText(QStringLiteral("-1.1.2.30.-4"));
+    d.ReadGuidesAndRuler();
+    ASSERT_EQ(d.FHorzGuidesRow->ItemCount(), 2); // a repeated position gives one guide
+    EXPECT_EQ(d.FHorzGuidesRow->Items(0)->Value(), 40);
+    EXPECT_EQ(d.FHorzGuidesRow->Items(1)->Value(), 12);
+    ASSERT_EQ(d.FVertGuidesRow->ItemCount(), 1);
+    EXPECT_EQ(d.FVertGuidesRow->Items(0)->Value(), 40);
+    EXPECT_TRUE(d.FRulerEnabled);
+    EXPECT_EQ(d.FRulerP1, QPoint(1, 2));
+    EXPECT_EQ(d.FRulerP2, QPoint(30, -4));
+
+    // A false flag, a short list or damaged text: no ruler.
+    for (const char* text : {"0.1.2.3.4", "-1.1.2.3", "-1.1.x.3.4", ""}) {
+        d.DT()->Props(DocProp::Ruler)->SetText(QString::fromLatin1(text));
+        d.ReadGuidesAndRuler();
+        EXPECT_FALSE(d.FRulerEnabled) << text;
+    }
+    d.DT()->Props(DocProp::HorzGuides)->SetText(QStringLiteral("7.bad.9"));
+    d.ReadGuidesAndRuler();
+    ASSERT_EQ(d.FHorzGuidesRow->ItemCount(), 2);
+    EXPECT_EQ(d.FHorzGuidesRow->Items(1)->Value(), 9);
+}
+
 TEST(ImageDrawState, SetChangedAndShapeStateChanged) {
     TDocFixture f(BlankSource(4, 4));
     TImageDraw& d = f.Doc;
