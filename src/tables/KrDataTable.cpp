@@ -6,31 +6,35 @@
 
 namespace varnoti {
 
-QString EscapeTableText(const QString& S) {
+namespace {
+
+// Replaces two characters; the text is copied only when one of them occurs.
+QString SwapChars(const QString& S, char16_t A1, char16_t B1, char16_t A2, char16_t B2) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(S.constData());
+    const qsizetype n = S.size();
+    qsizetype i = 0;
+    while (i < n && p[i] != A1 && p[i] != A2) ++i;
+    if (i == n) return S;
     QString r = S;
-    for (QChar& c : r) {
-        if (c == u',')
-            c = QChar(0x1A);
-        else if (c == u'|')
-            c = QChar(0x1B);
+    char16_t* q = reinterpret_cast<char16_t*>(r.data());
+    for (; i < n; ++i) {
+        if (q[i] == A1)
+            q[i] = B1;
+        else if (q[i] == A2)
+            q[i] = B2;
     }
     return r;
+}
+
+} // namespace
+
+QString EscapeTableText(const QString& S) {
+    return SwapChars(S, u',', 0x1A, u'|', 0x1B);
 }
 
 QString UnescapeTableText(const QString& S) {
-    QString r = S;
-    for (QChar& c : r) {
-        if (c.unicode() == 0x1A)
-            c = u',';
-        else if (c.unicode() == 0x1B)
-            c = u'|';
-    }
-    return r;
+    return SwapChars(S, 0x1A, u',', 0x1B, u'|');
 }
-
-} // namespace varnoti
-
-namespace varnoti {
 
 namespace {
 
@@ -433,10 +437,16 @@ QString TRow::ToString(bool IsSave, QChar sSplitChar, int Count, int StartIndex)
         }
         return r;
     }
+    // The column is known here, so converted cells need no search for it.
+    const TColumnSet* conv = FParent && FParent->FConvertSet.any() ? &FParent->FConvertSet : nullptr;
     QString r;
     for (int i = first; i < last; ++i) {
         if (i > first) r += sSplitChar;
-        r += FItems[static_cast<size_t>(i)]->Text();
+        const QString& raw = FItems[static_cast<size_t>(i)]->FText;
+        if (conv && i < MaxConvertColumn && conv->test(static_cast<size_t>(i)))
+            r += UnescapeTableText(raw);
+        else
+            r += raw;
     }
     return r;
 }

@@ -730,12 +730,19 @@ void TDataTable::Init(const QString& sInit) {
             if (rest.isEmpty()) return;
         }
     }
-    for (QStringView piece : rest.split(u'|', Qt::KeepEmptyParts)) {
-        auto r = std::make_unique<TRow>(nullptr);
-        QStringList texts;
-        for (QStringView cell : piece.split(u',', Qt::KeepEmptyParts)) texts.push_back(cell.toString());
-        r->SetRawTexts(texts);
-        TakeRow(ItemCount(), r.release(), false);
+    // One pass over the text: cells are cut at ',' and rows at '|'.
+    const qsizetype n = rest.size();
+    auto row = std::make_unique<TRow>(nullptr);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t c = i < n ? rest[i].unicode() : u'|';
+        if (c != u',' && c != u'|') continue;
+        row->FItems.push_back(std::make_unique<TCell>(row.get(), rest.mid(start, i - start).toString()));
+        start = i + 1;
+        if (c == u'|') {
+            TakeRow(ItemCount(), row.release(), false);
+            row = std::make_unique<TRow>(nullptr);
+        }
     }
 }
 
