@@ -369,6 +369,19 @@ TEST(Painter, TextPathLayoutAndAlignment) {
     EXPECT_GT(vert.height(), 2 * vert.width());
     EXPECT_GT(vert.left(), 200);  // first column on the right
     EXPECT_TRUE(TextPath(QString(), f, box).isEmpty());
+    // Underline reaches below the baseline of a word without descenders.
+    TTextFormat32 u;
+    u.Family = QStringLiteral("DejaVu Sans");
+    u.Size = 30;
+    const double plain = TextPath(QStringLiteral("HHH"), u, box).boundingRect().bottom();
+    u.Style = 4;
+    EXPECT_GT(TextPath(QStringLiteral("HHH"), u, box).boundingRect().bottom(), plain + 1);
+    // Bold is wider than regular.
+    TTextFormat32 bold = u;
+    bold.Style = 1;
+    u.Style = 0;
+    EXPECT_GT(TextPath(QStringLiteral("HHH"), bold, box).boundingRect().width(),
+              TextPath(QStringLiteral("HHH"), u, box).boundingRect().width());
 }
 
 TEST(Painter, DrawStringUsesTheBrushColour) {
