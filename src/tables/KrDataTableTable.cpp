@@ -659,10 +659,22 @@ void TDataTable::Sort(TSortMode Mode, const TRowCompareEvent& CompareByCustom) {
         for (size_t i = 0; i < n; ++i) sorted[i] = FItems[order[i]];
         FItems.swap(sorted);
     } else if (Mode == smCustom && CompareByCustom) {
-        std::vector<TRow*> sorted = FItems;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](TRow* a, TRow* b) { return CompareByCustom(a, b) < 0; });
-        FItems.swap(sorted);
+        // Bottom-up merge sort: std::merge stays inside both runs even when a
+        // caller's comparison is inconsistent, where an insertion step would not.
+        std::vector<TRow*> a = FItems;
+        std::vector<TRow*> b(a.size());
+        const auto less = [&](TRow* x, TRow* y) { return CompareByCustom(x, y) < 0; };
+        for (size_t width = 1; width < a.size(); width *= 2) {
+            for (size_t lo = 0; lo < a.size(); lo += 2 * width) {
+                const size_t mid = std::min(lo + width, a.size());
+                const size_t hi = std::min(lo + 2 * width, a.size());
+                std::merge(a.begin() + static_cast<std::ptrdiff_t>(lo), a.begin() + static_cast<std::ptrdiff_t>(mid),
+                           a.begin() + static_cast<std::ptrdiff_t>(mid), a.begin() + static_cast<std::ptrdiff_t>(hi),
+                           b.begin() + static_cast<std::ptrdiff_t>(lo), less);
+            }
+            a.swap(b);
+        }
+        FItems.swap(a);
     }
     FRowIndexChanged = true;
     DoChange(cmSort, nullptr, nullptr, -1, -1);

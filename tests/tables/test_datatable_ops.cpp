@@ -491,6 +491,27 @@ TEST_F(TableFixture, ClearResetsIdsAndCurrentRow) {
     EXPECT_TRUE(log.Items.empty()) << "clearing an empty table reports nothing";
 }
 
+TEST_F(TableFixture, CustomSortSurvivesAnInconsistentComparison) {
+    QStringList rows;
+    for (int i = 0; i < 200; ++i) rows.push_back(QString::number((i * 37) % 101));
+    Load(rows.join(u'|'));
+    unsigned seed = 1;
+    T.Sort(smCustom, [&](TRow*, TRow*) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % 3) - 1;
+    });
+    ASSERT_EQ(T.ItemCount(), 200);
+    std::vector<int> ids = Ids(T);
+    std::sort(ids.begin(), ids.end());
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(ids[static_cast<size_t>(i)], i + 1) << "every row is still listed once";
+}
+
+TEST_F(TableFixture, CustomSortIsStableAndOrdered) {
+    Load(QStringLiteral("3,a|1,b|2,c|1,d|3,e|2,f|1,g"));
+    T.Sort(smCustom, [](TRow* a, TRow* b) { return a->Items(0)->Value() - b->Items(0)->Value(); });
+    EXPECT_EQ(Rows(T), QStringLiteral("1,b|1,d|1,g|2,c|2,f|3,a|3,e"));
+}
+
 TEST_F(TableFixture, SortRows) {
     Load(QStringLiteral("3,c|1,a|2,b|1,z"));
     T.Sort(smValueInc);
