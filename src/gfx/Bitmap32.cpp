@@ -67,38 +67,49 @@ TBitmap32 TBitmap32::FromImage(const QImage& image) {
 
 namespace {
 
-// BlendRegEx over a row. Every product of the formula fits in 16 bits
-// (255 * 255 + 128 + 254 < 65536), so SSE2 handles four pixels at a time in
-// 16-bit lanes with exactly the scalar arithmetic of Blend.h.
+#if defined(__SSE2__)
+// BlendRegEx on four pixels. Every product of the formula fits in 16 bits
+// (255 * 255 + 128 + 254 < 65536), so SSE2 works in 16-bit lanes with
+// exactly the scalar arithmetic of Blend.h.
+struct TBlend4 {
+    __m128i zero = _mm_setzero_si128();
+    __m128i c128 = _mm_set1_epi16(128);
+    __m128i c255 = _mm_set1_epi16(255);
+    __m128i mv;
+    // Lane 3 of each pixel (alpha) takes the alpha formula.
+    __m128i alphaMask = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    explicit TBlend4(uint32_t m) : mv(_mm_set1_epi16(static_cast<short>(m))) {}
+
+    __m128i Div255(__m128i t) const {
+        t = _mm_add_epi16(t, c128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    }
+    __m128i Half(__m128i s, __m128i d) const {
+        // Source alpha broadcast over its pixel's four lanes, scaled by M.
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        a = Div255(_mm_mullo_epi16(a, mv));
+        const __m128i na = _mm_sub_epi16(c255, a);
+        const __m128i col = Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)));
+        // ra = ba + Div255(a * (255 - ba))
+        const __m128i alp = _mm_add_epi16(d, Div255(_mm_mullo_epi16(a, _mm_sub_epi16(c255, d))));
+        return _mm_or_si128(_mm_and_si128(alphaMask, alp), _mm_andnot_si128(alphaMask, col));
+    }
+    __m128i operator()(__m128i s, __m128i d) const {
+        const __m128i lo = Half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = Half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        return _mm_packus_epi16(lo, hi);
+    }
+};
+#endif
+
 void BlendRowEx(const TColor32* src, TColor32* dst, int n, uint32_t m) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c128 = _mm_set1_epi16(128);
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i mv = _mm_set1_epi16(static_cast<short>(m));
-    // Lane 3 of each pixel (alpha) takes the alpha formula.
-    const __m128i alphaMask = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    auto div255 = [&](__m128i t) {
-        t = _mm_add_epi16(t, c128);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    auto half = [&](__m128i s, __m128i d) {
-        // Source alpha broadcast over its pixel's four lanes, scaled by M.
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        a = div255(_mm_mullo_epi16(a, mv));
-        const __m128i na = _mm_sub_epi16(c255, a);
-        const __m128i col = div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)));
-        // ra = ba + Div255(a * (255 - ba))
-        const __m128i alp = _mm_add_epi16(d, div255(_mm_mullo_epi16(a, _mm_sub_epi16(c255, d))));
-        return _mm_or_si128(_mm_and_si128(alphaMask, alp), _mm_andnot_si128(alphaMask, col));
-    };
+    const TBlend4 blend(m);
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend(s, d));
     }
 #endif
     for (; i < n; ++i) dst[i] = BlendRegEx(src[i], dst[i], m);
@@ -106,8 +117,26 @@ void BlendRowEx(const TColor32* src, TColor32* dst, int n, uint32_t m) {
 
 void BlendRow(const TColor32* src, TColor32* dst, int n) { BlendRowEx(src, dst, n, 255); }
 
+// Over an opaque destination MergeRegEx equals BlendRegEx exactly (both
+// round t / 255 to nearest), so groups of opaque destination pixels take
+// the fast blend.
 void MergeRowEx(const TColor32* src, TColor32* dst, int n, uint32_t m) {
-    for (int i = 0; i < n; ++i) dst[i] = MergeRegEx(src[i], dst[i], m);
+    int i = 0;
+#if defined(__SSE2__)
+    const TBlend4 blend(m);
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(d, alphaBits), alphaBits);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend(s, d));
+        } else {
+            for (int k = i; k < i + 4; ++k) dst[k] = MergeRegEx(src[k], dst[k], m);
+        }
+    }
+#endif
+    for (; i < n; ++i) dst[i] = MergeRegEx(src[i], dst[i], m);
 }
 
 // Clips the half-open span [a, b) to [0, limit).

@@ -446,6 +446,7 @@ TEST(Bitmap32Draw, RowBlendEqualsThePerPixelFormulaForEveryLength) {
             for (int i = 0; i < n; ++i) {
                 src[i] = next();
                 dst[i] = next();
+                if (i % 8 < 4) dst[i] |= 0xFF000000u;  // opaque groups take the fast merge
             }
             src[0] = (src[0] & 0x00FFFFFFu) | (n % 2 ? 0xFF000000u : 0u);  // alpha extremes too
             for (TCombineMode cm : {cmBlend, cmMerge}) {
