@@ -265,14 +265,19 @@ public:
     TCell* Props(int Index) const { return FPropertyRow->Items(Index); }
     int IndexOf(const TRow* ARow) const;
 
+    // IsCopy false takes ARow over (out of any table that owned it); a
+    // property row is always copied.
     TRow* AddItem(TRow* ARow, bool IsCopy);
     TRow* AddItem(const QString& sRow);
+    // Lists ARow without owning it (a view); ignored for rows this table owns.
     void RefItem(TRow* ARow);
     TRow* InsertItem(int Index, TRow* ARow, bool IsCopy);
     void MoveItem(int Index, int ToIndex);
+    // Out of range: ignored. A row only referenced is detached, not destroyed.
     void RemoveItemByIndex(int Index);
     int RemoveItemByValue(int Value);
     int RemoveItemByText(int ColIndex, const QString& Text);
+    // Searches: a row too short for the column does not match.
     int IndexOfId(int Id) const;
     int IndexOfValue(int ColIndex, int Value) const;
     int IndexOfText(int ColIndex, const QString& Text) const;
@@ -304,6 +309,8 @@ public:
     void AddEmptyItem(int Count);
     void RemoveRepeated();
     void Clear();
+    // Drops every row from the list without destroying it; rows this table
+    // owned become free-standing and belong to whoever holds them.
     void Empty();
     void Sort(TSortMode Mode, const TRowCompareEvent& CompareByCustom = TRowCompareEvent());
 
