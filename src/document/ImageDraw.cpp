@@ -110,6 +110,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
 
     ReadGuidesAndRuler();
     FComposer = std::make_unique<TDocumentComposer>(*this);
+    FOwner->SetControlLayerPainter([this](TBitmap32& Layer) { PaintControlLayer(Layer); });
     TFont32 viewFont;
     viewFont.Name = QStringLiteral("Tahoma");
     viewFont.Size = 9;
@@ -129,7 +130,10 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
     FRulerPickMode = -1;
 }
 
-TImageDraw::~TImageDraw() { FreeShapes(); }
+TImageDraw::~TImageDraw() {
+    FOwner->SetControlLayerPainter(TControlLayerPainter());
+    FreeShapes();
+}
 
 void TImageDraw::FreeShapes() {
     if (!FDT) return;

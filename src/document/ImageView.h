@@ -7,10 +7,14 @@
 #include "gfx/Bitmap32.h"
 
 #include <QPointF>
+#include <functional>
 #include <QRect>
 #include <QSize>
 
 namespace varnoti {
+
+// Paints the overlay onto a layer bitmap that covers the viewport.
+using TControlLayerPainter = std::function<void(TBitmap32& Layer)>;
 
 class TImageView {
 public:
@@ -26,6 +30,9 @@ public:
     virtual void BitmapChanged(const QRect& Dirty) = 0;
     // The control layer must be painted again; an empty rectangle means all.
     virtual void RepaintControlLayer(const QRect& Area = QRect()) = 0;
+    // The document installs its overlay painter on the view's control layer
+    // when it is built and removes it (an empty function) when it goes.
+    virtual void SetControlLayerPainter(TControlLayerPainter Painter) = 0;
 };
 
 // A view without a screen: keeps the bitmap, a settable offset and viewport,
@@ -46,6 +53,16 @@ public:
         ++FLayerRepaints;
     }
 
+    void SetControlLayerPainter(TControlLayerPainter Painter) override { FPainter = std::move(Painter); }
+    bool HasControlLayerPainter() const { return static_cast<bool>(FPainter); }
+    // What the control layer would show now: a transparent viewport-sized
+    // bitmap painted by the installed painter.
+    TBitmap32 RenderControlLayer() const {
+        TBitmap32 layer(FViewport.width(), FViewport.height(), 0);
+        if (FPainter) FPainter(layer);
+        return layer;
+    }
+
     void SetPictureOffset(QPointF p) { FOffset = p; }
     void SetViewportSize(QSize s) { FViewport = s; }
     QRect LastDirty() const { return FLastDirty; }
@@ -55,6 +72,7 @@ public:
 
 private:
     TBitmap32 FBitmap;
+    TControlLayerPainter FPainter;
     QPointF FOffset;
     QSize FViewport;
     QRect FLastDirty;

@@ -54,6 +54,21 @@ TEST(Overlay, CanvasHandlesAroundTheScaledPicture) {
     EXPECT_FALSE(o.Painted(60, 45));
 }
 
+TEST(Overlay, TheDocumentPaintsTheViewsControlLayerWhileItLives) {
+    TNullImageView view(QSize(60, 40));
+    view.SetPictureOffset(QPointF(10, 10));
+    {
+        TImageDraw doc(&view, BlankSource(30, 20));
+        doc.InitBitmap();
+        ASSERT_TRUE(view.HasControlLayerPainter());
+        const TBitmap32 layer = view.RenderControlLayer();
+        EXPECT_EQ(layer.Pixel(4, 4), clBlack32); // top-left canvas handle
+        EXPECT_EQ(layer.Pixel(6, 6), clWhite32);
+    }
+    EXPECT_FALSE(view.HasControlLayerPainter());
+    EXPECT_EQ(view.RenderControlLayer().Pixel(4, 4), 0u);
+}
+
 TEST(Overlay, ScaleAndOffsetsPlaceTheHandles) {
     TOverlay o(30, 40, 2.5f, QPointF(5.4, 7.6));
     o.Paint();
