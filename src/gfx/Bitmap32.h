@@ -187,8 +187,9 @@ public:
     // destination. A source drawn onto itself is copied first.
     void Draw(int dstX, int dstY, const TBitmap32& src);
     void Draw(int dstX, int dstY, const QRect& srcRect, const TBitmap32& src);
-    // Stretched: srcRect (clipped to src) resampled with src's Resampler to
-    // fill dstRect, then combined as above.
+    // Stretched: srcRect resampled with src's Resampler to fill dstRect,
+    // then combined as above. Where srcRect reaches beyond src, the matching
+    // part of dstRect stays untouched.
     void Draw(const QRect& dstRect, const QRect& srcRect, const TBitmap32& src);
     void DrawTo(TBitmap32& dst, int dstX = 0, int dstY = 0) const { dst.Draw(dstX, dstY, *this); }
     void DrawTo(TBitmap32& dst, int dstX, int dstY, const QRect& srcRect) const {
@@ -249,7 +250,8 @@ private:
     TFont32 FFont;
 };
 
-// Resamples srcRect of src (clipped to src) to the size of dstRect into dst,
+// Resamples srcRect of src to the size of dstRect into dst (where srcRect
+// reaches beyond src, the matching part of dstRect is left alone),
 // combining each result pixel with dst through the given settings. Only the
 // part of dstRect inside dst (and inside dstClip when it is not null) is written.
 void StretchTransfer(TBitmap32& dst, const QRect& dstRect, const QRect& dstClip, const TBitmap32& src,

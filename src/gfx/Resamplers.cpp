@@ -1,6 +1,7 @@
 // Stretching: nearest, draft (box when reducing) and bilinear resampling.
 #include "gfx/Resamplers.h"
 
+#include "base/Numbers.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Blend.h"
 
@@ -92,9 +93,22 @@ inline void BoxRange(int64_t i, int64_t m, int64_t n, int& b0, int& b1) {
 void StretchTransfer(TBitmap32& dst, const QRect& dstRect, const QRect& dstClip, const TBitmap32& src,
                      const QRect& srcRect, TResamplerKind resampler, TDrawMode mode, TCombineMode combine,
                      uint32_t masterAlpha, TColor32 transparentColor, const TPixelCombineEvent* custom) {
-    if (dst.Empty() || src.Empty() || dstRect.isEmpty()) return;
+    if (dst.Empty() || src.Empty() || dstRect.isEmpty() || srcRect.isEmpty()) return;
     const QRect s = srcRect.intersected(src.BoundsRect());
     if (s.isEmpty()) return;
+    if (s != srcRect) {
+        // Part of srcRect lies outside the source: only the matching part of
+        // dstRect receives pixels, at the same scale.
+        const double kx = double(dstRect.width()) / srcRect.width(), ky = double(dstRect.height()) / srcRect.height();
+        const int x1 = dstRect.x() + Round((s.x() - srcRect.x()) * kx);
+        const int y1 = dstRect.y() + Round((s.y() - srcRect.y()) * ky);
+        const int x2 = dstRect.x() + Round((s.x() + s.width() - srcRect.x()) * kx);
+        const int y2 = dstRect.y() + Round((s.y() + s.height() - srcRect.y()) * ky);
+        if (x2 <= x1 || y2 <= y1) return;
+        StretchTransfer(dst, QRect(x1, y1, x2 - x1, y2 - y1), dstClip, src, s, resampler, mode, combine, masterAlpha,
+                        transparentColor, custom);
+        return;
+    }
     QRect area = dstRect.intersected(dst.BoundsRect());
     if (!dstClip.isNull()) area = area.intersected(dstClip);
     if (area.isEmpty()) return;

@@ -90,6 +90,13 @@ TEST(Resample, StretchedDrawHonoursDrawModeAndClipping) {
     EXPECT_EQ(d2.Pixel(1, 1), 0x80FF0000u);
     EXPECT_EQ(d2.Pixel(0, 0), 0xFF0000FFu);
     EXPECT_EQ(d2.Pixel(2, 1), 0xFF0000FFu);
+    // A source rect half outside the source: the scale is kept and only the
+    // matching half of the destination changes.
+    TBitmap32 d4(4, 2, 0xFF0000FFu);
+    StretchTransfer(d4, d4.BoundsRect(), QRect(), src, QRect(-1, 0, 2, 1), rkNearest, dmOpaque, cmBlend);
+    EXPECT_EQ(d4.Pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(d4.Pixel(2, 0), 0x80FF0000u);
+    EXPECT_EQ(d4.Pixel(3, 1), 0x80FF0000u);
     // Degenerate sizes never crash and write nothing.
     TBitmap32 d3(2, 2, 7);
     d3.Draw(QRect(0, 0, 0, 5), src.BoundsRect(), src);
