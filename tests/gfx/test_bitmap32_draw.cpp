@@ -390,6 +390,34 @@ TEST(Bitmap32Text, TextoutUsesTheFontColourExactly) {
     EXPECT_TRUE(found);
 }
 
+TEST(Bitmap32Text, TextInARectangleFollowsTheAlignment) {
+    auto inkBounds = [](const TBitmap32& b) {
+        QRect r;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                if (b.Pixel(x, y) != 0xFFFFFFFFu) r |= QRect(x, y, 1, 1);
+        return r;
+    };
+    TBitmap32 left(200, 40, 0xFFFFFFFFu), right(200, 40, 0xFFFFFFFFu);
+    left.Font().Size = 12;
+    right.Font().Size = 12;
+    left.Textout(QRect(10, 0, 180, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ab"));
+    right.Textout(QRect(10, 0, 180, 40), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Ab"));
+    const QRect l = inkBounds(left), r = inkBounds(right);
+    ASSERT_FALSE(l.isEmpty());
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_LT(l.left(), 16);
+    EXPECT_GT(r.right(), 180);
+    EXPECT_LE(r.right(), 190);
+    EXPECT_NEAR(l.center().y(), 20, 4);
+    // Text never spills outside the rectangle.
+    TBitmap32 clip(60, 20, 0xFFFFFFFFu);
+    clip.Font().Size = 12;
+    clip.Textout(QRect(5, 5, 10, 10), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("WWWWW"));
+    const QRect c = inkBounds(clip);
+    EXPECT_TRUE(c.isEmpty() || QRect(5, 5, 10, 10).contains(c));
+}
+
 // ---------------------------------------------------------------- tiny bitmaps
 
 TEST(Bitmap32Edge, EmptyAndOnePixelBitmapsSurviveEveryOperation) {
