@@ -11,6 +11,8 @@ packages=(
   libgl-dev libxkbcommon-dev
   # engine libraries
   libcrypto++-dev zlib1g-dev libgif-dev
+  # X11 integration: key grabs, screen copy, cursor image
+  libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-xcb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts for the offscreen platform and Chinese text
@@ -18,7 +20,7 @@ packages=(
   # end-to-end runs in a real window
   xvfb xauth openbox xdotool x11-utils
   # independent checkers and peer tools for the benchmarks
-  imagemagick libvips-tools pngcheck
+  imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
 )
 
 missing=()
