@@ -177,6 +177,7 @@ TRow* TDataTable::TakeRow(int Index, TRow* ARow, bool IsCopy) {
         if (Index > ItemCount()) Index = ItemCount();
         row->FParent = this;
         row->FIsProp = false;
+        row->FIsIndex = false; // the current row of another table is not current here
     }
     FItems.insert(FItems.begin() + Index, row);
     owned.release();
