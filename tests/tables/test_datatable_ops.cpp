@@ -205,6 +205,18 @@ TEST_F(TableFixture, AddingAnotherTablesRowMovesIt) {
     EXPECT_EQ(r->Parent(), &T);
 }
 
+TEST_F(TableFixture, ARowTakenOverLeavesItsCurrentMarkBehind) {
+    TDataTable other;
+    other.Init(QStringLiteral("##x|y"));
+    other.SetRowIndex(1);
+    Load(QStringLiteral("a|b"));
+    T.AddItem(other.Items(1), false);
+    T.MoveItem(0, 1); // makes the cached current row stale
+    EXPECT_EQ(T.RowIndex(), -1);
+    EXPECT_EQ(other.RowIndex(), -1);
+    EXPECT_EQ(Rows(other), QStringLiteral("x"));
+}
+
 TEST_F(TableFixture, InsertMoveRemove) {
     Load(QStringLiteral("a|b|c"));
     TRow z;
