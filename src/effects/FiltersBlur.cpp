@@ -163,57 +163,117 @@ void ExpBlurColumns(TBitmap32& bmp, const TExpCoef& k, int x0, int x1) {
 // Means of R, G and B over the (2r+1)^2 window clipped to the picture, counting
 // only pixels with alpha above 0. Column sums slide down one row at a time and
 // a running sum slides along the row, so each pixel costs one column of the
-// window. fn(original, meanR, meanG, meanB) gives the new pixel; it is called
-// for pixels with alpha above 0 only.
-template <class Sum, class Fn> void BoxMeansT(TBitmap32& bmp, int radius, Fn fn) {
+// window. fn(original, meanR, meanG, meanB) gives the new pixel; pixels with
+// alpha 0 stay as they are.
+//
+// The means are integer divisions. While a window holds at most 65025 pixels
+// (radius up to 127), every sum is below 2^24 and every count below 2^17, and
+// then the truncated single-precision quotient equals the integer quotient
+// (the rounding error of the division, at most half a unit in the 16th bit
+// below the point, is smaller than the distance 1/n of a non-integer quotient
+// from the next integer). That division vectorises; larger windows use the
+// integer one.
+// Column sums of one source row added (sign 1) or taken away (sign ~0u,
+// wrapping) for pixels with alpha above 0.
+void AddColumnRow(const TColor32* __restrict p, uint32_t* __restrict cr, uint32_t* __restrict cg,
+                  uint32_t* __restrict cb, uint32_t* __restrict cn, int w, uint32_t sign) {
+    for (int x = 0; x < w; ++x) {
+        const TColor32 c = p[x];
+        const uint32_t m = (c >> 24) ? sign : 0u;
+        cr[x] += m * ((c >> 16) & 0xFF);
+        cg[x] += m * ((c >> 8) & 0xFF);
+        cb[x] += m * (c & 0xFF);
+        cn[x] += m;
+    }
+}
+
+// (m - c) div 3 for |m - c| <= 255, truncated toward zero, without a division:
+// 21846 / 65536 exceeds 1/3 by less than 1/765 of the smallest step.
+inline int DivBy3(int d) {
+    const int q = ((d < 0 ? -d : d) * 21846) >> 16;
+    return d < 0 ? -q : q;
+}
+
+struct TSoftenOp {
+    static TColor32 Apply(TColor32 c, int mr, int mg, int mb, int) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        // The result lies between c and the mean: no clamping needed.
+        return (c & 0xFF000000u) | (static_cast<TColor32>(r + DivBy3(mr - r)) << 16) |
+               (static_cast<TColor32>(g + DivBy3(mg - g)) << 8) | static_cast<TColor32>(b + DivBy3(mb - b));
+    }
+};
+
+struct TDenoiseOp {
+    static TColor32 Apply(TColor32 c, int mr, int mg, int mb, int t) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        const int dr = mr - r, dg = mg - g, db = mb - b;
+        const bool close = (dr < 0 ? -dr : dr) <= t || (dg < 0 ? -dg : dg) <= t || (db < 0 ? -db : db) <= t;
+        const TColor32 mean = (c & 0xFF000000u) | (static_cast<TColor32>(mr) << 16) | (static_cast<TColor32>(mg) << 8) |
+                              static_cast<TColor32>(mb);
+        return close ? mean : c;
+    }
+};
+
+// One output row from the window sums; pixels with alpha 0 stay.
+template <class Op, class Sum, bool FloatDiv>
+void MeanRow(const Sum* __restrict sr, const Sum* __restrict sg, const Sum* __restrict sb, const uint32_t* __restrict sn,
+             const TColor32* __restrict in, TColor32* __restrict out, int w, int t) {
+    for (int x = 0; x < w; ++x) {
+        const TColor32 c = in[x];
+        const uint32_t cnt = sn[x] > 1u ? sn[x] : 1u; // >= 1 wherever alpha > 0
+        int mr, mg, mb;
+        if constexpr (FloatDiv) {
+            const float f = static_cast<float>(static_cast<int>(cnt));
+            mr = static_cast<int>(static_cast<float>(static_cast<int>(sr[x])) / f);
+            mg = static_cast<int>(static_cast<float>(static_cast<int>(sg[x])) / f);
+            mb = static_cast<int>(static_cast<float>(static_cast<int>(sb[x])) / f);
+        } else {
+            mr = static_cast<int>(sr[x] / cnt);
+            mg = static_cast<int>(sg[x] / cnt);
+            mb = static_cast<int>(sb[x] / cnt);
+        }
+        const TColor32 v = Op::Apply(c, mr, mg, mb, t);
+        out[x] = (c >> 24) ? v : c;
+    }
+}
+
+template <class Op, class Sum, bool FloatDiv> void BoxMeansT(TBitmap32& bmp, int radius, int t) {
     const int w = bmp.Width(), h = bmp.Height();
     const int r = std::min(radius, std::max(w, h));
     const TBitmap32 src = bmp;
-    ParallelFor(h, static_cast<int64_t>(w) * 12, [&](int y0, int y1) {
-        std::vector<uint32_t> cr(static_cast<size_t>(w)), cg(cr.size()), cb(cr.size()), cn(cr.size());
-        auto addRow = [&](int y, int sign) {
-            const TColor32* p = src.ScanLine(y);
-            const uint32_t s = static_cast<uint32_t>(sign);
-            for (int x = 0; x < w; ++x) {
-                const TColor32 c = p[x];
-                const uint32_t m = (c >> 24) ? s : 0u; // +1, -1 (wrapping) or 0
-                cr[x] += m * ((c >> 16) & 0xFF);
-                cg[x] += m * ((c >> 8) & 0xFF);
-                cb[x] += m * (c & 0xFF);
-                cn[x] += m;
-            }
-        };
-        for (int y = std::max(0, y0 - r); y <= std::min(h - 1, y0 + r); ++y) addRow(y, 1);
+    ParallelFor(h, static_cast<int64_t>(w) * 12, [&bmp, &src, w, h, r, t](int y0, int y1) {
+        const size_t n = static_cast<size_t>(w);
+        std::vector<uint32_t> cr(n), cg(n), cb(n), cn(n), sn(n);
+        std::vector<Sum> sr(n), sg(n), sb(n);
+        for (int y = std::max(0, y0 - r); y <= std::min(h - 1, y0 + r); ++y)
+            AddColumnRow(src.ScanLine(y), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
         for (int y = y0; y < y1; ++y) {
-            const TColor32* in = src.ScanLine(y);
-            TColor32* out = bmp.ScanLine(y);
-            Sum sr = 0, sg = 0, sb = 0;
-            uint32_t sn = 0;
-            for (int x = 0; x <= std::min(w - 1, r); ++x) sr += cr[x], sg += cg[x], sb += cb[x], sn += cn[x];
+            // Window sums along the row.
+            Sum ar = 0, ag = 0, ab = 0;
+            uint32_t an = 0;
+            for (int x = 0; x <= std::min(w - 1, r); ++x) ar += cr[x], ag += cg[x], ab += cb[x], an += cn[x];
             for (int x = 0; x < w; ++x) {
-                const TColor32 c = in[x];
-                if (c >> 24) {
-                    // sn >= 1: the pixel itself counts.
-                    out[x] = fn(c, static_cast<int>(sr / sn), static_cast<int>(sg / sn), static_cast<int>(sb / sn));
-                }
+                sr[x] = ar, sg[x] = ag, sb[x] = ab, sn[x] = an;
                 const int xa = x + r + 1, xs = x - r;
-                if (xa < w) sr += cr[xa], sg += cg[xa], sb += cb[xa], sn += cn[xa];
-                if (xs >= 0) sr -= cr[xs], sg -= cg[xs], sb -= cb[xs], sn -= cn[xs];
+                if (xa < w) ar += cr[xa], ag += cg[xa], ab += cb[xa], an += cn[xa];
+                if (xs >= 0) ar -= cr[xs], ag -= cg[xs], ab -= cb[xs], an -= cn[xs];
             }
+            MeanRow<Op, Sum, FloatDiv>(sr.data(), sg.data(), sb.data(), sn.data(), src.ScanLine(y), bmp.ScanLine(y), w, t);
             if (y + 1 < y1) {
-                if (y - r >= 0) addRow(y - r, -1);
-                if (y + r + 1 < h) addRow(y + r + 1, 1);
+                if (y - r >= 0) AddColumnRow(src.ScanLine(y - r), cr.data(), cg.data(), cb.data(), cn.data(), w, ~0u);
+                if (y + r + 1 < h) AddColumnRow(src.ScanLine(y + r + 1), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
             }
         }
     });
 }
 
-template <class Fn> void BoxMeans(TBitmap32& bmp, int radius, Fn fn) {
+template <class Op> void BoxMeans(TBitmap32& bmp, int radius, int t) {
     const int w = bmp.Width(), h = bmp.Height();
     const int r = std::min(radius, std::max(w, h));
     const int64_t ww = std::min<int64_t>(w, 2 * int64_t(r) + 1), wh = std::min<int64_t>(h, 2 * int64_t(r) + 1);
-    if (ww * wh * 255 < (int64_t(1) << 32)) BoxMeansT<uint32_t>(bmp, radius, fn);
-    else BoxMeansT<uint64_t>(bmp, radius, fn);
+    if (ww * wh <= 65025) BoxMeansT<Op, uint32_t, true>(bmp, radius, t);
+    else if (ww * wh * 255 < (int64_t(1) << 32)) BoxMeansT<Op, uint32_t, false>(bmp, radius, t);
+    else BoxMeansT<Op, uint64_t, false>(bmp, radius, t);
 }
 
 inline TColor32 PackRGB(TColor32 alphaFrom, int r, int g, int b) {
@@ -225,16 +285,13 @@ inline TColor32 PackRGB(TColor32 alphaFrom, int r, int g, int b) {
 
 inline int Chan(TColor32 c, int i) { return static_cast<int>((c >> (8 * i)) & 0xFF); }
 
-// One pixel with neighbours outside the picture replaced by the centre pixel.
-TColor32 SharpenPixel(const TBitmap32& src, int x, int y, int we, int wd) {
-    const int w = src.Width(), h = src.Height();
-    const TColor32 c = src.Pixel(x, y);
-    auto at = [&](int dx, int dy) {
-        const int xx = x + dx, yy = y + dy;
-        return (xx < 0 || yy < 0 || xx >= w || yy >= h) ? c : src.Pixel(xx, yy);
-    };
-    const TColor32 e[4] = {at(-1, 0), at(1, 0), at(0, -1), at(0, 1)};
-    const TColor32 d[4] = {at(-1, -1), at(1, -1), at(-1, 1), at(1, 1)};
+// One pixel of a row; up and down are the original rows above and below (null
+// outside the picture). Neighbours outside the picture use the centre pixel.
+TColor32 SharpenPixel(const TColor32* up, const TColor32* mid, const TColor32* down, int x, int w, int we, int wd) {
+    const TColor32 c = mid[x];
+    auto at = [&](const TColor32* row, int xx) { return (row == nullptr || xx < 0 || xx >= w) ? c : row[xx]; };
+    const TColor32 e[4] = {at(mid, x - 1), at(mid, x + 1), at(up, x), at(down, x)};
+    const TColor32 d[4] = {at(up, x - 1), at(up, x + 1), at(down, x - 1), at(down, x + 1)};
     TColor32 out = 0;
     for (int i = 0; i < 4; ++i) {
         const int s = 28 * Chan(c, i) - we * (Chan(e[0], i) + Chan(e[1], i) + Chan(e[2], i) + Chan(e[3], i)) -
@@ -245,13 +302,55 @@ TColor32 SharpenPixel(const TBitmap32& src, int x, int y, int we, int wd) {
     return out;
 }
 
-// Inner pixels 1..w-2 of one row, all four channels as bytes.
-void SharpenInner(const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* out, int n, int we, int wd) {
-    for (int i = 0; i < n; ++i) {
+// Inner bytes of one row (all four channels); up, mid, down point at pixel 1.
+// s shr 4 packed with unsigned saturation equals clamp(s, 0, 4080) div 16.
+void SharpenInner(const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* out, int n, bool odd) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    auto ld = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto half = [&](__m128i m1, __m128i e, __m128i d) {
+        // 28 c - we * edges - wd * diagonals, in 16 bits (-3060..7140).
+        const __m128i c28 = _mm_sub_epi16(_mm_slli_epi16(m1, 5), _mm_slli_epi16(m1, 2));
+        const __m128i s = odd ? _mm_sub_epi16(_mm_sub_epi16(c28, e), _mm_slli_epi16(d, 1))
+                              : _mm_sub_epi16(_mm_sub_epi16(c28, _mm_slli_epi16(e, 1)), d);
+        return _mm_srai_epi16(s, 4);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i m0 = ld(mid + i - 4), m1 = ld(mid + i), m2 = ld(mid + i + 4);
+        const __m128i u0 = ld(up + i - 4), u1 = ld(up + i), u2 = ld(up + i + 4);
+        const __m128i d0 = ld(down + i - 4), d1 = ld(down + i), d2 = ld(down + i + 4);
+        auto lo = [&](__m128i v) { return _mm_unpacklo_epi8(v, z); };
+        auto hi = [&](__m128i v) { return _mm_unpackhi_epi8(v, z); };
+        const __m128i eLo = _mm_add_epi16(_mm_add_epi16(lo(m0), lo(m2)), _mm_add_epi16(lo(u1), lo(d1)));
+        const __m128i eHi = _mm_add_epi16(_mm_add_epi16(hi(m0), hi(m2)), _mm_add_epi16(hi(u1), hi(d1)));
+        const __m128i dLo = _mm_add_epi16(_mm_add_epi16(lo(u0), lo(u2)), _mm_add_epi16(lo(d0), lo(d2)));
+        const __m128i dHi = _mm_add_epi16(_mm_add_epi16(hi(u0), hi(u2)), _mm_add_epi16(hi(d0), hi(d2)));
+        const __m128i r = _mm_packus_epi16(half(lo(m1), eLo, dLo), half(hi(m1), eHi, dHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
+    }
+#endif
+    const int we = odd ? 1 : 2, wd = odd ? 2 : 1;
+    for (; i < n; ++i) {
         const int s = 28 * mid[i] - we * (mid[i - 4] + mid[i + 4] + up[i] + down[i]) -
                       wd * (up[i - 4] + up[i + 4] + down[i - 4] + down[i + 4]);
         out[i] = static_cast<uint8_t>(std::clamp(s >> 4, 0, 255));
     }
+}
+
+// One output row from the original rows up, mid, down (up/down null outside).
+void SharpenRow(const TColor32* up, const TColor32* mid, const TColor32* down, TColor32* out, int w, bool odd) {
+    const int we = odd ? 1 : 2, wd = odd ? 2 : 1;
+    if (up == nullptr || down == nullptr || w < 3) {
+        for (int x = 0; x < w; ++x) out[x] = SharpenPixel(up, mid, down, x, w, we, wd);
+        return;
+    }
+    const TColor32 first = SharpenPixel(up, mid, down, 0, w, we, wd);
+    const TColor32 last = SharpenPixel(up, mid, down, w - 1, w, we, wd);
+    SharpenInner(reinterpret_cast<const uint8_t*>(up + 1), reinterpret_cast<const uint8_t*>(mid + 1),
+                 reinterpret_cast<const uint8_t*>(down + 1), reinterpret_cast<uint8_t*>(out + 1), 4 * (w - 2), odd);
+    out[0] = first;
+    out[w - 1] = last;
 }
 
 } // namespace
@@ -273,21 +372,12 @@ void ExpBlur(TBitmap32& bmp, int radius) {
 
 void Soften(TBitmap32& bmp, int radius) {
     if (bmp.Width() < 3 || bmp.Height() < 3 || radius <= 0) return; // radius 0: the mean is the pixel
-    BoxMeans(bmp, radius, [](TColor32 c, int mr, int mg, int mb) {
-        const int r = Chan(c, 2), g = Chan(c, 1), b = Chan(c, 0);
-        return PackRGB(c, std::clamp(r + (mr - r) / 3, 0, 255), std::clamp(g + (mg - g) / 3, 0, 255),
-                       std::clamp(b + (mb - b) / 3, 0, 255));
-    });
+    BoxMeans<TSoftenOp>(bmp, radius, 0);
 }
 
 void Denoise(TBitmap32& bmp, int radius, int threshold) {
     if (bmp.Empty() || radius <= 0 || threshold < 0) return; // nothing can change
-    BoxMeans(bmp, radius, [threshold](TColor32 c, int mr, int mg, int mb) {
-        if (std::abs(mr - Chan(c, 2)) <= threshold || std::abs(mg - Chan(c, 1)) <= threshold ||
-            std::abs(mb - Chan(c, 0)) <= threshold)
-            return PackRGB(c, mr, mg, mb);
-        return c;
-    });
+    BoxMeans<TDenoiseOp>(bmp, radius, threshold);
 }
 
 void SmoothBitmap(TBitmap32& bmp, int passes) {
@@ -317,22 +407,38 @@ void SmoothBitmap(TBitmap32& bmp, int passes) {
 void Sharpen(TBitmap32& bmp, int variant) {
     if (bmp.Empty()) return;
     const bool odd = (variant & 1) != 0;
-    const int we = odd ? 1 : 2, wd = odd ? 2 : 1;
     const int w = bmp.Width(), h = bmp.Height();
-    const TBitmap32 src = bmp;
-    ParallelFor(h, int64_t(w) * 8, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            TColor32* out = bmp.ScanLine(y);
-            if (y == 0 || y == h - 1 || w < 3) {
-                for (int x = 0; x < w; ++x) out[x] = SharpenPixel(src, x, y, we, wd);
-                continue;
+    // Bands of rows, one per core. A band needs the original row above it and
+    // the one below it, which its neighbours overwrite: those are kept before
+    // any band starts. Inside a band a two-row ring keeps the originals of the
+    // rows already written.
+    const int bands = int64_t(w) * h < (int64_t(1) << 16) ? 1 : std::min(ParallelThreadCount(), h);
+    std::vector<int> start(static_cast<size_t>(bands) + 1);
+    for (int b = 0; b <= bands; ++b) start[static_cast<size_t>(b)] = static_cast<int>(int64_t(h) * b / bands);
+    std::vector<std::vector<TColor32>> above(static_cast<size_t>(bands)), below(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+        const int y0 = start[static_cast<size_t>(b)], y1 = start[static_cast<size_t>(b) + 1];
+        if (y0 > 0) above[static_cast<size_t>(b)].assign(bmp.ScanLine(y0 - 1), bmp.ScanLine(y0 - 1) + w);
+        if (y1 < h) below[static_cast<size_t>(b)].assign(bmp.ScanLine(y1), bmp.ScanLine(y1) + w);
+    }
+    ParallelFor(bands, int64_t(1) << 30, [&](int b0, int b1) {
+        std::vector<TColor32> ring[2] = {std::vector<TColor32>(static_cast<size_t>(w)), std::vector<TColor32>(static_cast<size_t>(w))};
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = start[static_cast<size_t>(b)], y1 = start[static_cast<size_t>(b) + 1];
+            if (y0 >= y1) continue;
+            const TColor32* up = y0 > 0 ? above[static_cast<size_t>(b)].data() : nullptr;
+            int cur = 0;
+            std::copy(bmp.ScanLine(y0), bmp.ScanLine(y0) + w, ring[cur].data());
+            for (int y = y0; y < y1; ++y) {
+                const TColor32* down = nullptr;
+                if (y + 1 < h) down = (y + 1 == y1) ? below[static_cast<size_t>(b)].data() : bmp.ScanLine(y + 1);
+                SharpenRow(up, ring[cur].data(), down, bmp.ScanLine(y), w, odd);
+                if (y + 1 < y1) {
+                    std::copy(bmp.ScanLine(y + 1), bmp.ScanLine(y + 1) + w, ring[1 - cur].data());
+                    up = ring[cur].data();
+                    cur = 1 - cur;
+                }
             }
-            out[0] = SharpenPixel(src, 0, y, we, wd);
-            out[w - 1] = SharpenPixel(src, w - 1, y, we, wd);
-            SharpenInner(reinterpret_cast<const uint8_t*>(src.ScanLine(y - 1) + 1),
-                         reinterpret_cast<const uint8_t*>(src.ScanLine(y) + 1),
-                         reinterpret_cast<const uint8_t*>(src.ScanLine(y + 1) + 1),
-                         reinterpret_cast<uint8_t*>(out + 1), 4 * (w - 2), we, wd);
         }
     });
 }
