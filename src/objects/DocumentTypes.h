@@ -3,7 +3,8 @@
 // Their ordinals are stored in object rows, project files and configuration
 // cells, so the values are fixed and must never be renumbered.
 
-#include <QFileInfo>
+#include "gfx/ImageFormat.h" // TImageFormat, GetImageFormat
+
 #include <QString>
 
 #include <cstdint>
@@ -133,30 +134,5 @@ enum TEffectMode : int32_t {
     emRedEye = 49,
 };
 constexpr int EffectModeCount = 50;
-
-// Image file formats; formats after ifGif are never written.
-enum TImageFormat : int32_t {
-    ifBmp = 0,
-    ifPng = 1,
-    ifJpg = 2,
-    ifGif = 3,
-    ifUnknown = 4,
-    ifWmf = 5,
-    ifEmf = 6,
-    ifTiff = 7,
-    ifIco = 8,
-};
-
-// The format a file name's extension stands for (compared in lower case).
-inline TImageFormat GetImageFormat(const QString& FileName) {
-    const QString ext = QFileInfo(FileName).suffix().toLower();
-    if (ext == QLatin1String("bmp")) return ifBmp;
-    if (ext == QLatin1String("png")) return ifPng;
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpe") || ext == QLatin1String("jpeg")) return ifJpg;
-    if (ext == QLatin1String("gif")) return ifGif;
-    if (ext == QLatin1String("emf")) return ifEmf;
-    if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return ifTiff;
-    return ifUnknown;
-}
 
 } // namespace varnoti

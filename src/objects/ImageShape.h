@@ -1,22 +1,43 @@
 #pragma once
-// Base of every editable object on the canvas. This holds what the document
-// needs to list, compose and hit objects; the kinds derive from it.
+// Base of every editable object on the canvas: the box, rotation, the nine
+// handles and their hit tests, moving and sizing, the look attributes and
+// the cached effect images (shadow, reflection, edging band) painted under
+// the object. Painting helpers live in ObjectPainting.cpp.
 
 #include "gfx/Bitmap32.h"
+#include "gfx/Painter.h"
 #include "objects/DocumentTypes.h"
 #include "objects/ImageShapeHost.h"
+#include "objects/ShapeGeometry.h"
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QString>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace varnoti {
 
 using TArrayOfPoint9 = std::array<QPoint, 9>;
 using TArrayOfRect9 = std::array<QRect, 9>;
+
+// Cursor numbers as the window understands them.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+constexpr TCursor crRotate = 20;
+
+// "Not set" for FStartX/FStartY.
+constexpr int kNoStart = -100000;
 
 class TImgShape {
 public:
@@ -27,35 +48,51 @@ public:
     TImgShape& operator=(const TImgShape&) = delete;
 
     // Virtual operations, in their fixed slot order.
-    // ToBitmap null = the default target (the document's composed bitmap).
-    virtual void Draw(TBitmap32* ToBitmap = nullptr) = 0;
-    virtual void DrawControlPoint(TBitmap32* ToBitmap) = 0;
-    virtual bool PtInControl(int X, int Y) = 0;
+    // ToBitmap null = the default target (FBitmap).
+    virtual void Draw(TBitmap32* ToBitmap = nullptr);
+    virtual void DrawControlPoint(TBitmap32* ToBitmap);
+    virtual bool PtInControl(int X, int Y);
     virtual bool PtInShape(int X, int Y);
-    virtual void Click() = 0;
-    virtual void AdjustShape(int X1, int Y1, int X2, int Y2) = 0;
-    virtual void MoveShape(int X1, int Y1, int X2, int Y2) = 0;
+    virtual void Click();
+    virtual void AdjustShape(int X1, int Y1, int X2, int Y2);
+    virtual void MoveShape(int X1, int Y1, int X2, int Y2);
     virtual void MoveShapeOver(int DX, int DY);
     virtual void OffsetShape(int DX, int DY);
     virtual void InitPoints(bool IsDrawStyle);
     virtual void CalcPoints(bool IsForceCalc);
-    virtual void CalcControlPoints() = 0;
+    virtual void CalcControlPoints();
     virtual void CalcRect();
     virtual void CalcCenterPoint();
     virtual void CalcPointsRatio();
     virtual void Select();
     virtual void UnSelect();
 
-    // Cached effect images the document paints under the object, in the order
-    // BuildEdgingBitmap, BuildShadow, DrawShadowReflection, DrawReflection,
-    // DrawShadow. They are built by the object painting code; here they paint
-    // nothing, which is right for an object whose effects are all off.
-    virtual void BuildEdgingBitmap() {}
-    virtual void BuildShadow() {}
-    virtual void DrawShadowReflection(TBitmap32* ToBitmap) { (void)ToBitmap; }
-    virtual void DrawReflection(TBitmap32* ToBitmap) { (void)ToBitmap; }
-    virtual void DrawShadow(TBitmap32* ToBitmap) { (void)ToBitmap; }
+    // Cached effect images, built and painted in the order the document
+    // calls them: BuildEdgingBitmap, BuildShadow, DrawShadowReflection,
+    // DrawReflection, DrawShadow. Each leaves the object where it was.
+    virtual void BuildEdgingBitmap();
+    virtual void BuildShadow();
+    virtual void DrawShadowReflection(TBitmap32* ToBitmap);
+    virtual void DrawReflection(TBitmap32* ToBitmap);
+    virtual void DrawShadow(TBitmap32* ToBitmap);
+    // Extra margin a kind needs around its box for effect images (the
+    // callout's pointer); 0 for the box objects.
+    virtual int EffectExtraLength() const { return 0; }
 
+    // Paints the object as a preview tile into FBitmap.
+    void StartDraw(TColor BGColor);
+
+    void BeginMove();
+    void RotateToPoint(int X, int Y);
+    void ClipToBitmap(QRect& R) const;
+    static void ClampSingle(float& V, float AMax, float AMin);
+    QRect ViewRect(bool Clip) const;
+    QPoint ViewPoint(const QPoint& P) const;
+    void ViewPoints(QPoint* P, int Count) const;
+    // The box turned by FAngle about FCenterPoint, as its bounding box.
+    QRect RotateRect() const;
+
+    // ---- properties
     TImageShapeHost* Parent() const { return FParent; }
     int Id() const { return FId; }
     TShapeType ShapeType() const { return FShapeType; }
@@ -66,6 +103,8 @@ public:
     void SetChanged2(bool v) { FChanged2 = v; }
     bool Rotated2() const { return FRotated2; }
     void SetRotated2(bool v) { FRotated2 = v; }
+    int DrawMode2() const { return FDrawMode2; }
+    void SetDrawMode2(int v) { FDrawMode2 = v; }
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool v) { FDataChanged = v; }
     bool Creating() const { return FCreating; }
@@ -81,6 +120,18 @@ public:
     void SetHided(bool v) { FHided = v; }
     int StyleId() const { return FStyleId; }
     void SetStyleId(int v) { FStyleId = v; }
+    int MinSize() const { return FMinSize; }
+    void SetMinSize(int v) { FMinSize = v; }
+    int CurrentCtrIndex() const { return FCurrentCtrIndex; }
+    void SetCurrentCtrIndex(int v) { FCurrentCtrIndex = v; }
+    TCursor CurrentCursor() const { return FCurrentCursor; }
+    void SetCurrentCursor(TCursor v) { FCurrentCursor = v; }
+    int StartX() const { return FStartX; }
+    void SetStartX(int v) { FStartX = v; }
+    int StartY() const { return FStartY; }
+    void SetStartY(int v) { FStartY = v; }
+    QRect StartRect() const { return FStartRect; }
+    float StartRate() const { return FStartRate; }
 
     int ControlMode() const { return FControlMode; }
     // A change outside creating and loading tells the document.
@@ -88,16 +139,127 @@ public:
 
     QRect SRect() const { return FRect; }
     void SetSRect(const QRect& r) { FRect = r; }
-    int Width() const { return FRect.width(); }
-    int Height() const { return FRect.height(); }
+    int Left() const { return RectLeft(FRect); }
+    int Top() const { return RectTop(FRect); }
+    int Right() const { return RectRight(FRect); }
+    int Bottom() const { return RectBottom(FRect); }
+    int Width() const { return Right() - Left(); }
+    int Height() const { return Bottom() - Top(); }
     QPointF CenterPoint() const { return FCenterPoint; }
+    void SetCenterPoint(const QPointF& p) { FCenterPoint = p; }
     const TArrayOfRect9& CtrRect() const { return FCtrRect; }
+    const TArrayOfPoint9& PointsA() const { return FPointsA; }
+    const TArrayOfPoint9& CtrPoints() const { return FCtrPoints; }
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor v) { FColor = v; }
+    TColor FillColor() const { return FFillColor; }
+    void SetFillColor(TColor v) { FFillColor = v; }
+    int Opacity() const { return FOpacity; }
+    void SetOpacity(int v) { FOpacity = v; }
+    bool IsOutline() const { return FIsOutline; }
+    void SetIsOutline(bool v) { FIsOutline = v; }
+    bool IsFill() const { return FIsFill; }
+    void SetIsFill(bool v) { FIsFill = v; }
+    int ShadowMode() const { return FShadowMode; }
+    void SetShadowMode(int v) { FShadowMode = v; }
+    int ReflectMode() const { return FReflectMode; }
+    void SetReflectMode(int v) { FReflectMode = v; }
+    int GradientMode() const { return FGradientMode; }
+    void SetGradientMode(int v) { FGradientMode = v; }
+    int OutWidth() const { return FOutWidth; }
+    void SetOutWidth(int v) { FOutWidth = v; }
+    int PenStyle() const { return FPenStyle; }
+    void SetPenStyle(int v) { FPenStyle = v; }
+    float Angle() const { return FAngle; }
+    void SetAngle(float v) { FAngle = v; }
+    bool Antialias() const { return FAntialias; }
+    void SetAntialias(bool v) { FAntialias = v; }
+
+    int ShadowAngle() const { return FShadowAngle; }
+    void SetShadowAngle(int v) { FShadowAngle = v; }
+    int ShadowDistance() const { return FShadowDistance; }
+    void SetShadowDistance(int v) { FShadowDistance = v; }
+    int ShadowZoomValue() const { return FShadowZoomValue; }
+    void SetShadowZoomValue(int v) { FShadowZoomValue = v; }
+    int ShadowBlurSize() const { return FShadowBlurSize; }
+    void SetShadowBlurSize(int v) { FShadowBlurSize = v; }
+    TColor ShadowColor() const { return FShadowColor; }
+    void SetShadowColor(TColor v) { FShadowColor = v; }
+    int ShadowOpacity() const { return FShadowOpacity; }
+    void SetShadowOpacity(int v) { FShadowOpacity = v; }
+    bool ShadowInner() const { return FShadowInner; }
+    void SetShadowInner(bool v) { FShadowInner = v; }
+    int ReflectDistance() const { return FReflectDistance; }
+    void SetReflectDistance(int v) { FReflectDistance = v; }
+    int ReflectBlurSize() const { return FReflectBlurSize; }
+    void SetReflectBlurSize(int v) { FReflectBlurSize = v; }
+    int ReflectOpacity() const { return FReflectOpacity; }
+    void SetReflectOpacity(int v) { FReflectOpacity = v; }
+    int ReflectHeight() const { return FReflectHeight; }
+    void SetReflectHeight(int v) { FReflectHeight = v; }
+
+    QString GradientColor() const { return FGradientColor; }
+    void SetGradientColor(const QString& v) { FGradientColor = v; }
+    QString GradientOpacity() const { return FGradientOpacity; }
+    void SetGradientOpacity(const QString& v) { FGradientOpacity = v; }
+    QString GradientPosition() const { return FGradientPosition; }
+    void SetGradientPosition(const QString& v) { FGradientPosition = v; }
+    int GradientFillMode() const { return FGradientFillMode; }
+    void SetGradientFillMode(int v) { FGradientFillMode = v; }
+    int GradientLinearAngle() const { return FGradientLinearAngle; }
+    void SetGradientLinearAngle(int v) { FGradientLinearAngle = v; }
+    QString GradientTextureFileName() const { return FGradientTextureFileName; }
+    void SetGradientTextureFileName(const QString& v) { FGradientTextureFileName = v; }
+    bool GradientGammaCorrected() const { return FGradientGammaCorrected; }
+    void SetGradientGammaCorrected(bool v) { FGradientGammaCorrected = v; }
+    const TBitmap32* GradientEdgingBmp() const { return FGradientEdgingBmp.get(); }
+    int GradientEdgingExtendLength() const { return FGradientEdgingExtendLength; }
+    void SetGradientEdgingExtendLength(int v) { FGradientEdgingExtendLength = v; }
+    int GradientEdgingWidth() const { return FGradientEdgingWidth; }
+    void SetGradientEdgingWidth(int v) { FGradientEdgingWidth = v; }
+    int GradientHatchMode() const { return FGradientHatchMode; }
+    void SetGradientHatchMode(int v) { FGradientHatchMode = v; }
+    TColor GradientHatchForeColor() const { return FGradientHatchForeColor; }
+    void SetGradientHatchForeColor(TColor v) { FGradientHatchForeColor = v; }
+    TColor GradientHatchBackColor() const { return FGradientHatchBackColor; }
+    void SetGradientHatchBackColor(TColor v) { FGradientHatchBackColor = v; }
+    int SelectMode() const { return FSelectMode; }
+    void SetSelectMode(int v) { FSelectMode = v; }
+
+    // Cached effect images (null until first built) and their placement.
+    const TBitmap32* ShadowBmp() const { return FShadowBmp.get(); }
+    const TBitmap32* ReflectBmp() const { return FReflectBmp.get(); }
+    const TBitmap32* ShadowReflectBmp() const { return FShadowReflectBmp.get(); }
+    int ShadowExtendLength() const { return FShadowExtendLength; }
+    int ShadowOffsetAngleLeft() const { return FShadowOffsetAngleLeft; }
+    int ShadowOffsetAngleTop() const { return FShadowOffsetAngleTop; }
+    int ShadowOffsetZoomLeft() const { return FShadowOffsetZoomLeft; }
+    int ShadowOffsetZoomTop() const { return FShadowOffsetZoomTop; }
+    int ReflectExtendLength() const { return FReflectExtendLength; }
+    // Where DrawShadow, DrawReflection and DrawShadowReflection put their images.
+    QPoint ShadowOrigin() const;
+    QPoint ReflectOrigin() const;
+    QPoint ShadowReflectOrigin() const;
 
 protected:
-    // FRect is held as a QRect whose right()/bottom() are exclusive sides:
-    // use Left/Top/Right/Bottom below, never QRect::right().
-    static int RectRight(const QRect& r) { return r.x() + r.width(); }
-    static int RectBottom(const QRect& r) { return r.y() + r.height(); }
+    // ---- the common paint recipe of the closed objects (ObjectPainting.cpp)
+    // Paints Path (image coordinates, odd-even rule) into the target with
+    // fill, gradient, hatch, texture, edging band and outline as the fields
+    // say; Antialias is the kind's smoothing condition.
+    void PaintClosedPath(TBitmap32& Target, const QPainterPath& Path, bool Antialias);
+    // Rotation about FCenterPoint as painted (counter-clockwise on screen),
+    // plus the half-pixel shift that puts pixel centres on integers.
+    QTransform PaintTransform() const;
+    // Refreshes FGradientColors/FGradientPositions when FChanged2 is set or
+    // the cache is empty.
+    void UpdateGradientStops();
+    TBitmap32& TargetOf(TBitmap32* ToBitmap) const;
+
+    // Handle drawing helpers.
+    void PaintGlyph(TBitmap32& To, const QRect& R, TCtrGlyph Glyph) const;
+    bool HasHost() const { return FParent != nullptr; }
+    double ScaleValue() const { return FParent ? FParent->Scale() : 1.0; }
 
     TArrayOfPoint9 FPointsA{};
     TArrayOfPoint9 FCtrPoints{};
@@ -115,13 +277,75 @@ protected:
     int FDrawMode2 = 0;
     TBitmap32* FBitmap = nullptr;
     TShapeType FShapeType = shNone;
+    int FStartX = 0;
+    int FStartY = 0;
+    int FStartX0 = 0;
+    int FStartY0 = 0;
+    float FStartRate = 0;
+    QRect FStartRect;
     QRect FRect;
     QPointF FCenterPoint;
+    TCursor FCurrentCursor = crDefault;
     int FCurrentCtrIndex = -1;
     bool FSelected = false;
     bool FFixed = false;
     bool FHided = false;
+    TColor FColor = 0;
+    TColor FFillColor = 0;
+    int FOpacity = 0;
+    int FShadowMode = 0;
+    int FReflectMode = 0;
+    int FGradientMode = 0;
+    int FOutWidth = 0;
+    float FAngle = 0;
+    bool FIsOutline = false;
+    bool FIsFill = false;
+    int FPenStyle = 0;
     int FStyleId = 0;
+    bool FAntialias = true;
+    std::unique_ptr<TBitmap32> FShadowBmp;
+    int FShadowExtendLength = 0;
+    int FShadowOffsetAngleLeft = 0;
+    int FShadowOffsetAngleTop = 0;
+    int FShadowOffsetZoomLeft = 0;
+    int FShadowOffsetZoomTop = 0;
+    int FShadowAngle = 0;
+    int FShadowDistance = 0;
+    int FShadowZoomValue = 0;
+    int FShadowBlurSize = 0;
+    TColor FShadowColor = 0;
+    int FShadowOpacity = 0;
+    bool FShadowInner = false;
+    std::unique_ptr<TBitmap32> FShadowReflectBmp;
+    std::unique_ptr<TBitmap32> FReflectBmp;
+    int FReflectExtendLength = 0;
+    int FReflectDistance = 0;
+    int FReflectBlurSize = 0;
+    int FReflectOpacity = 0;
+    int FReflectHeight = 0;
+    QString FGradientColor;
+    QString FGradientOpacity;
+    QString FGradientPosition;
+    int FGradientFillMode = 0;
+    int FGradientLinearAngle = 0;
+    QString FGradientTextureFileName;
+    bool FGradientGammaCorrected = false;
+    std::unique_ptr<TBitmap32> FGradientEdgingBmp;
+    int FGradientEdgingExtendLength = 0;
+    int FGradientEdgingWidth = 0;
+    int FGradientHatchMode = 0;
+    TColor FGradientHatchForeColor = 0;
+    TColor FGradientHatchBackColor = 0;
+    int FSelectMode = 0;
+
+    // Gradient stops of the kinds that paint through the common recipe.
+    std::vector<TGradientStop32> FGradientStops;
+
+private:
+    // Paints the object centred into Work (cleared by the caller) and puts
+    // it back where it was, even when painting throws.
+    void PaintCentred(TBitmap32& Work, const QRect& R, int DrawMode2);
+    int HandleLayout() const;
 };
 
 // Extra faces some kinds show the document during composition. The crop
