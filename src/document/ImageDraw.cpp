@@ -39,16 +39,6 @@ int CellInt(const TCell* c, int fallback) {
 
 } // namespace
 
-QSize FitSize(int SrcW, int SrcH, int BoxW, int BoxH) {
-    if (SrcW <= 0 || SrcH <= 0 || BoxW <= 0 || BoxH <= 0) return QSize(std::max(SrcW, 0), std::max(SrcH, 0));
-    if (SrcW <= BoxW && SrcH <= BoxH) return QSize(SrcW, SrcH);
-    // Try full box width first; if the height then overflows, use full height.
-    const int h = Round(static_cast<double>(SrcH) * BoxW / SrcW);
-    if (h <= BoxH) return QSize(BoxW, std::max(h, 1));
-    const int w = Round(static_cast<double>(SrcW) * BoxH / SrcH);
-    return QSize(std::max(std::min(w, BoxW), 1), BoxH);
-}
-
 TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
     if (!AOwner) {
         FOwnView = std::make_unique<TNullImageView>();

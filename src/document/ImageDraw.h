@@ -328,8 +328,4 @@ private:
     std::unique_ptr<TDocumentComposer> FComposer;
 };
 
-// Largest size of SrcW x SrcH proportions inside BoxW x BoxH when the source
-// is larger than the box in either direction; otherwise the source size.
-QSize FitSize(int SrcW, int SrcH, int BoxW, int BoxH);
-
 } // namespace varnoti
