@@ -174,11 +174,15 @@ TEST(AddNoise, BoundsMonochromeAndTransparentPixels) {
                 }
                 if (!inner) continue;
                 changed += (d[0] | d[1] | d[2]) != 0;
-                if (mono) ASSERT_TRUE(d[0] == d[1] && d[1] == d[2]) << x << "," << y;
+                if (mono) {
+                    ASSERT_TRUE(d[0] == d[1] && d[1] == d[2]) << x << "," << y;
+                }
                 differingChannels += !(d[0] == d[1] && d[1] == d[2]);
             }
         EXPECT_GT(changed, 1000);
-        if (!mono) EXPECT_GT(differingChannels, 1000);
+        if (!mono) {
+            EXPECT_GT(differingChannels, 1000);
+        }
     }
 }
 
