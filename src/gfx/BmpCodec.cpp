@@ -194,9 +194,11 @@ void DecodeRows(const THeader& h, const QByteArray& data, TBitmap32& b, TBmpInfo
         std::copy(h.Masks, h.Masks + 4, masks);
     } else if (bits == 16) {
         masks[0] = 0x7C00u; masks[1] = 0x03E0u; masks[2] = 0x001Fu; masks[3] = 0;
-    } else {
+    } else if (bits == 32) {
         masks[0] = 0x00FF0000u; masks[1] = 0x0000FF00u; masks[2] = 0x000000FFu; masks[3] = 0xFF000000u;
-        alphaFromByte = bits == 32;
+        alphaFromByte = true;
+    } else {
+        masks[0] = masks[1] = masks[2] = masks[3] = 0; // indexed and 24-bit pixels need none
     }
     const TChannel r(masks[0]), g(masks[1]), bl(masks[2]), a(masks[3]);
     const bool fast32 = std::endian::native == std::endian::little && bits == 32 && masks[0] == 0x00FF0000u && masks[1] == 0x0000FF00u && masks[2] == 0x000000FFu &&
