@@ -1,0 +1,57 @@
+#include "app/CommandLine.h"
+
+#include "app/Global.h"
+#include "base/Version.h"
+
+namespace varnoti {
+
+TCommandLine ParseCommandLine(const QStringList& Args) {
+    TCommandLine r;
+    QStringList positional;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < Args.size(); ++i) {
+        const QString& a = Args[i];
+        if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
+            r.Help = true;
+        } else if (!optionsEnded && (a == QLatin1String("--version") || a == QLatin1String("-v"))) {
+            r.Version = true;
+        } else if (!optionsEnded && a.startsWith(QLatin1String("--data-dir="))) {
+            r.DataDir = a.mid(11);
+        } else if (!optionsEnded && a == QLatin1String("--data-dir")) {
+            if (i + 1 < Args.size()) r.DataDir = Args[++i];
+            else r.Error = QStringLiteral("--data-dir needs a folder");
+        } else if (!optionsEnded && a.startsWith(u'-') && a.size() > 1) {
+            if (r.Error.isEmpty()) r.Error = QStringLiteral("unknown option %1").arg(a);
+        } else {
+            positional << a;
+        }
+    }
+    if (!positional.isEmpty()) r.FileName = positional[0];
+    if (positional.size() > 1) {
+        bool ok = false;
+        const int id = positional[1].toInt(&ok);
+        if (ok) r.CalledAppId = id;
+    }
+    return r;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+               "Usage: varnoti [OPTION]... [FILE [CALLER-ID]]\n"
+               "Image editor with screen capture.\n"
+               "\n"
+               "  FILE               picture to open; when the editor already runs it opens there\n"
+               "  CALLER-ID          number of the program that called the editor\n"
+               "  --data-dir=FOLDER  keep settings in FOLDER (also the %1 variable)\n"
+               "  -h, --help         show this help and exit\n"
+               "  -v, --version      show the version and exit\n")
+        .arg(QString::fromLatin1(kDataDirEnv));
+}
+
+QString VersionText() {
+    return QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProductName), QString::fromLatin1(kVersionString));
+}
+
+} // namespace varnoti

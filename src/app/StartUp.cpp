@@ -1,0 +1,67 @@
+#include "app/StartUp.h"
+
+#include "app/AppHotKeys.h"
+#include "app/ConfigDefaults.h"
+#include "app/Global.h"
+#include "app/Skins.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace varnoti {
+
+std::unique_ptr<TInstanceServer> Instance;
+
+bool ActivatePreviousInstance(const QString& FileName) {
+    const QString name = ShareRow && ShareRow->ItemCount() > 1 ? ShareRow->Items(1)->Text() : QString();
+    // Only a socket in our own private folder can be our editor; the cell
+    // is in a file the user can edit, so never connect anywhere else.
+    if (name.isEmpty() || !name.startsWith(InstanceSocketFolder() + u'/')) return false;
+    TInstanceRequest req;
+    // Only an existing file is handed over; anything else just wakes the editor.
+    if (!FileName.isEmpty() && IsAcceptablePath(QFileInfo(FileName).absoluteFilePath()))
+        req.FilePath = QFileInfo(FileName).absoluteFilePath();
+    return HandOffToRunningInstance(name, req) == TInstanceHandOff::Delivered;
+}
+
+bool StartInstanceServer() {
+    Instance = std::make_unique<TInstanceServer>();
+    if (!Instance->Listen(NewInstanceServerName())) {
+        Instance.reset();
+        return false;
+    }
+    SetShareValue(AppId, 1, Instance->ServerName());
+    return true;
+}
+
+void StopInstanceServer() {
+    if (!Instance) return;
+    // Leave no entry that a later start would have to find stale.
+    if (GetShareValue(AppId, 1) == Instance->ServerName()) SetShareValue(AppId, 1, QString());
+    Instance.reset();
+}
+
+void PrepareConfiguration() {
+    InitSkins(*ConfigTable);
+    UpgradeConfig(*ConfigTable, TUpgradeEnvironment{MediaDir, UserDir, EditionCode});
+    CheckSkinFile(*ConfigTable);
+}
+
+void StartHotKeys() {
+    if (EditionCode == 4 || EditionCode == 5) InitHotKeys(DataDir + QStringLiteral("Hotkey.db"));
+}
+
+void FinishSession() {
+    if (EditionCode == 4 || EditionCode == 5) FreeHotKeys();
+    if (ConfigTable) {
+        try {
+            ConfigTable->Save(true);
+        } catch (const std::exception&) {
+            // Nothing useful can be done about a full disk at exit.
+        }
+    }
+    StopInstanceServer();
+}
+
+} // namespace varnoti

@@ -1,0 +1,33 @@
+#pragma once
+// The start of the editor before its main window exists: globals, the
+// refusal of a second instance and the listening server, and the end of
+// the run. The main window connects to Instance's signals and calls the
+// configuration, skin and hot-key routines from its creation.
+
+#include "desktop/SingleInstance.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace varnoti {
+
+// Server of the running editor (after StartInstance returned true).
+extern std::unique_ptr<TInstanceServer> Instance;
+
+// When another editor of this user runs (its server name is in Share6.db
+// cell 1), hands it FileName (or asks it to come to the front) and returns
+// true: this process ends. A stale entry returns false.
+bool ActivatePreviousInstance(const QString& FileName);
+// Starts listening and records the server name in Share6.db cell 1.
+bool StartInstanceServer();
+void StopInstanceServer();
+
+// Window creation, first steps: skin table, version steps, skin file check.
+void PrepareConfiguration();
+// Hot keys of the capture editions, registered through HotKeyRegistrar().
+void StartHotKeys();
+// End of the run: hot keys released and saved, Config.db saved, server closed.
+void FinishSession();
+
+} // namespace varnoti
