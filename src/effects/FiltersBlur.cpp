@@ -237,31 +237,65 @@ void MeanRow(const Sum* __restrict sr, const Sum* __restrict sg, const Sum* __re
     }
 }
 
+// Rows are cut into one band per core. The window of a band reaches r rows
+// into its neighbours, which overwrite them: those originals are kept before
+// any band starts. Inside a band a ring of the last r + 1 original rows stands
+// in for the rows already written, so no copy of the whole picture is needed.
 template <class Op, class Sum, bool FloatDiv> void BoxMeansT(TBitmap32& bmp, int radius, int t) {
     const int w = bmp.Width(), h = bmp.Height();
     const int r = std::min(radius, std::max(w, h));
-    const TBitmap32 src = bmp;
-    ParallelFor(h, static_cast<int64_t>(w) * 12, [&bmp, &src, w, h, r, t](int y0, int y1) {
-        const size_t n = static_cast<size_t>(w);
-        std::vector<uint32_t> cr(n), cg(n), cb(n), cn(n), sn(n);
-        std::vector<Sum> sr(n), sg(n), sb(n);
-        for (int y = std::max(0, y0 - r); y <= std::min(h - 1, y0 + r); ++y)
-            AddColumnRow(src.ScanLine(y), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
-        for (int y = y0; y < y1; ++y) {
-            // Window sums along the row.
-            Sum ar = 0, ag = 0, ab = 0;
-            uint32_t an = 0;
-            for (int x = 0; x <= std::min(w - 1, r); ++x) ar += cr[x], ag += cg[x], ab += cb[x], an += cn[x];
-            for (int x = 0; x < w; ++x) {
-                sr[x] = ar, sg[x] = ag, sb[x] = ab, sn[x] = an;
-                const int xa = x + r + 1, xs = x - r;
-                if (xa < w) ar += cr[xa], ag += cg[xa], ab += cb[xa], an += cn[xa];
-                if (xs >= 0) ar -= cr[xs], ag -= cg[xs], ab -= cb[xs], an -= cn[xs];
-            }
-            MeanRow<Op, Sum, FloatDiv>(sr.data(), sg.data(), sb.data(), sn.data(), src.ScanLine(y), bmp.ScanLine(y), w, t);
-            if (y + 1 < y1) {
-                if (y - r >= 0) AddColumnRow(src.ScanLine(y - r), cr.data(), cg.data(), cb.data(), cn.data(), w, ~0u);
-                if (y + r + 1 < h) AddColumnRow(src.ScanLine(y + r + 1), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
+    const size_t W = static_cast<size_t>(w);
+    const int bands = int64_t(w) * h * 12 < (int64_t(1) << 17) ? 1 : std::min(ParallelThreadCount(), h);
+    std::vector<int> start(static_cast<size_t>(bands) + 1);
+    for (int b = 0; b <= bands; ++b) start[static_cast<size_t>(b)] = static_cast<int>(int64_t(h) * b / bands);
+    std::vector<std::vector<TColor32>> above(static_cast<size_t>(bands)), below(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+        const int y0 = start[static_cast<size_t>(b)], y1 = start[static_cast<size_t>(b) + 1];
+        const int a0 = std::max(0, y0 - r), b1 = static_cast<int>(std::min<int64_t>(h, int64_t(y1) + r + 1));
+        above[static_cast<size_t>(b)].assign(bmp.ScanLine(a0), bmp.ScanLine(a0) + (y0 - a0) * W);
+        below[static_cast<size_t>(b)].assign(bmp.ScanLine(y1 < h ? y1 : 0), bmp.ScanLine(y1 < h ? y1 : 0) + (b1 - y1) * W);
+    }
+    ParallelFor(bands, int64_t(1) << 30, [&](int bb0, int bb1) {
+        std::vector<uint32_t> cr(W), cg(W), cb(W), cn(W), sn(W);
+        std::vector<Sum> sr(W), sg(W), sb(W);
+        for (int band = bb0; band < bb1; ++band) {
+            const int y0 = start[static_cast<size_t>(band)], y1 = start[static_cast<size_t>(band) + 1];
+            if (y0 >= y1) continue;
+            const int a0 = std::max(0, y0 - r);
+            const int ringRows = std::min(r + 1, y1 - y0);
+            std::vector<TColor32> ring(static_cast<size_t>(ringRows) * W);
+            int written = y0 - 1; // rows y0..written are overwritten (their originals are in the ring)
+            auto orig = [&](int yy) -> const TColor32* {
+                if (yy < y0) return above[static_cast<size_t>(band)].data() + static_cast<size_t>(yy - a0) * W;
+                if (yy >= y1) return below[static_cast<size_t>(band)].data() + static_cast<size_t>(yy - y1) * W;
+                if (yy <= written) return ring.data() + static_cast<size_t>((yy - y0) % ringRows) * W;
+                return bmp.ScanLine(yy);
+            };
+            std::fill(cr.begin(), cr.end(), 0u);
+            std::fill(cg.begin(), cg.end(), 0u);
+            std::fill(cb.begin(), cb.end(), 0u);
+            std::fill(cn.begin(), cn.end(), 0u);
+            for (int y = a0; y <= std::min(h - 1, y0 + r); ++y)
+                AddColumnRow(orig(y), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
+            for (int y = y0; y < y1; ++y) {
+                // Window sums along the row.
+                Sum ar = 0, ag = 0, ab = 0;
+                uint32_t an = 0;
+                for (int x = 0; x <= std::min(w - 1, r); ++x) ar += cr[x], ag += cg[x], ab += cb[x], an += cn[x];
+                for (int x = 0; x < w; ++x) {
+                    sr[x] = ar, sg[x] = ag, sb[x] = ab, sn[x] = an;
+                    const int xa = x + r + 1, xs = x - r;
+                    if (xa < w) ar += cr[xa], ag += cg[xa], ab += cb[xa], an += cn[xa];
+                    if (xs >= 0) ar -= cr[xs], ag -= cg[xs], ab -= cb[xs], an -= cn[xs];
+                }
+                TColor32* keep = ring.data() + static_cast<size_t>((y - y0) % ringRows) * W;
+                std::copy(bmp.ScanLine(y), bmp.ScanLine(y) + w, keep);
+                written = y;
+                MeanRow<Op, Sum, FloatDiv>(sr.data(), sg.data(), sb.data(), sn.data(), keep, bmp.ScanLine(y), w, t);
+                if (y + 1 < y1) {
+                    if (y - r >= 0) AddColumnRow(orig(y - r), cr.data(), cg.data(), cb.data(), cn.data(), w, ~0u);
+                    if (y + r + 1 < h) AddColumnRow(orig(y + r + 1), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
+                }
             }
         }
     });

@@ -22,7 +22,9 @@ struct TSize {
     int W, H;
 };
 
-const std::vector<TSize> kSizes = {{1, 1}, {2, 2}, {3, 7}, {17, 5}, {1, 23}, {29, 1}, {101, 37}, {523, 261}};
+// 2000x6 splits into bands only a few rows high, so windows reach across
+// several bands.
+const std::vector<TSize> kSizes = {{1, 1}, {2, 2}, {3, 7}, {17, 5}, {1, 23}, {29, 1}, {101, 37}, {2000, 6}, {523, 261}};
 
 ::testing::AssertionResult Same(const TBitmap32& got, const TBitmap32& want) {
     if (got.Width() != want.Width() || got.Height() != want.Height())
@@ -42,7 +44,7 @@ void Compare(const std::string& what, const std::function<void(TBitmap32&)>& fas
     for (const TSize& s : kSizes) {
         // The largest size splits the work over threads; costly references skip it
         // for some parameters to keep the run short.
-        if (!withLarge && s.W * s.H > 10000) continue;
+        if (!withLarge && s.W * s.H > 20000) continue;
         const TBitmap32 input = ref::RandomBitmap(s.W, s.H, seed + static_cast<uint32_t>(s.W * 131 + s.H));
         TBitmap32 a = input, b = input;
         fast(a);
