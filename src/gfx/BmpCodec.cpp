@@ -154,7 +154,7 @@ THeader ParseHeader(const QByteArray& data) {
         // A palette never reaches into the pixel data (when the offset says
         // where that starts) nor past the end of the file.
         int64_t end = size;
-        if (h.PixelOffset > paletteStart) end = std::min<int64_t>(end, h.PixelOffset);
+        if (h.PixelOffset >= paletteStart) end = std::min<int64_t>(end, h.PixelOffset);
         const int64_t available = std::max<int64_t>(0, (end - paletteStart) / entry);
         n = uint32_t(std::min<int64_t>(n, available));
         if (n == 0) Fail(QStringLiteral("the colour table is missing"));
