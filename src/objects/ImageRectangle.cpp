@@ -124,8 +124,11 @@ QPainterPath TImgRectangle::BuildPath() {
     const int bw = r - l, bh = b - t;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
-    const QPoint p0 = FPoints.size() > 0 ? FPoints[0] : QPoint(l, t);
-    const QPoint p1 = FPoints.size() > 1 ? FPoints[1] : QPoint(l, t);
+    // Style points at the far side of the box sit one pixel beyond the
+    // outline box; keeping them inside avoids spikes on the outline.
+    auto inside = [&](QPoint p) { return QPoint(std::clamp(p.x(), l, r), std::clamp(p.y(), t, b)); };
+    const QPoint p0 = inside(FPoints.size() > 0 ? FPoints[0] : QPoint(l, t));
+    const QPoint p1 = inside(FPoints.size() > 1 ? FPoints[1] : QPoint(l, t));
     auto limit = [&](int d) { return std::max(0, std::min({d, bw, bh})); };
     auto polygon = [&](std::initializer_list<QPoint> pts) {
         FCheckPoints.assign(pts.begin(), pts.end());
