@@ -52,18 +52,35 @@ template <class Fn> void ForEachPixel(TBitmap32& bmp, int64_t cost, Fn fn) {
     });
 }
 
+// Exact truncating division by d in 1..510 for 0 <= n < 2^32 / 510 through a
+// multiply: with R = ceil(2^32 / d) the error n * (R - 2^32 / d) / 2^32 stays
+// below 1/d, the smallest distance of a non-integer n / d from the next integer.
+struct TReciprocals {
+    uint64_t R[511];
+    TReciprocals() {
+        R[0] = 0;
+        for (uint64_t d = 1; d <= 510; ++d) R[d] = ((uint64_t(1) << 32) + d - 1) / d;
+    }
+};
+const TReciprocals kRecip;
+
+inline int DivSmall(int n, int d) {
+    const uint64_t q = (static_cast<uint64_t>(n < 0 ? -n : n) * kRecip.R[d]) >> 32;
+    return n < 0 ? -static_cast<int>(q) : static_cast<int>(q);
+}
+
 inline TColor32 HueSaturationPixel(TColor32 p, int hue, int sat) {
     int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
     const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
     if (mx == mn) return p;
     const int L = (mx + mn) / 2;
-    int S = (mx + mn <= 255) ? (mx - mn) * 255 / (mx + mn) : (mx - mn) * 255 / (510 - mx - mn);
+    int S = (mx + mn <= 255) ? DivSmall((mx - mn) * 255, mx + mn) : DivSmall((mx - mn) * 255, 510 - mx - mn);
     if (hue != 0) {
         const int d = mx - mn;
         int H = hue;
-        if (r == mx) H += (g - b) * 60 / d;
-        else if (g == mx) H += (b - r) * 60 / d + 120;
-        else H += (r - g) * 60 / d + 240;
+        if (r == mx) H += DivSmall((g - b) * 60, d);
+        else if (g == mx) H += DivSmall((b - r) * 60, d) + 120;
+        else H += DivSmall((r - g) * 60, d) + 240;
         // Into 0..360; 360 itself stays and is arranged like sector 0.
         if (H < 0) H = (H % 360 + 360) % 360;
         if (H > 360) H = (H - 1) % 360 + 1;
@@ -92,7 +109,7 @@ inline TColor32 HueSaturationPixel(TColor32 p, int hue, int sat) {
         int64_t s = sat;
         if (s > 0) {
             if (s + S < 255) S = static_cast<int>(255 - s);
-            s = 65025 / S - 255;
+            s = DivSmall(65025, S) - 255;
         }
         r = Clamp255(r + s * (r - L) / 255);
         g = Clamp255(g + s * (g - L) / 255);
