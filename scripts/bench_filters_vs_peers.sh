@@ -8,7 +8,7 @@
 #   vips    - `vips <op> in.v out.v` wall time minus `vips copy in.v out.v`
 #             (load + save of the native format), best of RUNS.
 #   magick  - `convert in.mpc <op> out.mpc` wall time minus `convert in.mpc out.mpc`,
-#             best of RUNS.
+#             best of RUNS (operations over 5 s run once).
 # Every tool may use every core. ratio = ours / theirs (below 1: we are faster).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,13 +31,15 @@ convert "$work/pic.ppm" "$work/pic.mpc"
 printf '3 3 16 0\n-1 -2 -1\n-2 28 -2\n-1 -2 -1\n' >"$work/sharpen.mat"
 { echo "5 5 25 0"; for _ in 1 2 3 4 5; do echo "1 1 1 1 1"; done; } >"$work/box5.mat"
 
-# Best wall time in ms of a command over $runs runs.
+# Best wall time in ms of a command over $runs runs; a run longer than 5 s is
+# not repeated (it would only stretch the total run).
 best() {
   local b="" t0 t1 ms
   for _ in $(seq "$runs"); do
     t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
     ms=$(( (t1 - t0) / 1000000 ))
     if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
+    [ "$ms" -gt 5000 ] && break
   done
   echo "$b"
 }
