@@ -210,8 +210,9 @@ void SetShareValue(const QString& AAppId, int Cell, const QString& Text, const Q
     }
     TRow* r = t->Items(i);
     PadRow(*r, kShareCellCount);
-    r->Items(Cell)->SetText(Text);
-    if (Cell2 >= 0) r->Items(Cell2)->SetText(Text2);
+    // Paths and names may hold the table's separators.
+    r->Items(Cell)->SetText(EscapeTableText(Text));
+    if (Cell2 >= 0) r->Items(Cell2)->SetText(EscapeTableText(Text2));
     SaveShareTable(*t);
     if (ShareRow && AAppId == AppId) ShareRow->CopyFrom(*r);
 }
@@ -219,7 +220,7 @@ void SetShareValue(const QString& AAppId, int Cell, const QString& Text, const Q
 QString GetShareValue(const QString& AAppId, int Cell) {
     auto r = LoadShareRow(AAppId);
     if (!r || Cell < 0 || Cell >= r->ItemCount()) return QString();
-    return r->Items(Cell)->Text();
+    return UnescapeTableText(r->Items(Cell)->Text());
 }
 
 QString ProductTitleFor(int AEditionCode) {

@@ -68,6 +68,8 @@ QString ConfigPath(int Row, int Cell);          // unescaped
 void SetConfigPath(int Row, int Cell, const QString& Path); // escaped
 
 // Share6.db: each access loads the file, changes one row and saves it.
+// SetShareValue stores texts escaped and GetShareValue unescapes them; rows
+// (LoadShareRow, ShareRow) hold the stored form.
 std::unique_ptr<TRow> LoadShareRow(const QString& AAppId);
 void SaveShareRow(const QString& AAppId, const TRow& Row);
 void SetShareValue(const QString& AAppId, int Cell, const QString& Text, const QString& Text2 = QString(),
