@@ -187,6 +187,40 @@ void AddColumnRow(const TColor32* __restrict p, uint32_t* __restrict cr, uint32_
     }
 }
 
+// Slides the column sums one row down: the row leaving the window out, the
+// row entering it in (either may be null at the picture's edges).
+void SlideColumns(const TColor32* __restrict out, const TColor32* __restrict in, uint32_t* __restrict cr,
+                  uint32_t* __restrict cg, uint32_t* __restrict cb, uint32_t* __restrict cn, int w) {
+    if (out == nullptr || in == nullptr) {
+        if (out) AddColumnRow(out, cr, cg, cb, cn, w, ~0u);
+        if (in) AddColumnRow(in, cr, cg, cb, cn, w, 1u);
+        return;
+    }
+    for (int x = 0; x < w; ++x) {
+        const TColor32 o = out[x], i = in[x];
+        const uint32_t mo = (o >> 24) ? ~0u : 0u, mi = (i >> 24) ? 1u : 0u;
+        cr[x] += mi * ((i >> 16) & 0xFF) + mo * ((o >> 16) & 0xFF);
+        cg[x] += mi * ((i >> 8) & 0xFF) + mo * ((o >> 8) & 0xFF);
+        cb[x] += mi * (i & 0xFF) + mo * (o & 0xFF);
+        cn[x] += mi + mo;
+    }
+}
+
+// Window sums along a row: s[x] = sum of c[x - r .. x + r] clipped, through a
+// prefix sum p (w + 1 entries). Wrapping unsigned arithmetic is exact as long
+// as every window sum fits the type, which the caller ensures.
+template <class Sum>
+void WindowSums(const uint32_t* __restrict c, Sum* __restrict p, Sum* __restrict s, int w, int r) {
+    Sum acc = 0;
+    p[0] = 0;
+    for (int x = 0; x < w; ++x) p[x + 1] = acc += c[x];
+    const int lead = std::min(w, r);                      // x < r: the window starts at 0
+    const int tail = std::max(lead, w - r - 1);           // x >= w - r - 1: it ends at w - 1
+    for (int x = 0; x < lead; ++x) s[x] = p[std::min(w, x + r + 1)];
+    for (int x = lead; x < tail; ++x) s[x] = p[x + r + 1] - p[x - r];
+    for (int x = tail; x < w; ++x) s[x] = p[w] - p[std::max(0, x - r)];
+}
+
 // (m - c) div 3 for |m - c| <= 255, truncated toward zero, without a division:
 // 21846 / 65536 exceeds 1/3 by less than 1/765 of the smallest step.
 inline int DivBy3(int d) {
@@ -257,7 +291,8 @@ template <class Op, class Sum, bool FloatDiv> void BoxMeansT(TBitmap32& bmp, int
     }
     ParallelFor(bands, int64_t(1) << 30, [&](int bb0, int bb1) {
         std::vector<uint32_t> cr(W), cg(W), cb(W), cn(W), sn(W);
-        std::vector<Sum> sr(W), sg(W), sb(W);
+        std::vector<Sum> sr(W), sg(W), sb(W), pr(W + 1);
+        std::vector<uint32_t> pn(W + 1);
         for (int band = bb0; band < bb1; ++band) {
             const int y0 = start[static_cast<size_t>(band)], y1 = start[static_cast<size_t>(band) + 1];
             if (y0 >= y1) continue;
@@ -279,23 +314,17 @@ template <class Op, class Sum, bool FloatDiv> void BoxMeansT(TBitmap32& bmp, int
                 AddColumnRow(orig(y), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
             for (int y = y0; y < y1; ++y) {
                 // Window sums along the row.
-                Sum ar = 0, ag = 0, ab = 0;
-                uint32_t an = 0;
-                for (int x = 0; x <= std::min(w - 1, r); ++x) ar += cr[x], ag += cg[x], ab += cb[x], an += cn[x];
-                for (int x = 0; x < w; ++x) {
-                    sr[x] = ar, sg[x] = ag, sb[x] = ab, sn[x] = an;
-                    const int xa = x + r + 1, xs = x - r;
-                    if (xa < w) ar += cr[xa], ag += cg[xa], ab += cb[xa], an += cn[xa];
-                    if (xs >= 0) ar -= cr[xs], ag -= cg[xs], ab -= cb[xs], an -= cn[xs];
-                }
+                WindowSums<Sum>(cr.data(), pr.data(), sr.data(), w, r);
+                WindowSums<Sum>(cg.data(), pr.data(), sg.data(), w, r);
+                WindowSums<Sum>(cb.data(), pr.data(), sb.data(), w, r);
+                WindowSums<uint32_t>(cn.data(), pn.data(), sn.data(), w, r);
                 TColor32* keep = ring.data() + static_cast<size_t>((y - y0) % ringRows) * W;
                 std::copy(bmp.ScanLine(y), bmp.ScanLine(y) + w, keep);
                 written = y;
                 MeanRow<Op, Sum, FloatDiv>(sr.data(), sg.data(), sb.data(), sn.data(), keep, bmp.ScanLine(y), w, t);
-                if (y + 1 < y1) {
-                    if (y - r >= 0) AddColumnRow(orig(y - r), cr.data(), cg.data(), cb.data(), cn.data(), w, ~0u);
-                    if (y + r + 1 < h) AddColumnRow(orig(y + r + 1), cr.data(), cg.data(), cb.data(), cn.data(), w, 1u);
-                }
+                if (y + 1 < y1)
+                    SlideColumns(y - r >= 0 ? orig(y - r) : nullptr, y + r + 1 < h ? orig(y + r + 1) : nullptr, cr.data(),
+                                 cg.data(), cb.data(), cn.data(), w);
             }
         }
     });
