@@ -169,6 +169,11 @@ QByteArray EncodeImage(const TBitmap32& Bitmap, TImageFormat Format, int Option)
 }
 
 void WriteFileAtomic(const QString& FileName, const QByteArray& Bytes) {
+    // The temporary file is renamed over the target, which would replace a
+    // device, pipe or folder entry itself: only regular files are replaced.
+    const QFileInfo target(FileName);
+    if (target.exists() && !target.isFile())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": it is not a regular file").arg(FileName));
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, f.errorString()));
