@@ -11,7 +11,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -53,17 +55,30 @@ const TBitmap32& Picture() {
     return pic;
 }
 
+// CPU time of the whole process (every thread), in milliseconds.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Besides wall time, the counter cpu_ms gives the CPU time of all threads per
+// call: on a shared machine it varies far less than the wall time.
 template <class Fn> void Run(benchmark::State& state, Fn fn) {
     const TBitmap32& src = Picture();
     TBitmap32 work = src;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(src.Bits(), src.Bits() + int64_t(src.Width()) * src.Height(), work.Bits());
         state.ResumeTiming();
+        const double t0 = ProcessCpuMs();
         fn(work);
+        cpu += ProcessCpuMs() - t0;
         benchmark::DoNotOptimize(work.Bits());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(src.Width()) * src.Height());
+    state.counters["cpu_ms"] = benchmark::Counter(cpu / std::max<double>(1, double(state.iterations())));
 }
 
 void BM_ExpBlur(benchmark::State& s) { Run(s, [&](TBitmap32& b) { ExpBlur(b, int(s.range(0))); }); }
