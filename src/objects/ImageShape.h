@@ -249,8 +249,9 @@ protected:
     // say; Antialias is the kind's smoothing condition.
     void PaintClosedPath(TBitmap32& Target, const QPainterPath& Path, bool Antialias);
     // Rotation about FCenterPoint as painted (counter-clockwise on screen),
-    // plus the half-pixel shift that puts pixel centres on integers.
-    QTransform PaintTransform() const;
+    // plus (when smoothing) the half-pixel shift that puts pixel centres on
+    // integers.
+    QTransform PaintTransform(bool Antialias) const;
     // Refreshes FGradientColors/FGradientPositions when FChanged2 is set or
     // the cache is empty.
     void UpdateGradientStops();

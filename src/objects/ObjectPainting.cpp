@@ -157,11 +157,13 @@ QRectF RadialGradientRect(const QRect& Box, const QPointF& Center) {
 
 // ---------------------------------------------------------------- paint recipe
 
-QTransform TImgShape::PaintTransform() const {
+QTransform TImgShape::PaintTransform(bool Antialias) const {
     QTransform t;
     // Pixel centres lie on integer coordinates: a 1-pixel pen along x = left
-    // covers column left exactly.
-    t.translate(0.5, 0.5);
+    // covers column left exactly. The aliased rasterizer already takes a
+    // pixel when its centre passes the left edge, so only smooth painting
+    // needs the half-pixel shift.
+    if (Antialias) t.translate(0.5, 0.5);
     if (FAngle != 0) {
         t.translate(FCenterPoint.x(), FCenterPoint.y());
         t.rotate(-FAngle);
@@ -177,7 +179,7 @@ void TImgShape::UpdateGradientStops() {
 
 void TImgShape::PaintClosedPath(TBitmap32& Target, const QPainterPath& Path, bool Antialias) {
     TPainter32 p(Target);
-    p.SetTransform(PaintTransform());
+    p.SetTransform(PaintTransform(FDrawMode2 < 1 && Antialias));
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(FOpacity, 0, 255));
     if (FDrawMode2 >= 1) {
         p.SetAntialias(false);
