@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+struct xcb_connection_t;
+
 namespace varnoti {
 
 // Modifier bits as the hot-key table stores them.
@@ -52,6 +54,11 @@ signals:
 // The registrar for the running desktop: X11 key grabs when the application
 // runs on xcb, else the null registrar. Presses arrive through Source.
 std::unique_ptr<IHotKeyRegistrar> CreateHotKeyRegistrar(THotKeySource* Source);
+
+// X11 key grabs on the first screen's root window of Conn (not owned).
+// The registrar also filters Qt's native events for the key presses and is
+// a QAbstractNativeEventFilter for that reason.
+std::unique_ptr<IHotKeyRegistrar> CreateX11HotKeyRegistrar(xcb_connection_t* Conn, THotKeySource* Source);
 
 // X11 keysym for a key code as the table stores it; 0 for an unknown code.
 uint32_t KeyCodeToKeySym(int Key);

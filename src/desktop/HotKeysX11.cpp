@@ -48,7 +48,7 @@ public:
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
         FRoot = it.data ? it.data->root : 0;
         FSyms = xcb_key_symbols_alloc(FConn);
-        QCoreApplication::instance()->installNativeEventFilter(this);
+        if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~TX11HotKeyRegistrar() override {
         if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
@@ -145,12 +145,16 @@ private:
 
 } // namespace
 
+std::unique_ptr<IHotKeyRegistrar> CreateX11HotKeyRegistrar(xcb_connection_t* Conn, THotKeySource* Source) {
+    if (!Conn || !Source || xcb_connection_has_error(Conn)) return std::make_unique<TNullHotKeyRegistrar>();
+    return std::make_unique<TX11HotKeyRegistrar>(Conn, Source);
+}
+
 std::unique_ptr<IHotKeyRegistrar> CreateHotKeyRegistrar(THotKeySource* Source) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app && Source && QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>()) {
-            if (xcb_connection_t* conn = x11->connection())
-                return std::make_unique<TX11HotKeyRegistrar>(conn, Source);
+            if (xcb_connection_t* conn = x11->connection()) return CreateX11HotKeyRegistrar(conn, Source);
         }
     }
     return std::make_unique<TNullHotKeyRegistrar>();
