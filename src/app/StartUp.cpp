@@ -5,7 +5,9 @@
 #include "app/Global.h"
 #include "app/Skins.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <exception>
 
@@ -40,6 +42,18 @@ void StopInstanceServer() {
     // Leave no entry that a later start would have to find stale.
     if (GetShareValue(AppId, 1) == Instance->ServerName()) SetShareValue(AppId, 1, QString());
     Instance.reset();
+}
+
+void BringToFront(QWidget* MainWindow) {
+    if (!MainWindow) return;
+    MainWindow->show();
+    MainWindow->setWindowState((MainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    MainWindow->raise();
+    MainWindow->activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != MainWindow) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void PrepareConfiguration() {

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace varnoti {
 
 // Server of the running editor (after StartInstance returned true).
@@ -22,6 +24,10 @@ bool ActivatePreviousInstance(const QString& FileName);
 // Starts listening and records the server name in Share6.db cell 1.
 bool StartInstanceServer();
 void StopInstanceServer();
+
+// Shows, restores and raises the main window, and a modal dialog of it
+// above it (what a second start asks for).
+void BringToFront(QWidget* MainWindow);
 
 // Window creation, first steps: skin table, version steps, skin file check.
 void PrepareConfiguration();

@@ -2,6 +2,7 @@
 // object exists, so they work without a display.
 
 #include "app/AppHotKeys.h"
+#include "app/ApplyLanguage.h"
 #include "app/CommandLine.h"
 #include "app/Global.h"
 #include "app/Language.h"
@@ -58,12 +59,9 @@ int main(int argc, char** argv) {
     window.setCentralWidget(label);
     window.statusBar()->setObjectName(QStringLiteral("pnlState"));
     window.resize(900, 600);
-    const auto toFront = [&window] {
-        window.show();
-        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        window.raise();
-        window.activateWindow();
-    };
+    QApplication::setFont(LanguageFont(CurrentLanguage));
+    ApplyWindowTexts(&window);
+    const auto toFront = [&window] { BringToFront(&window); };
     if (Instance) {
         QObject::connect(Instance.get(), &TInstanceServer::ActivateRequested, &window, toFront);
         QObject::connect(Instance.get(), &TInstanceServer::OpenFileRequested, &window,
