@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QUuid>
 
 #include <cerrno>
@@ -24,6 +25,7 @@ constexpr char kMagic[] = "VARNOTI-INSTANCE-1";
 constexpr qint64 kMaxRequest = 64 * 1024;
 constexpr char kAccepted[] = "OK\n";
 constexpr char kRefused[] = "NO\n";
+constexpr int kRequestTimeoutMs = 5000;
 
 bool PrivateFolderOk(const QString& Path) {
     struct stat st {};
@@ -104,6 +106,8 @@ void TInstanceServer::OnNewConnection() {
         }
         connect(s, &QLocalSocket::readyRead, this, [this, s] { OnReadyRead(s); });
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        // A client that connects and says nothing is dropped after a while.
+        QTimer::singleShot(kRequestTimeoutMs, s, [s] { s->abort(); });
         if (s->bytesAvailable() > 0) OnReadyRead(s);
     }
 }
