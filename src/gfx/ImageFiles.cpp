@@ -222,7 +222,7 @@ int64_t JpegEncodedSize(const TBitmap32& Bitmap, int Quality) {
     if (Bitmap.Empty()) return 0;
     try {
         const TBitmap32 flat = FlattenForWriting(Bitmap, ifJpg, false, clWhite32);
-        return EncodeImage(flat, ifJpg, std::clamp(Quality, 0, 100)).size();
+        return EncodeImage(flat, ifJpg, Quality).size();
     } catch (const EFileError&) {
         return 0;
     }

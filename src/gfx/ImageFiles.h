@@ -81,7 +81,8 @@ void ExportOriginalImage(const QString& FileName, const QByteArray& KeptBytes, c
                          const TBitmap32& Picture);
 
 // Size in bytes of Bitmap merged onto opaque white and encoded as JPEG of
-// Quality (clamped to 0..100); 0 when the encoder fails or the bitmap is empty.
+// Quality (clamped to 1..100, as EncodeImage); 0 when the encoder fails or the
+// bitmap is empty.
 int64_t JpegEncodedSize(const TBitmap32& Bitmap, int Quality);
 
 // A thumbnail of Source in Dest: resampled to FitSize when larger than the

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -331,6 +332,13 @@ TEST(ImageDecode, GreyJpegIsEightBitsAndIndexedGifIsEight) {
     const TDecodedImage d = DecodeImageData(bytes);
     EXPECT_EQ(d.BitsPerPixel, 8);
     EXPECT_FALSE(d.HasAlpha);
+}
+
+TEST(ImageDecode, QtAllocationLimitCoversTheEditorsLimit) {
+    // Qt's own limit (128 MB by default) would refuse pictures the editor
+    // accepts; decoding raises it to the widest form of our limit.
+    DecodeImageData(EncodeImage(Gradient(2, 2), ifPng, 0));
+    EXPECT_GE(int64_t(QImageReader::allocationLimit()) * 1024 * 1024, MaxImagePixels * 8);
 }
 
 TEST(ImageDecode, NotAPictureAndMissingFiles) {
