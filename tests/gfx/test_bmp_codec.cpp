@@ -236,6 +236,26 @@ TEST(BmpRead, ThirtyTwoBitAlphaConventions) {
     }
 }
 
+TEST(BmpRead, CutThirtyTwoBitFileWithoutAlpha) {
+    // 2 x 3, zero alpha bytes, cut after one and a half rows: the decoded
+    // pixels are opaque, the missing ones transparent.
+    TBmpSpec s;
+    s.Width = 2;
+    s.Height = 3;
+    s.Bits = 32;
+    s.Pixels = Bytes({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0});
+    TBmpInfo info;
+    const TBitmap32 b = DecodeBmp(MakeBmp(s), &info);
+    EXPECT_TRUE(info.Truncated);
+    EXPECT_TRUE(info.HasAlpha);
+    EXPECT_EQ(b.Pixel(0, 2), 0xFF030201u);
+    EXPECT_EQ(b.Pixel(1, 2), 0xFF060504u);
+    EXPECT_EQ(b.Pixel(0, 1), 0xFF090807u);
+    EXPECT_EQ(b.Pixel(1, 1), 0u);
+    EXPECT_EQ(b.Pixel(0, 0), 0u);
+    EXPECT_EQ(b.Pixel(1, 0), 0u);
+}
+
 TEST(BmpRead, BitFieldsOfAnyWidthScaleToFullRange) {
     // 10-10-10-2 and 4-4-4-4: a full field is 255, half fields round.
     TBmpSpec s;
