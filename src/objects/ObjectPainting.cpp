@@ -246,12 +246,19 @@ void PrepareEffectBitmap(std::unique_ptr<TBitmap32>& B) {
 // could otherwise ask for gigabytes.
 constexpr int64_t kMaxEffectPixels = int64_t(1) << 26;
 
-bool EffectSizeOk(int w, int h) {
-    return w > 0 && h > 0 && int64_t(w) * int64_t(h) <= kMaxEffectPixels;
+bool EffectSizeOk(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w * h <= kMaxEffectPixels;
 }
 
+// Stored sizes come from files: keep them where the arithmetic below cannot
+// overflow (no effect is useful beyond these).
+int Sane(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+// Smoothing passes and shadow enlargement (percent) beyond any preset.
+constexpr int kMaxBlur = 50;
+constexpr int kMaxZoom = 200;
+
 void FadeRows(TBitmap32& B, int ReflectHeight) {
-    const int n = Trunc(B.Height() * ReflectHeight / 100.0);
+    const int n = Trunc(double(B.Height()) * ReflectHeight / 100.0);
     if (n <= 0) return;
     const double step = 255.0 / n;
     for (int y = 0; y < B.Height(); ++y) {
@@ -295,13 +302,13 @@ QPoint TImgShape::ShadowOrigin() const {
 
 QPoint TImgShape::ReflectOrigin() const {
     const QRect r = RotateRect();
-    return QPoint(r.x() - FReflectExtendLength, RectBottom(r) + FReflectDistance - FReflectExtendLength);
+    return QPoint(r.x() - FReflectExtendLength, RectBottom(r) + Sane(FReflectDistance, -100000, 100000) - FReflectExtendLength);
 }
 
 QPoint TImgShape::ShadowReflectOrigin() const {
     const QRect r = RotateRect();
     return QPoint(r.x() + FShadowOffsetAngleLeft - FShadowExtendLength - FShadowOffsetZoomLeft,
-                  RectBottom(r) + FShadowOffsetAngleTop + FReflectDistance - FShadowExtendLength -
+                  RectBottom(r) + FShadowOffsetAngleTop + Sane(FReflectDistance, -100000, 100000) - FShadowExtendLength -
                       FShadowOffsetZoomTop);
 }
 
@@ -315,10 +322,12 @@ void TImgShape::BuildShadow() {
         FShadowOffsetAngleTop = 0;
     } else {
         const double a = FShadowAngle * 3.14159265358979323846 / 180.0;
-        FShadowOffsetAngleLeft = Round(std::cos(a) * FShadowDistance);
-        FShadowOffsetAngleTop = Round(std::sin(a) * FShadowDistance);
+        const int dist = Sane(FShadowDistance, -100000, 100000);
+        FShadowOffsetAngleLeft = Round(std::cos(a) * dist);
+        FShadowOffsetAngleTop = Round(std::sin(a) * dist);
     }
-    FShadowExtendLength = FOutWidth / 2 + FShadowBlurSize + 9 + EffectExtraLength();
+    FShadowExtendLength = Sane(FOutWidth, 0, 10000) / 2 + Sane(FShadowBlurSize, 0, kMaxBlur) + 9 +
+                          Sane(EffectExtraLength(), 0, 100000);
     r.adjust(-FShadowExtendLength, -FShadowExtendLength, FShadowExtendLength, FShadowExtendLength);
     if (!EffectSizeOk(r.width(), r.height())) {
         FShadowBmp->SetSize(0, 0);
@@ -332,11 +341,13 @@ void TImgShape::BuildShadow() {
         TColor32* row = work.ScanLine(y);
         for (int x = 0; x < work.Width(); ++x) row[x] = (row[x] & 0xFF000000u) | rgb;
     }
-    FShadowOffsetZoomLeft = Round(work.Width() * FShadowZoomValue / 200.0);
+    const int zoom = Sane(FShadowZoomValue, -200, kMaxZoom);
+    FShadowOffsetZoomLeft = Round(work.Width() * zoom / 200.0);
     if (FShadowOffsetZoomLeft > 0 && (FShadowOffsetZoomLeft & 1)) --FShadowOffsetZoomLeft;
-    FShadowOffsetZoomTop = Round(work.Height() * FShadowZoomValue / 200.0);
+    FShadowOffsetZoomTop = Round(work.Height() * zoom / 200.0);
     if (FShadowOffsetZoomTop > 0 && (FShadowOffsetZoomTop & 1)) --FShadowOffsetZoomTop;
-    const int sw = work.Width() + 2 * FShadowOffsetZoomLeft, sh = work.Height() + 2 * FShadowOffsetZoomTop;
+    const int64_t sw = int64_t(work.Width()) + 2 * int64_t(FShadowOffsetZoomLeft);
+    const int64_t sh = int64_t(work.Height()) + 2 * int64_t(FShadowOffsetZoomTop);
     if (!EffectSizeOk(sw, sh)) {
         FShadowBmp->SetSize(0, 0);
         return;
@@ -345,12 +356,12 @@ void TImgShape::BuildShadow() {
         FShadowBmp->SetSize(work.Width(), work.Height());
         std::copy_n(work.Bits(), size_t(work.Width()) * size_t(work.Height()), FShadowBmp->Bits());
     } else {
-        *FShadowBmp = Resampled(work, sw, sh, rkDraft);
+        *FShadowBmp = Resampled(work, static_cast<int>(sw), static_cast<int>(sh), rkDraft);
         FShadowBmp->SetDrawMode(dmBlend);
         FShadowBmp->SetCombineMode(cmMerge);
         FShadowBmp->SetMasterAlpha(ScaledAlpha(FShadowOpacity, FOpacity));
     }
-    SmoothBitmap(*FShadowBmp, FShadowBlurSize);
+    SmoothBitmap(*FShadowBmp, Sane(FShadowBlurSize, 0, kMaxBlur));
     if (FShadowOffsetAngleLeft < 0) ++FShadowOffsetAngleLeft;
     if (FShadowOffsetAngleTop < 0) ++FShadowOffsetAngleTop;
 }
@@ -367,7 +378,8 @@ void TImgShape::DrawReflection(TBitmap32* ToBitmap) {
         QRect r = RotateRect();
         PrepareEffectBitmap(FReflectBmp);
         FReflectBmp->SetMasterAlpha(ScaledAlpha(FReflectOpacity, FOpacity));
-        FReflectExtendLength = FOutWidth / 2 + FReflectBlurSize + 9 + EffectExtraLength();
+        FReflectExtendLength = Sane(FOutWidth, 0, 10000) / 2 + Sane(FReflectBlurSize, 0, kMaxBlur) + 9 +
+                               Sane(EffectExtraLength(), 0, 100000);
         r.adjust(-FReflectExtendLength, -FReflectExtendLength, FReflectExtendLength, FReflectExtendLength);
         if (!EffectSizeOk(r.width(), r.height())) {
             FReflectBmp->SetSize(0, 0);
@@ -378,7 +390,7 @@ void TImgShape::DrawReflection(TBitmap32* ToBitmap) {
         work.FlipVert();
         FReflectBmp->SetSize(work.Width(), work.Height());
         std::copy_n(work.Bits(), size_t(work.Width()) * size_t(work.Height()), FReflectBmp->Bits());
-        SmoothBitmap(*FReflectBmp, FReflectBlurSize);
+        SmoothBitmap(*FReflectBmp, Sane(FReflectBlurSize, 0, kMaxBlur));
         FadeRows(*FReflectBmp, FReflectHeight);
     }
     if (FReflectBmp->Empty()) return;
@@ -399,7 +411,7 @@ void TImgShape::DrawShadowReflection(TBitmap32* ToBitmap) {
                     FShadowReflectBmp->Bits());
         FShadowReflectBmp->SetMasterAlpha(ScaledAlpha(FReflectOpacity, FShadowBmp->MasterAlpha()));
         FShadowReflectBmp->FlipVert();
-        SmoothBitmap(*FShadowReflectBmp, FReflectBlurSize);
+        SmoothBitmap(*FShadowReflectBmp, Sane(FReflectBlurSize, 0, kMaxBlur));
         FadeRows(*FShadowReflectBmp, FReflectHeight);
     }
     if (FShadowReflectBmp->Empty()) return;
@@ -412,7 +424,7 @@ void TImgShape::BuildEdgingBitmap() {
     QRect r = RotateRect();
     PrepareEffectBitmap(FGradientEdgingBmp);
     FGradientEdgingBmp->SetMasterAlpha(static_cast<uint8_t>(std::clamp(FOpacity / 2, 0, 255)));
-    FGradientEdgingExtendLength = 1 + EffectExtraLength();
+    FGradientEdgingExtendLength = 1 + Sane(EffectExtraLength(), 0, 100000);
     r.adjust(-FGradientEdgingExtendLength, -FGradientEdgingExtendLength, FGradientEdgingExtendLength,
              FGradientEdgingExtendLength);
     if (!EffectSizeOk(r.width(), r.height())) {
@@ -424,7 +436,7 @@ void TImgShape::BuildEdgingBitmap() {
     PaintCentred(a, r, 1);
     PaintCentred(b, r, 2);
     PaintCentred(e, r, 3);
-    const int w = std::max(FGradientEdgingWidth, 0);
+    const int w = Sane(FGradientEdgingWidth, 0, 1000);
     const int W = a.Width(), H = a.Height();
     // Outline pixels, bucketed by row so each inside pixel scans only the
     // rows of its window.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <stdexcept>
 
@@ -451,6 +452,25 @@ TEST_F(Effects, HugeDamagedBoxesBuildNoImages) {
     s->DrawShadow(&host.FBitmap);
     EXPECT_TRUE(s->ShadowBmp()->Empty());
     EXPECT_TRUE(s->ReflectBmp()->Empty());
+}
+
+TEST_F(Effects, DamagedEffectNumbersStayBounded) {
+    auto s = Box(RectOfSides(100, 100, 110, 110), 2);
+    Shadow(*s, 45, INT_MAX, INT_MAX, INT_MAX);
+    Reflect(*s, INT_MIN, INT_MAX);
+    s->SetReflectBlurSize(INT_MAX);
+    s->SetGradientMode(0);
+    s->SetGradientFillMode(3);
+    s->SetGradientEdgingWidth(INT_MAX);
+    Compose(*s);
+    // Blur passes stop at 50, the zoom at 200 percent (three times the size).
+    EXPECT_EQ(s->ShadowExtendLength(), 1 + 50 + 9);
+    EXPECT_EQ(s->ShadowBmp()->Width(), 3 * (10 + 2 * 60));
+    ASSERT_NE(s->ReflectBmp(), nullptr);
+    EXPECT_EQ(s->ReflectExtendLength(), 1 + 50 + 9);
+    ASSERT_NE(s->GradientEdgingBmp(), nullptr);
+    const TColor32 c = host.FBitmap.Pixel(105, 105); // the object still paints (under its band)
+    EXPECT_GT(RedComponent(c), GreenComponent(c) + 50);
 }
 
 } // namespace
