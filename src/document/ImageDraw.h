@@ -8,6 +8,7 @@
 
 #include "document/ControlGlyphs.h"
 #include "document/ImageView.h"
+#include "document/ShapeList.h"
 #include "gfx/Bitmap32.h"
 #include "objects/DocumentTypes.h"
 #include "objects/ImageShape.h"
@@ -138,6 +139,43 @@ public:
     TImgShape* ShapeAt(int Index) const;
     int ShapeRowCount() const { return FDT->ItemCount(); }
 
+    // ---- Object list and pointer interaction (ShapeList.cpp; the work
+    // is done by TShapeList).
+    bool CreateShape(TShapeType AType);
+    void DrawShape(int X1, int Y1, int X2, int Y2);
+    void CreateShapeOver(bool bInvalid);
+    void AdjustShapeOver();
+    bool CreateShapeAuto(const QString& S, const TBitmap32* ABitmap, int OffsetX, int OffsetY);
+    bool LocateShape(int XA, int YA, int X, int Y);
+    void ClickShape(TSelectMode SelectMode, int ShapeId);
+    void SelectShape(TSelectMode SelectMode, int ShapeId);
+    void ShapeSelectStateChanged(bool IsSetAsCurrentShape);
+    bool IsSelected(int ShapeId) const;
+    void MovePrepare();
+    void MoveShape(int X1, int Y1, int X2, int Y2);
+    void MoveShapes(int X1, int Y1, int X2, int Y2);
+    void MoveShapesOver(int DX, int DY);
+    void MoveShapeByArrowKey(int Key);
+    void ResetShapeLocation(int dx, int dy);
+    void ShapeSetSize(int W, int H);
+    void AlignShape(int Mode);
+    void BringToFront();
+    void BringForward();
+    void SendBackward();
+    void SendToBack();
+    void DeleteShapes(const TRow* IdRow);
+    bool DeleteCropShape();
+    bool DeleteSelectionCropShape(bool IsFlattenSelection);
+    int GetShapeIdByName(const QString& ShapeName) const;
+    TImgShape* GetShapeByName(const QString& ShapeName) const;
+    TCursor GetShapeCursor(int XA, int YA, int X, int Y);
+    void SetCropRateIndex(int Value);
+    // -1 clears the current object; otherwise the first row with that id.
+    void SetCurrentShapeId(int Id);
+    TShapeList& ShapeList() const { return *FShapeList; }
+    std::unique_ptr<TShapeList> FShapeList = std::make_unique<TShapeList>(*this);
+    // ---- end of the object list block.
+
     // ---- Read-only counts (hidden objects never count).
     int ShapeCount() const;
     int ShapeEditableCount() const;
@@ -178,6 +216,31 @@ public:
     void AddSelectedId(int id) override;
     void RemoveSelectedId(int id) override;
     void RepaintControlLayer() override;
+
+    // ---- Properties, styles and undo (ShapeProperties.cpp, UndoRedo.cpp,
+    // ObjectRows.cpp). Row writer and reader of the object table.
+    void ShapesToRows();
+    // Index -1: every row; else that row only.
+    void RowsToShapes(int Index = -1);
+    void SetProperty(const QString& AName, int V, bool IsDraw);
+    void SetPropertyStr(const QString& AName, const QString& V, bool IsDraw);
+    void CopyProperty();
+    bool PastePropEnabled() const;
+    void PasteProperty(int Mode);
+    void SaveUndoFirst();
+    void SaveUndo();
+    // Out of range (nothing to undo or redo) they do nothing.
+    void Undo();
+    void Redo();
+    void Godo(bool NotSetChanged);
+    // Frees the state an undo row holds (the row stays in the table).
+    static void ClearUndo(TRow* UndoRow);
+    void ClearUndoStateName(const QString& S);
+    static void ClearActionData(TRow* ARow);
+    int UndoIndex() const { return FUndoIndex; }
+    void SetUndoIndex(int Value) { FUndoIndex = Value; }
+    TRow* FActionRow = nullptr; // the action being recorded; lent by its table
+    // ---- end of properties, styles and undo.
 
     TImageView* Owner() const { return FOwner; }
     TDataTable* DT() const { return FDT.get(); }
