@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace varnoti {
@@ -227,8 +228,13 @@ std::unique_ptr<TImgShape> ReadShapeRow(TImageShapeHost* Host, const TRow& Row) 
     if (!s) return nullptr;
     s->SetLoading(true);
     ReadShapeProps(Row, *s);
-    s->SetSRect(RectOfSides(RowInt(Row, Left), RowInt(Row, Top), RowInt(Row, Right), RowInt(Row, Bottom)));
-    s->SetCenterPoint(QPointF(RowReal(Row, CenterX), RowReal(Row, CenterY)));
+    // Stored sides are clamped so that widths and heights stay integers.
+    auto side = [&Row](int cell) { return std::clamp(RowInt(Row, cell), -MaxCoordinate, MaxCoordinate); };
+    s->SetSRect(RectOfSides(side(Left), side(Top), side(Right), side(Bottom)));
+    auto centre = [&Row](int cell) {
+        return std::clamp(RowReal(Row, cell), -double(MaxCoordinate), double(MaxCoordinate));
+    };
+    s->SetCenterPoint(QPointF(centre(CenterX), centre(CenterY)));
     switch (type) {
     case shRectangle:
     case shEllipse: {

@@ -130,6 +130,9 @@ constexpr int FeatherAmount = 47;
 constexpr int SmallPixelLength = 44;
 } // namespace ObjCell
 
+// Box sides and centres read from a row are clamped to this magnitude.
+constexpr int MaxCoordinate = 1 << 24;
+
 // Row length of a kind: 100 for the kinds with details, else 70.
 int ObjectRowLength(int ShapeType);
 
