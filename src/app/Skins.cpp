@@ -108,6 +108,16 @@ bool ApplySkin(TDataTable& Config, const QString& Name) {
     return true;
 }
 
+bool ChooseSkin(TDataTable& Config, int Index, QWidget* Window) {
+    if (Index == CurrentSkinIndex || !SkinMenuItemEnabled(Index)) return false;
+    const bool visible = Window && Window->isVisible();
+    if (visible) Window->hide();
+    const bool ok = ApplySkin(Config, SkinNameAt(Index));
+    if (ok) ApplySkinColours(Window);
+    if (visible) Window->show();
+    return ok;
+}
+
 void ApplySkinColours(QWidget* Window) {
     if (!Window) return;
     const QString caption = CssColor(SkinCaptionColor(CurrentSkinIndex));

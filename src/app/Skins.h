@@ -45,6 +45,10 @@ QString SkinStyleSheet(const QString& Name);
 // records it in Config property cell 2 and as CurrentSkinIndex. An unknown
 // name does nothing and returns false.
 bool ApplySkin(TDataTable& Config, const QString& Name);
+// A choice from the skin menu: when Index is not the current skin and is
+// available, hides Window, applies the skin and its colours and shows it
+// again. False when nothing changed.
+bool ChooseSkin(TDataTable& Config, int Index, QWidget* Window);
 // Paints the group captions and light panels of the window by object name.
 void ApplySkinColours(QWidget* Window);
 

@@ -56,6 +56,41 @@ void BringToFront(QWidget* MainWindow) {
     }
 }
 
+namespace {
+
+bool FlagCell(const TDataTable& Config, int Row, int Cell) {
+    try {
+        return Config.Items(Row)->Items(Cell)->AsBool();
+    } catch (const std::exception&) {
+        return false; // a damaged flag is off
+    }
+}
+
+QString PathCell(const TDataTable& Config, int Row, int Cell) {
+    if (Row >= Config.ItemCount() || Cell >= Config.Items(Row)->ItemCount()) return QString();
+    return UnescapeTableText(Config.Items(Row)->Items(Cell)->Text());
+}
+
+} // namespace
+
+TStartPicture ChooseStartPicture(const QString& CommandLineFile, const TDataTable& Config, bool HasOpenFileEntry) {
+    const auto isFile = [](const QString& P) { return !P.isEmpty() && QFileInfo(P).isFile(); };
+    if (isFile(CommandLineFile))
+        return {TStartPictureKind::CommandLineFile, QFileInfo(CommandLineFile).absoluteFilePath()};
+    if (FlagCell(Config, 1, 32) && isFile(PathCell(Config, 1, 33)))
+        return {TStartPictureKind::DefaultPicture, PathCell(Config, 1, 33)};
+    if (FlagCell(Config, 1, 30)) {
+        if (isFile(PathCell(Config, 1, 31))) return {TStartPictureKind::RecentPicture, PathCell(Config, 1, 31)};
+        if (HasOpenFileEntry) return {TStartPictureKind::FirstOpenFile, QString()};
+    }
+    return {TStartPictureKind::BlankPicture, QString()};
+}
+
+QString GalleryFolder() {
+    if (!ShareRow || ShareRow->ItemCount() <= 14) return QString();
+    return UnescapeTableText(ShareRow->Items(14)->Text());
+}
+
 void PrepareConfiguration() {
     InitSkins(*ConfigTable);
     UpgradeConfig(*ConfigTable, TUpgradeEnvironment{MediaDir, UserDir, EditionCode});

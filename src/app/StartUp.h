@@ -5,6 +5,7 @@
 // configuration, skin and hot-key routines from its creation.
 
 #include "desktop/SingleInstance.h"
+#include "tables/KrDataTable.h"
 
 #include <QString>
 
@@ -28,6 +29,20 @@ void StopInstanceServer();
 // Shows, restores and raises the main window, and a modal dialog of it
 // above it (what a second start asks for).
 void BringToFront(QWidget* MainWindow);
+
+// What the window opens when it is first shown.
+enum class TStartPictureKind { CommandLineFile, DefaultPicture, RecentPicture, FirstOpenFile, BlankPicture };
+struct TStartPicture {
+    TStartPictureKind Kind = TStartPictureKind::BlankPicture;
+    QString Path; // the file for the first three kinds
+};
+// Decides from the command-line file, row 1 cells 30 to 33 of Config and
+// whether the open-files strip has an entry. Only existing regular files
+// are chosen.
+TStartPicture ChooseStartPicture(const QString& CommandLineFile, const TDataTable& Config, bool HasOpenFileEntry);
+
+// The gallery's picture folder as the shared table records it (cell 14).
+QString GalleryFolder();
 
 // Window creation, first steps: skin table, version steps, skin file check.
 void PrepareConfiguration();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,71 @@ TEST_F(SingleStart, TwoProgramProcesses) {
         third.kill();
         third.waitForFinished(5000);
     }
+}
+
+} // namespace
+
+namespace {
+
+class StartPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        FConfig.Init(10, 50);
+        FConfig.SetPropCount(100);
+        for (const char* n : {"given.png", "default, one.png", "recent.png"}) {
+            QFile f(FDir.filePath(QLatin1String(n)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+    void Set(int Cell, const QString& Text) { FConfig.Items(1)->Items(Cell)->SetText(Text); }
+    QString P(const char* Name) const { return FDir.filePath(QLatin1String(Name)); }
+    QTemporaryDir FDir;
+    TDataTable FConfig;
+};
+
+TEST_F(StartPicture, OrderOfChoices) {
+    Set(31, EscapeTableText(P("recent.png")));
+    Set(33, EscapeTableText(P("default, one.png")));
+    const struct {
+        QString File;
+        const char* Default; // cell 32
+        const char* Recent;  // cell 30
+        bool Strip;
+        TStartPictureKind Kind;
+        QString Path;
+    } cases[] = {
+        {P("given.png"), "-1", "-1", true, TStartPictureKind::CommandLineFile, P("given.png")},
+        {P("missing.png"), "-1", "-1", true, TStartPictureKind::DefaultPicture, P("default, one.png")},
+        {QString(), "0", "-1", true, TStartPictureKind::RecentPicture, P("recent.png")},
+        {QString(), "", "", true, TStartPictureKind::BlankPicture, QString()},
+        {FDir.path(), "0", "0", false, TStartPictureKind::BlankPicture, QString()}, // a folder is no picture
+    };
+    for (const auto& c : cases) {
+        Set(32, QLatin1String(c.Default));
+        Set(30, QLatin1String(c.Recent));
+        const TStartPicture r = ChooseStartPicture(c.File, FConfig, c.Strip);
+        EXPECT_EQ(int(r.Kind), int(c.Kind)) << c.File.toStdString();
+        EXPECT_EQ(r.Path, c.Path);
+    }
+}
+
+TEST_F(StartPicture, MissingFilesFallThrough) {
+    Set(32, QStringLiteral("-1"));
+    Set(33, EscapeTableText(P("gone-default.png")));
+    Set(30, QStringLiteral("-1"));
+    Set(31, EscapeTableText(P("gone-recent.png")));
+    EXPECT_EQ(int(ChooseStartPicture(QString(), FConfig, true).Kind), int(TStartPictureKind::FirstOpenFile));
+    EXPECT_EQ(int(ChooseStartPicture(QString(), FConfig, false).Kind), int(TStartPictureKind::BlankPicture));
+    Set(30, QStringLiteral("yes?")); // damaged flag: off
+    EXPECT_EQ(int(ChooseStartPicture(QString(), FConfig, true).Kind), int(TStartPictureKind::BlankPicture));
+}
+
+TEST_F(SingleStart, GalleryFolderFromTheSharedRow) {
+    InitAppGlobals(QStringLiteral("VarnotiStd"), 5, {QString(), 1252});
+    EXPECT_EQ(GalleryFolder(), QString());
+    SetShareValue(QStringLiteral("VarnotiStd"), 14, QStringLiteral("/home/u/Gallery, 2024/"));
+    EXPECT_EQ(GalleryFolder(), QStringLiteral("/home/u/Gallery, 2024/"));
 }
 
 } // namespace

@@ -194,6 +194,24 @@ TEST_F(Skins, SkinColoursPaintCaptionsAndPanelsByName) {
     CurrentSkinIndex = saved;
 }
 
+TEST_F(Skins, ChoosingFromTheMenu) {
+    CopySkin("Cool");
+    ASSERT_TRUE(ApplySkin(FConfig, QStringLiteral("Dawn")));
+    QWidget window;
+    auto* caption = new QLabel(&window);
+    caption->setObjectName(QStringLiteral("lblStyles"));
+    window.show();
+    EXPECT_FALSE(ChooseSkin(FConfig, 2, &window)); // already the current one
+    EXPECT_FALSE(ChooseSkin(FConfig, 0, &window)); // Charm's file is missing
+    EXPECT_EQ(FConfig.Props(2)->RawText(), QStringLiteral("Dawn"));
+    EXPECT_TRUE(ChooseSkin(FConfig, 3, &window));
+    EXPECT_EQ(FConfig.Props(2)->RawText(), QStringLiteral("Cool"));
+    EXPECT_EQ(CurrentSkinIndex, 3);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(caption->styleSheet().contains(QStringLiteral("#c5cbd3"))) << caption->styleSheet().toStdString(); // Cool: 13880261
+    EXPECT_FALSE(ChooseSkin(FConfig, 7, &window));
+}
+
 TEST(SkinFiles, InstalledBesideTheProgramInTheBuildTree) {
     for (const char* n : {"Charm", "Laconic", "Cool"}) {
         const QString built = QStringLiteral(VARNOTI_BINARY_DIR "/src/app/Skin/%1.qss").arg(QLatin1String(n));
