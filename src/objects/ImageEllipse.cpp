@@ -117,9 +117,8 @@ void TImgEllipse::StoreHitOutlines(const QPainterPath& Path) {
 void TImgEllipse::Draw(TBitmap32* ToBitmap) {
     TBitmap32& target = TargetOf(ToBitmap);
     if (FPoints.size() < 2 && FStyleId >= 1 && FStyleId <= 3) InitPoints(false);
-    const QPainterPath path = BuildPath();
-    PaintClosedPath(target, path, true);
-    if (FChanged2 && FDrawMode2 == 0) StoreHitOutlines(path);
+    if (FChanged2 && FDrawMode2 == 0) StoreHitOutlines(BuildPath());
+    DrawThroughCache(target, [&](TBitmap32& t) { PaintClosedPath(t, BuildPath(), true); });
 }
 
 bool TImgEllipse::PtInShape(int X, int Y) {

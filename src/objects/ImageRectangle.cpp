@@ -207,8 +207,8 @@ QPainterPath TImgRectangle::BuildPath() {
 
 void TImgRectangle::Draw(TBitmap32* ToBitmap) {
     TBitmap32& target = TargetOf(ToBitmap);
-    const QPainterPath path = BuildPath();
-    PaintClosedPath(target, path, FAntialias && (FStyleId > 0 || FAngle != 0));
+    const bool aa = FAntialias && (FStyleId > 0 || FAngle != 0);
+    DrawThroughCache(target, [&](TBitmap32& t) { PaintClosedPath(t, BuildPath(), aa); });
 }
 
 bool TImgRectangle::RoundedCornerHit(const QPoint& P, bool Filled, int& Result) const {

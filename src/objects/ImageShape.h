@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -256,6 +257,12 @@ protected:
     // the cache is empty.
     void UpdateGradientStops();
     TBitmap32& TargetOf(TBitmap32* ToBitmap) const;
+    // Paints through a cached image of the object: Paint draws the object
+    // into a transparent layer (the object temporarily shifted onto it),
+    // which is then merged into Target. While FChanged2/FRotated2 are clear
+    // and the box and angle are those of the cached image, a redraw only
+    // merges the layer. Edging passes paint directly.
+    void DrawThroughCache(TBitmap32& Target, const std::function<void(TBitmap32&)>& Paint);
 
     // Handle drawing helpers.
     void PaintGlyph(TBitmap32& To, const QRect& R, TCtrGlyph Glyph) const;
@@ -341,6 +348,14 @@ protected:
 
     // Gradient stops of the kinds that paint through the common recipe.
     std::vector<TGradientStop32> FGradientStops;
+
+    // The object's own cached image (DrawThroughCache).
+    TBitmap32 FDrawCache;
+    QRect FDrawCacheRect;
+    float FDrawCacheAngle = 0;
+    QPoint FDrawCacheOrigin;
+    bool FDrawCacheValid = false;
+    bool FBypassDrawCache = false;
 
 private:
     // Paints the object centred into Work (cleared by the caller) and puts

@@ -274,23 +274,70 @@ void FadeRows(TBitmap32& B, int ReflectHeight) {
 uint8_t ScaledAlpha(int A, int Opacity) { return static_cast<uint8_t>(std::clamp(Round(A * (Opacity / 255.0)), 0, 255)); }
 } // namespace
 
+void TImgShape::DrawThroughCache(TBitmap32& Target, const std::function<void(TBitmap32&)>& Paint) {
+    if (FDrawMode2 != 0 || FBypassDrawCache) {
+        Paint(Target);
+        return;
+    }
+    const bool valid = FDrawCacheValid && !FChanged2 && !FRotated2 && !FCreating && !FAdjusting &&
+                       FDrawCacheRect == FRect && FDrawCacheAngle == FAngle;
+    if (!valid) {
+        FDrawCacheValid = false;
+        const QRect rr = RotateRect();
+        const int m = Sane(FOutWidth, 0, 10000) / 2 + 3 + std::max(FGradientEdgingExtendLength, 1);
+        // The layer's origin stays on a multiple of 8, so hatch patterns
+        // (fixed to the pixel grid) and half-to-even rounding of the shifted
+        // geometry come out exactly as when painted in place.
+        auto floor8 = [](int64_t v) { return v >= 0 ? (v / 8) * 8 : -(((-v) + 7) / 8) * 8; };
+        const int64_t l = floor8(int64_t(rr.x()) - m), t = floor8(int64_t(rr.y()) - m);
+        const int64_t w = int64_t(RectRight(rr)) + m - l, h = int64_t(RectBottom(rr)) + m - t;
+        if (!EffectSizeOk(w, h)) {
+            Paint(Target);
+            return;
+        }
+        FDrawCache.SetSize(static_cast<int>(w), static_cast<int>(h));
+        FDrawCache.Clear(0);
+        const int dx = static_cast<int>(-l), dy = static_cast<int>(-t);
+        OffsetShape(dx, dy);
+        struct TRestore {
+            TImgShape* S;
+            int DX, DY;
+            ~TRestore() { S->OffsetShape(-DX, -DY); }
+        } restore{this, dx, dy};
+        Paint(FDrawCache);
+        FDrawCacheOrigin = QPoint(static_cast<int>(l), static_cast<int>(t));
+        FDrawCacheValid = true;
+    }
+    if (FDrawCacheValid) {
+        FDrawCacheRect = FRect;
+        FDrawCacheAngle = FAngle;
+        FDrawCache.SetDrawMode(dmBlend);
+        FDrawCache.SetCombineMode(cmMerge);
+        FDrawCache.SetMasterAlpha(255);
+        Target.Draw(FDrawCacheOrigin.x(), FDrawCacheOrigin.y(), FDrawCache);
+    }
+}
+
 void TImgShape::PaintCentred(TBitmap32& Work, const QRect& R, int DrawMode2) {
     const double cx = Left() + Width() / 2.0, cy = Top() + Height() / 2.0;
     const int dx = Round(R.width() / 2.0 - cx);
     const int dy = Round(R.height() / 2.0 - cy);
     const int oldMode = FDrawMode2;
+    const bool oldBypass = FBypassDrawCache;
     OffsetShape(dx, dy);
     FDrawMode2 = DrawMode2;
+    FBypassDrawCache = true;
     // Put the object back even when painting throws.
     struct TRestore {
         TImgShape* S;
         int DX, DY, Mode;
-        int* ModeField;
+        bool Bypass;
         ~TRestore() {
-            *ModeField = Mode;
+            S->FDrawMode2 = Mode;
+            S->FBypassDrawCache = Bypass;
             S->OffsetShape(-DX, -DY);
         }
-    } restore{this, dx, dy, oldMode, &FDrawMode2};
+    } restore{this, dx, dy, oldMode, oldBypass};
     Draw(&Work);
 }
 

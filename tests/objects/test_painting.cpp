@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -385,6 +386,60 @@ TEST_F(Effects, EdgingBandFadesInwardFromTheOutline) {
     EXPECT_GT(BlueComponent(inside), 50);
     EXPECT_LT(RedComponent(inside), 255);
     EXPECT_EQ(host.FBitmap.Pixel(150, 110), 0xFFFF0000u);
+}
+
+// A rectangle that can also paint straight into a target, without its
+// cached image.
+class TDirectRect : public TImgRectangle {
+public:
+    using TImgRectangle::TImgRectangle;
+    void DrawDirect(TBitmap32& T) { PaintClosedPath(T, BuildPath(), FAntialias && (FStyleId > 0 || FAngle != 0)); }
+};
+
+TEST_F(Effects, CachedObjectImageMatchesDirectPaintingAndFollowsChanges) {
+    for (int fill : {-1, 0, 1, 2, 4}) {
+        TDirectRect s(&host, 1);
+        s.SetCreating(false);
+        PlainLook(s, 0x000080FF, 0x00000000, 3);
+        s.SetStyleId(1);
+        s.SetAngle(33);
+        s.SetOpacity(200);
+        if (fill >= 0) {
+            s.SetGradientMode(0);
+            s.SetGradientFillMode(fill);
+            s.SetGradientColor(QStringLiteral("255/16711680"));
+            s.SetGradientOpacity(QStringLiteral("100/60"));
+            s.SetGradientPosition(QStringLiteral("0/1"));
+            s.SetGradientHatchMode(3);
+        }
+        PlaceBox(s, RectOfSides(61, 43, 187, 131));
+        s.InitPoints(false);
+        TBitmap32 direct(300, 240, 0xFFE0F0FFu), cached = direct, again = direct;
+        s.DrawDirect(direct);
+        s.Draw(&cached);
+        int worst = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 300; ++x) worst = std::max(worst, ChannelDiff(direct.Pixel(x, y), cached.Pixel(x, y)));
+        EXPECT_LE(worst, 2) << "fill " << fill;
+        // Settled: the redraw merges the same image.
+        s.SetChanged2(false);
+        s.Draw(&again);
+        EXPECT_TRUE(again == cached) << "fill " << fill;
+    }
+    // A move or resize repaints even when nobody raised the change flag.
+    auto b = Box(RectOfSides(50, 50, 100, 100));
+    b->Draw();
+    b->SetChanged2(false);
+    b->OffsetShape(100, 0);
+    host.FBitmap.Clear(clWhite32);
+    b->Draw();
+    EXPECT_EQ(host.FBitmap.Pixel(175, 75), 0xFFFF0000u);
+    EXPECT_EQ(host.FBitmap.Pixel(75, 75), clWhite32);
+    // A look change with the flag raised shows at once.
+    b->SetFillColor(0x0000FF00);
+    b->SetChanged2(true);
+    b->Draw();
+    EXPECT_EQ(host.FBitmap.Pixel(175, 75), 0xFF00FF00u);
 }
 
 // A rectangle whose painting fails once asked to.
