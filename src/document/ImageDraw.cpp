@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/Numbers.h"
 #include "document/DocumentComposer.h"
+#include "gfx/ImageFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -243,11 +244,7 @@ void TImageDraw::ShapeStateChanged() {
 
 void TImageDraw::MakeThumbOfOriBmp(int ThumbWidth, int ThumbHeight) {
     if (!FOriBmpThumbChanged) return;
-    const QSize s = FitSize(FOriBmp.Width(), FOriBmp.Height(), ThumbWidth, ThumbHeight);
-    if (s == QSize(FOriBmp.Width(), FOriBmp.Height()))
-        FOriBmpThumb = FOriBmp;
-    else
-        FOriBmpThumb = Resampled(FOriBmp, s.width(), s.height(), rkDraft);
+    MakeThumbnail(FOriBmp, FOriBmpThumb, ThumbWidth, ThumbHeight);
     FOriBmpThumbChanged = false;
 }
 
