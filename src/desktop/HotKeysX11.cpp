@@ -106,7 +106,7 @@ public:
         if (it == FGrabs.end()) return;
         Ungrab(it->second);
         FGrabs.erase(it);
-        xcb_flush(FConn);
+        Sync();
     }
 
     bool Available() const override { return FRoot != 0; }
@@ -132,6 +132,9 @@ private:
         xcb_keycode_t Code = 0;
         uint16_t Mods = 0;
     };
+    // A round trip: the server has done our requests before the key is
+    // offered again, to this program or another one.
+    void Sync() { std::free(xcb_get_input_focus_reply(FConn, xcb_get_input_focus(FConn), nullptr)); }
     void Ungrab(const TGrab& G) {
         for (uint16_t lock : kLockMasks) xcb_ungrab_key(FConn, G.Code, FRoot, uint16_t(G.Mods | lock));
     }

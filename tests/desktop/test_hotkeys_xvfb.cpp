@@ -6,7 +6,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -28,16 +27,23 @@ protected:
     void SetUp() override {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-        for (int n = 87; n < 120 && FDisplay.isEmpty(); ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            FDisplay = QStringLiteral(":%1").arg(n);
-        }
-        ASSERT_FALSE(FDisplay.isEmpty());
-        FServer.start(xvfb, {FDisplay, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("320x240x24")});
+        // The server picks a free display itself and tells us its number,
+        // so that tests running side by side never share one.
+        FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("320x240x24")});
         ASSERT_TRUE(FServer.waitForStarted(5000));
+        QByteArray out;
+        QElapsedTimer w;
+        w.start();
+        while (!out.contains('\n') && w.elapsed() < 10000 && FServer.state() == QProcess::Running) {
+            FServer.waitForReadyRead(100);
+            out += FServer.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        ASSERT_TRUE(ok) << "Xvfb gave no display: " << out.toStdString();
+        FDisplay = QStringLiteral(":%1").arg(n);
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000) {
