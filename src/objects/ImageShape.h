@@ -349,6 +349,22 @@ protected:
     // Gradient stops of the kinds that paint through the common recipe.
     std::vector<TGradientStop32> FGradientStops;
 
+    // The parts of a cached image a redraw has to touch: per row, the runs
+    // between the first and last pixel that is not fully transparent, with
+    // long runs of opaque pixels marked (copied when the master alpha is
+    // 255: merging an opaque pixel gives the pixel itself).
+    struct TSpanRun {
+        int Row, Start, End;
+        bool Opaque;
+    };
+    using TRowSpans = std::vector<TSpanRun>;
+    static TRowSpans RowSpans(const TBitmap32& B);
+    static void DrawSpans(TBitmap32& Target, int X, int Y, TBitmap32& Src, const TRowSpans& Spans);
+    TRowSpans FShadowSpans;
+    TRowSpans FReflectSpans;
+    TRowSpans FShadowReflectSpans;
+    TRowSpans FDrawCacheSpans;
+
     // The object's own cached image (DrawThroughCache).
     TBitmap32 FDrawCache;
     QRect FDrawCacheRect;

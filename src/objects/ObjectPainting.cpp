@@ -274,6 +274,48 @@ void FadeRows(TBitmap32& B, int ReflectHeight) {
 uint8_t ScaledAlpha(int A, int Opacity) { return static_cast<uint8_t>(std::clamp(Round(A * (Opacity / 255.0)), 0, 255)); }
 } // namespace
 
+TImgShape::TRowSpans TImgShape::RowSpans(const TBitmap32& B) {
+    // Opaque stretches shorter than this stay with the blend: a separate
+    // copy would cost more than it saves.
+    constexpr int kMinOpaqueRun = 16;
+    TRowSpans runs;
+    for (int y = 0; y < B.Height(); ++y) {
+        const TColor32* row = B.ScanLine(y);
+        int a = 0, e = B.Width();
+        while (a < e && (row[a] >> 24) == 0) ++a;
+        while (e > a && (row[e - 1] >> 24) == 0) --e;
+        int start = a;
+        int x = a;
+        while (x < e) {
+            if ((row[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            int o = x;
+            while (o < e && (row[o] >> 24) == 255) ++o;
+            if (o - x >= kMinOpaqueRun) {
+                if (x > start) runs.push_back({y, start, x, false});
+                runs.push_back({y, x, o, true});
+                start = o;
+            }
+            x = o;
+        }
+        if (e > start) runs.push_back({y, start, e, false});
+    }
+    return runs;
+}
+
+void TImgShape::DrawSpans(TBitmap32& Target, int X, int Y, TBitmap32& Src, const TRowSpans& Spans) {
+    const TDrawMode mode = Src.DrawMode();
+    const bool copyOpaque = mode == dmBlend && Src.MasterAlpha() == 255;
+    for (const TSpanRun& r : Spans) {
+        if (r.Row >= Src.Height() || r.End > Src.Width()) break; // stale runs: stop rather than read outside
+        Src.SetDrawMode(copyOpaque && r.Opaque ? dmOpaque : mode);
+        Target.Draw(X + r.Start, Y + r.Row, QRect(r.Start, r.Row, r.End - r.Start, 1), Src);
+    }
+    Src.SetDrawMode(mode);
+}
+
 void TImgShape::DrawThroughCache(TBitmap32& Target, const std::function<void(TBitmap32&)>& Paint) {
     if (FDrawMode2 != 0 || FBypassDrawCache) {
         Paint(Target);
@@ -305,6 +347,7 @@ void TImgShape::DrawThroughCache(TBitmap32& Target, const std::function<void(TBi
             ~TRestore() { S->OffsetShape(-DX, -DY); }
         } restore{this, dx, dy};
         Paint(FDrawCache);
+        FDrawCacheSpans = RowSpans(FDrawCache);
         FDrawCacheOrigin = QPoint(static_cast<int>(l), static_cast<int>(t));
         FDrawCacheValid = true;
     }
@@ -314,7 +357,7 @@ void TImgShape::DrawThroughCache(TBitmap32& Target, const std::function<void(TBi
         FDrawCache.SetDrawMode(dmBlend);
         FDrawCache.SetCombineMode(cmMerge);
         FDrawCache.SetMasterAlpha(255);
-        Target.Draw(FDrawCacheOrigin.x(), FDrawCacheOrigin.y(), FDrawCache);
+        DrawSpans(Target, FDrawCacheOrigin.x(), FDrawCacheOrigin.y(), FDrawCache, FDrawCacheSpans);
     }
 }
 
@@ -409,6 +452,7 @@ void TImgShape::BuildShadow() {
         FShadowBmp->SetMasterAlpha(ScaledAlpha(FShadowOpacity, FOpacity));
     }
     SmoothBitmap(*FShadowBmp, Sane(FShadowBlurSize, 0, kMaxBlur));
+    FShadowSpans = RowSpans(*FShadowBmp);
     if (FShadowOffsetAngleLeft < 0) ++FShadowOffsetAngleLeft;
     if (FShadowOffsetAngleTop < 0) ++FShadowOffsetAngleTop;
 }
@@ -416,7 +460,7 @@ void TImgShape::BuildShadow() {
 void TImgShape::DrawShadow(TBitmap32* ToBitmap) {
     if (FShadowMode == -1 || !FShadowBmp || FShadowBmp->Empty()) return;
     const QPoint o = ShadowOrigin();
-    TargetOf(ToBitmap).Draw(o.x(), o.y(), *FShadowBmp);
+    DrawSpans(TargetOf(ToBitmap), o.x(), o.y(), *FShadowBmp, FShadowSpans);
 }
 
 void TImgShape::DrawReflection(TBitmap32* ToBitmap) {
@@ -439,10 +483,11 @@ void TImgShape::DrawReflection(TBitmap32* ToBitmap) {
         std::copy_n(work.Bits(), size_t(work.Width()) * size_t(work.Height()), FReflectBmp->Bits());
         SmoothBitmap(*FReflectBmp, Sane(FReflectBlurSize, 0, kMaxBlur));
         FadeRows(*FReflectBmp, FReflectHeight);
+        FReflectSpans = RowSpans(*FReflectBmp);
     }
     if (FReflectBmp->Empty()) return;
     const QPoint o = ReflectOrigin();
-    TargetOf(ToBitmap).Draw(o.x(), o.y(), *FReflectBmp);
+    DrawSpans(TargetOf(ToBitmap), o.x(), o.y(), *FReflectBmp, FReflectSpans);
 }
 
 void TImgShape::DrawShadowReflection(TBitmap32* ToBitmap) {
@@ -460,10 +505,11 @@ void TImgShape::DrawShadowReflection(TBitmap32* ToBitmap) {
         FShadowReflectBmp->FlipVert();
         SmoothBitmap(*FShadowReflectBmp, Sane(FReflectBlurSize, 0, kMaxBlur));
         FadeRows(*FShadowReflectBmp, FReflectHeight);
+        FShadowReflectSpans = RowSpans(*FShadowReflectBmp);
     }
     if (FShadowReflectBmp->Empty()) return;
     const QPoint o = ShadowReflectOrigin();
-    TargetOf(ToBitmap).Draw(o.x(), o.y(), *FShadowReflectBmp);
+    DrawSpans(TargetOf(ToBitmap), o.x(), o.y(), *FShadowReflectBmp, FShadowReflectSpans);
 }
 
 void TImgShape::BuildEdgingBitmap() {
