@@ -1,0 +1,185 @@
+#include "app/EditorCommands.h"
+
+#include "app/ApplyLanguage.h"
+#include "app/Global.h"
+#include "app/ImageViewWidget.h"
+#include "base/Errors.h"
+#include "document/ImageDraw.h"
+#include "document/ShapeProperties.h"
+#include "gfx/ImageFiles.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace varnoti {
+
+namespace {
+const QStringList& OpenExtensions() {
+    static const QStringList ext = {QStringLiteral("jpg"), QStringLiteral("jpe"), QStringLiteral("jpeg"),
+                                    QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("bmp"),
+                                    QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("ico"),
+                                    QStringLiteral("webp")};
+    return ext;
+}
+const QStringList& SaveExtensions() {
+    static const QStringList ext = {QStringLiteral("jpg"), QStringLiteral("jpe"), QStringLiteral("jpeg"),
+                                    QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("bmp")};
+    return ext;
+}
+int RowInt(int Cell, int Fallback) {
+    TCell* c = ConfigTable ? ConfigCell(1, Cell) : nullptr;
+    if (!c || c->RawText().isEmpty()) return Fallback;
+    return c->Value();
+}
+} // namespace
+
+bool IsOpenableImageFile(const QString& Path) {
+    return OpenExtensions().contains(QFileInfo(Path).suffix().toLower());
+}
+
+QString SaveFileNameWithExtension(const QString& Name, const QString& SelectedFilter) {
+    if (SaveExtensions().contains(QFileInfo(Name).suffix().toLower())) return Name;
+    const QString f = SelectedFilter.toLower();
+    QString ext = QStringLiteral("png");
+    if (f.contains(QLatin1String("*.jpg"))) ext = QStringLiteral("jpg");
+    else if (f.contains(QLatin1String("*.gif"))) ext = QStringLiteral("gif");
+    else if (f.contains(QLatin1String("*.bmp"))) ext = QStringLiteral("bmp");
+    return Name + QLatin1Char('.') + ext;
+}
+
+TEditorCommands::TEditorCommands(QWidget* Window, TImageViewWidget* View) : FWindow(Window), FView(View) {
+    LoadPropertyTable(FPropDT, DataDir + PropertyFileName, QStringLiteral("Tahoma"), QStringLiteral("Text"));
+}
+
+TEditorCommands::~TEditorCommands() {
+    // The document removes its painter from the view; it goes first.
+    FDoc.reset();
+    FUndoDT.reset();
+    FActionDT.reset();
+}
+
+void TEditorCommands::Error(const QString& Text) {
+    LastError = Text;
+    if (!Quiet) QMessageBox::warning(FWindow, ProductTitle, Text);
+}
+
+void TEditorCommands::Install(std::unique_ptr<TImageDraw> Doc) {
+    FDoc.reset();
+    FUndoDT = std::make_unique<TDataTable>();
+    FActionDT = std::make_unique<TDataTable>();
+    FDoc = std::move(Doc);
+    FDoc->FPropDT = &FPropDT;
+    FDoc->FUndoDT = FUndoDT.get();
+    FDoc->FActionDT = FActionDT.get();
+    FDoc->InitBitmap();
+    FDoc->SaveUndoFirst();
+    FView->SetCanvasLook(FDoc->FCanvasTransparent, FDoc->FCanvasColor);
+    FView->SetScroll(QPoint());
+    FView->update();
+    if (OnDocumentChanged) OnDocumentChanged(FDoc.get());
+}
+
+void TEditorCommands::NewImage() {
+    TImageDrawSource s;
+    s.W = std::clamp(RowInt(0, 800), 1, 30000);
+    s.H = std::clamp(RowInt(1, 600), 1, 30000);
+    if (static_cast<int64_t>(s.W) * s.H > 30000000) s.W = s.H = 1000;
+    s.C = static_cast<TColor>(RowInt(2, static_cast<int>(clWhite)));
+    s.LangIndex = CurrentLanguage;
+    Install(std::make_unique<TImageDraw>(FView, s));
+}
+
+bool TEditorCommands::OpenFile(const QString& FileName) {
+    try {
+        TDecodedImage img = DecodeImageFile(FileName);
+        const int64_t px = static_cast<int64_t>(img.Bitmap.Width()) * img.Bitmap.Height();
+        if (img.Bitmap.Empty() || px > 30000000) {
+            Error(QStringLiteral("\"%1\": %2 × %3 cannot be opened.")
+                      .arg(FileName)
+                      .arg(img.Bitmap.Width())
+                      .arg(img.Bitmap.Height()));
+            return false;
+        }
+        TImageDrawSource s;
+        s.ImageFile = FileName;
+        s.B32 = &img.Bitmap;
+        s.Bpp = img.BitsPerPixel;
+        s.LangIndex = CurrentLanguage;
+        Install(std::make_unique<TImageDraw>(FView, s));
+        return true;
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TEditorCommands::OpenDialog() {
+    const QString f = QFileDialog::getOpenFileName(FWindow, QString(), QString(), OpenDialogFilter());
+    if (!f.isEmpty()) OpenFile(f);
+}
+
+bool TEditorCommands::Save() {
+    if (!FDoc) return false;
+    if (FDoc->FFileName.isEmpty()) {
+        SaveAsDialog();
+        return !FDoc->FFileName.isEmpty() && !FDoc->Changed();
+    }
+    try {
+        FDoc->Save();
+        return true;
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TEditorCommands::SaveAs(const QString& FileName) {
+    if (!FDoc) return false;
+    try {
+        FDoc->SaveAs(FileName);
+        return true;
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TEditorCommands::SaveAsDialog() {
+    if (!FDoc) return;
+    QString filter;
+    const QString f = QFileDialog::getSaveFileName(FWindow, QString(), FDoc->FFileName, SaveDialogFilter(), &filter);
+    if (!f.isEmpty()) SaveAs(SaveFileNameWithExtension(f, filter));
+}
+
+bool TEditorCommands::CanUndo() const { return FDoc && FDoc->UndoIndex() > 0; }
+bool TEditorCommands::CanRedo() const { return FDoc && FDoc->UndoIndex() < FDoc->UndoCount() - 1; }
+
+void TEditorCommands::Undo() {
+    if (!CanUndo()) return;
+    FDoc->Undo();
+    FDoc->Draw();
+}
+
+void TEditorCommands::Redo() {
+    if (!CanRedo()) return;
+    FDoc->Redo();
+    FDoc->Draw();
+}
+
+void TEditorCommands::Delete() {
+    if (!FDoc || FDoc->ObjectSelectedCount() == 0) return;
+    FDoc->DeleteShapes(nullptr);
+    FDoc->Draw();
+    FDoc->SaveUndo();
+}
+
+void TEditorCommands::SelectAll() {
+    if (!FDoc) return;
+    FDoc->SelectShape(selAll, -1);
+    FDoc->Draw();
+}
+
+} // namespace varnoti

@@ -1,0 +1,722 @@
+#include "app/ImageEditorForm.h"
+
+#include "app/ApplyLanguage.h"
+#include "app/EditorCommands.h"
+#include "app/Global.h"
+#include "app/ImageViewWidget.h"
+#include "app/Language.h"
+#include "app/StartUp.h"
+#include "app/ToolController.h"
+#include "app/ViewController.h"
+#include "base/Numbers.h"
+#include "document/ImageDraw.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace varnoti {
+
+namespace {
+
+// Our own small icons where the theme has nothing that fits.
+QIcon DrawnIcon(const QString& Name) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(40, 60, 90), 2);
+    p.setPen(pen);
+    const QRectF box(4, 6, 16, 12);
+    if (Name == QLatin1String("sbShape3")) p.drawRect(box);
+    else if (Name == QLatin1String("sbShape15")) p.drawEllipse(box);
+    else if (Name == QLatin1String("sbShape12") || Name == QLatin1String("sbToolHighlight"))
+        p.fillRect(box, QColor(255, 230, 0, 190));
+    else if (Name == QLatin1String("sbShape5")) p.drawLine(4, 20, 20, 4);
+    else if (Name == QLatin1String("sbShape2")) {
+        p.drawLine(4, 20, 18, 6);
+        p.drawLine(18, 6, 11, 7);
+        p.drawLine(18, 6, 17, 13);
+    } else if (Name == QLatin1String("sbShape4")) p.drawPolyline(QPolygonF({{3, 19}, {9, 7}, {15, 17}, {21, 5}}));
+    else if (Name == QLatin1String("sbShape10")) p.drawPolygon(QPolygonF({{12, 3}, {21, 10}, {17, 21}, {7, 21}, {3, 10}}));
+    else if (Name == QLatin1String("sbShape13")) {
+        p.drawRoundedRect(QRectF(3, 4, 18, 11), 3, 3);
+        p.drawLine(8, 15, 6, 21);
+    } else if (Name == QLatin1String("sbShape16")) {
+        QPainterPath path(QPointF(3, 18));
+        path.cubicTo(6, 2, 18, 24, 21, 6);
+        p.drawPath(path);
+    } else if (Name == QLatin1String("sbShape8")) {
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(18);
+        p.setFont(f);
+        p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("T"));
+    } else if (Name.startsWith(QLatin1String("sbSelection"))) {
+        pen.setStyle(Qt::DashLine);
+        pen.setWidth(1);
+        p.setPen(pen);
+        if (Name == QLatin1String("sbSelection1")) p.drawEllipse(box);
+        else if (Name == QLatin1String("sbSelection2_2") || Name == QLatin1String("sbSelection4"))
+            p.drawPolygon(QPolygonF({{4, 4}, {20, 8}, {14, 20}, {5, 16}}));
+        else if (Name == QLatin1String("sbSelection3_2")) p.drawEllipse(QRectF(3, 5, 18, 10));
+        else if (Name == QLatin1String("sbSelection5")) {
+            p.drawLine(4, 20, 16, 8);
+            p.drawText(QRectF(14, 1, 10, 10), Qt::AlignCenter, QStringLiteral("*"));
+        } else if (Name == QLatin1String("sbSelection6")) {
+            QLinearGradient g(0, 0, 24, 0);
+            g.setColorAt(0, Qt::black);
+            g.setColorAt(1, Qt::white);
+            p.fillRect(box, g);
+        } else p.drawRect(box);
+    } else {
+        // Initials of the control's purpose in a rounded box.
+        QString t = Name;
+        t.remove(QRegularExpression(QStringLiteral("^(sb|mu)(Tool)?")));
+        p.setPen(QPen(QColor(90, 110, 140), 1));
+        p.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 4, 4);
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(30, 50, 80));
+        p.drawText(pm.rect(), Qt::AlignCenter, t.left(2));
+    }
+    return QIcon(pm);
+}
+
+struct TIconName {
+    const char* Button;
+    const char* Theme;
+};
+// Theme icons for the controls that have a fitting one.
+const TIconName kThemeIcons[] = {
+    {"sbNew", "document-new"},        {"sbOpen", "document-open"},       {"sbSave", "document-save"},
+    {"sbSaveMenu", "document-save-as"}, {"sbUndo", "edit-undo"},         {"sbRedo", "edit-redo"},
+    {"sbPrint", "document-print"},    {"sbCopy", "edit-copy"},           {"sbPaste", "edit-paste"},
+    {"sbRotate", "object-rotate-right"}, {"sbCanvas", "transform-scale"}, {"sbMore", "application-menu"},
+    {"sbToolCrop", "transform-crop"}, {"sbToolZoom", "zoom-in"},         {"sbToolEraser", "draw-eraser"},
+    {"sbToolFill", "fill-color"},     {"sbToolPencil", "draw-freehand"}, {"sbToolBrush", "draw-brush"},
+    {"sbToolHand", "transform-browse"}, {"sbToolRuler", "measure"},      {"sbToolCloneStamp", "tool_clone"},
+    {"sbZoomDec", "zoom-out"},        {"sbZoomInc", "zoom-in"},          {"sbFittoWindow", "zoom-fit-best"},
+    {"sbActualSize", "zoom-original"}, {"sbGallery", "folder-pictures"},
+};
+
+QString ThemeIconOf(const QString& Name) {
+    for (const TIconName& t : kThemeIcons)
+        if (Name == QLatin1String(t.Button)) return QString::fromLatin1(t.Theme);
+    return QString();
+}
+
+QWidget* Group(QWidget* Parent, const char* Name, const char* Caption, const QString& Text, QWidget** Body,
+               int Columns = 0) {
+    auto* g = new QWidget(Parent);
+    g->setObjectName(QString::fromLatin1(Name) + QStringLiteral("Group"));
+    auto* v = new QVBoxLayout(g);
+    v->setContentsMargins(3, 2, 3, 2);
+    v->setSpacing(1);
+    auto* body = new QWidget(g);
+    body->setObjectName(QString::fromLatin1(Name));
+    auto* lay = Columns > 0 ? static_cast<QLayout*>(new QGridLayout(body)) : new QHBoxLayout(body);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(1);
+    v->addWidget(body);
+    auto* cap = new QLabel(Text, g);
+    cap->setObjectName(QString::fromLatin1(Caption));
+    cap->setAlignment(Qt::AlignCenter);
+    v->addWidget(cap);
+    *Body = body;
+    return g;
+}
+
+} // namespace
+
+TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
+    setObjectName(QStringLiteral("frmImageEditor"));
+    setWindowTitle(ProductTitle);
+    // The view first: the controllers route to it.
+    auto* pnlImage = new QWidget(this);
+    pnlImage->setObjectName(QStringLiteral("pnlImage"));
+    FImage = new TImageViewWidget(pnlImage);
+    auto* imgLay = new QVBoxLayout(pnlImage);
+    imgLay->setContentsMargins(0, 0, 0, 0);
+    imgLay->addWidget(FImage);
+    FTools = std::make_unique<TToolController>(FImage);
+    FViewCtl = std::make_unique<TViewController>(FImage);
+    FCommands = std::make_unique<TEditorCommands>(this, FImage);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlClient"));
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(BuildTop());
+    v->addWidget(pnlImage, 1);
+    setCentralWidget(central);
+    setStatusBar(new QStatusBar(this));
+    statusBar()->setObjectName(QStringLiteral("pnlStatusBar"));
+    statusBar()->addWidget(BuildStatusBar(), 1);
+    statusBar()->setSizeGripEnabled(false);
+
+    // Pointer routing.
+    FImage->OnMouseDown = [this](const TViewMouse& M) { FTools->MouseDown(M); };
+    FImage->OnMouseMove = [this](const TViewMouse& M) { FTools->MouseMove(M); };
+    FImage->OnMouseUp = [this](const TViewMouse& M) {
+        FTools->MouseUp(M);
+        RefreshIdle();
+    };
+    FImage->OnDblClick = [this](const TViewMouse& M) { FTools->DblClick(M); };
+    FImage->OnMouseLeave = [this] { FTools->MouseLeave(); };
+    FImage->OnWheel = [this](QWheelEvent* E) {
+        TCell* c = ConfigTable ? ConfigCell(1, 35) : nullptr;
+        FViewCtl->Wheel(E, c ? c->Value() : 0);
+    };
+    FImage->OnGeometryChanged = [this] { FImage->update(); };
+    FTools->OnPosition = [this](const QString& S) { lblXY->setText(S); };
+    FTools->OnColor = [this](const QString& S) { lblARGB->setText(S); };
+    FTools->ShowColorUnderPointer = [] {
+        TCell* c = ConfigTable ? ConfigCell(1, 47) : nullptr;
+        return c && c->AsBool();
+    };
+    FTools->OnToolChanged = [this] {
+        RefreshToolButtons();
+        ShowToolProperties();
+    };
+    FTools->OnZoomClick = [this](int Dir, QPoint P) {
+        if (Dir > 0) FViewCtl->ZoomIn();
+        else FViewCtl->ZoomOut();
+        FImage->CenterOn(P);
+    };
+    FViewCtl->OnZoomChanged = [this](int P) { ZoomChanged(P); };
+    FCommands->OnDocumentChanged = [this](TImageDraw* D) { DocumentChanged(D); };
+
+    // Keys before any control sees them.
+    FKeyHook = std::make_unique<TKeyHook>();
+    FKeyHook->Handler = [this](QKeyEvent* E, bool Down) {
+        if (!isActiveWindow() && QApplication::activeWindow() != nullptr) return false;
+        if (E->isAutoRepeat() && (E->key() == Qt::Key_Control || E->key() == Qt::Key_Shift)) return false;
+        return HandleKey(E->key(), E->modifiers(), Down);
+    };
+    qApp->installEventFilter(FKeyHook.get());
+
+    FTimerToolPopupMenu.setInterval(400);
+    FTimerToolPopupMenu.setSingleShot(true);
+    connect(&FTimerToolPopupMenu, &QTimer::timeout, this, [this] {
+        if (!FPopupButton) return;
+        for (const TToolPopupPair& pr : ToolPopupPairs()) {
+            const QString a = QString::fromLatin1(pr.First), b = QString::fromLatin1(pr.Second);
+            if (FPopupButton->objectName() != a && FPopupButton->objectName() != b) continue;
+            QMenu menu(this);
+            menu.setObjectName(QString::fromLatin1(pr.Menu));
+            QAction* ia = menu.addAction(findChild<QToolButton*>(a)->toolTip().isEmpty() ? a : findChild<QToolButton*>(a)->toolTip());
+            ia->setObjectName(QString::fromLatin1(pr.FirstItem));
+            QAction* ib = menu.addAction(findChild<QToolButton*>(b)->toolTip().isEmpty() ? b : findChild<QToolButton*>(b)->toolTip());
+            ib->setObjectName(QString::fromLatin1(pr.SecondItem));
+            ia->setCheckable(true);
+            ib->setCheckable(true);
+            const bool firstShown = findChild<QToolButton*>(a)->isVisible();
+            ia->setChecked(firstShown);
+            ib->setChecked(!firstShown);
+            QAction* got = menu.exec(FPopupButton->mapToGlobal(QPoint(FPopupButton->width(), 0)));
+            if (got == ia && !firstShown) ChoosePairItem(a, b);
+            else if (got == ib && firstShown) ChoosePairItem(b, a);
+            break;
+        }
+    });
+    FIdle.setInterval(200);
+    connect(&FIdle, &QTimer::timeout, this, &TfrmImageEditor::RefreshIdle);
+    FIdle.start();
+
+    setAcceptDrops(true);
+    QApplication::setFont(LanguageFont(CurrentLanguage));
+    ApplyWindowTexts(this);
+    resize(1200, 800);
+    FTools->SelectTool(shRectangle);
+}
+
+TfrmImageEditor::~TfrmImageEditor() {
+    SaveSettings();
+    qApp->removeEventFilter(FKeyHook.get());
+    // The document before the view it paints on.
+    FCommands.reset();
+}
+
+TImageDraw* TfrmImageEditor::Document() const { return FCommands->Document(); }
+
+QToolButton* TfrmImageEditor::AddButton(QWidget* Panel, const char* Name, const QString& ThemeIcon,
+                                        const QString& Text, bool Checkable) {
+    auto* b = new QToolButton(Panel);
+    const QString name = QString::fromLatin1(Name);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setCheckable(Checkable);
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(Text);
+    const QString theme = ThemeIcon.isEmpty() ? ThemeIconOf(name) : ThemeIcon;
+    b->setIcon(theme.isEmpty() ? DrawnIcon(name) : QIcon::fromTheme(theme, DrawnIcon(name)));
+    if (auto* g = qobject_cast<QGridLayout*>(Panel->layout())) {
+        const int n = g->count();
+        g->addWidget(b, n % 2, n / 2);
+    } else {
+        Panel->layout()->addWidget(b);
+    }
+    return b;
+}
+
+QWidget* TfrmImageEditor::BuildTop() {
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    auto* h = new QHBoxLayout(top);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(4);
+
+    QWidget* body = nullptr;
+    h->addWidget(Group(top, "pnlFile", "lblFile", QStringLiteral("File"), &body, 1));
+    AddButton(body, "sbNew", {}, QStringLiteral("New"), false);
+    AddButton(body, "sbOpen", {}, QStringLiteral("Open"), false);
+    AddButton(body, "sbSave", {}, QStringLiteral("Save"), false);
+    AddButton(body, "sbSaveMenu", {}, QStringLiteral("Save as"), false);
+    AddButton(body, "sbUndo", {}, QStringLiteral("Undo"), false);
+    AddButton(body, "sbRedo", {}, QStringLiteral("Redo"), false);
+    AddButton(body, "sbPrint", {}, QStringLiteral("Print"), false);
+    AddButton(body, "sbGallery", {}, QStringLiteral("Gallery"), false);
+    h->addWidget(Group(top, "pnlImageOps", "lblImage", QStringLiteral("Image"), &body, 1));
+    AddButton(body, "sbCanvas", {}, QStringLiteral("Canvas"), false);
+    AddButton(body, "sbRotate", {}, QStringLiteral("Rotate"), false);
+    AddButton(body, "sbCopy", {}, QStringLiteral("Copy"), false);
+    AddButton(body, "sbPaste", {}, QStringLiteral("Paste"), false);
+    AddButton(body, "sbMore", {}, QStringLiteral("More"), false);
+    AddButton(body, "sbEffects", {}, QStringLiteral("Effects"), false);
+
+    QWidget* shape = nullptr;
+    h->addWidget(Group(top, "pnlShape", "lblVectorTools", QStringLiteral("Vector tools"), &shape, 1));
+    QWidget* sel = nullptr;
+    h->addWidget(Group(top, "pnlSelection", "lblSelection", QStringLiteral("Selection"), &sel, 1));
+    QWidget* tools = nullptr;
+    h->addWidget(Group(top, "pnlTools", "lblBasicTools", QStringLiteral("Basic tools"), &tools, 1));
+    for (const TToolButtonDef& d : ToolButtonDefs()) {
+        QWidget* panel = QLatin1String(d.Panel) == QLatin1String("pnlShape")       ? shape
+                         : QLatin1String(d.Panel) == QLatin1String("pnlSelection") ? sel
+                                                                                    : tools;
+        QToolButton* b = AddButton(panel, d.Name, {}, QString::fromLatin1(d.Name + 2), true);
+        b->setProperty("tag", static_cast<int>(d.Tool));
+        if (d.Style >= 0) b->setProperty("style", d.Style);
+        const QString name = QString::fromLatin1(d.Name);
+        connect(b, &QToolButton::clicked, this, [this, name] { ToolButtonClick(name); });
+        connect(b, &QToolButton::pressed, this, [this, b] {
+            FPopupButton = b;
+            FTimerToolPopupMenu.start();
+        });
+        connect(b, &QToolButton::released, &FTimerToolPopupMenu, &QTimer::stop);
+    }
+    QWidget* magic = nullptr;
+    h->addWidget(Group(top, "pnlMagicTools", "lblMagicTools", QStringLiteral("Magic tools"), &magic, 1));
+    for (const TMagicButtonDef& d : MagicButtonDefs()) {
+        QToolButton* b = AddButton(magic, d.Name, {}, QString::fromLatin1(d.Name + 6), true);
+        b->setProperty("tag", d.Effect);
+        // The effect brushes come with later work: shown, not active.
+        b->setEnabled(false);
+        connect(b, &QToolButton::pressed, this, [this, b] {
+            FPopupButton = b;
+            FTimerToolPopupMenu.start();
+        });
+        connect(b, &QToolButton::released, &FTimerToolPopupMenu, &QTimer::stop);
+    }
+    // Second buttons of the pairs sit in the first one's place.
+    for (const TToolPopupPair& pr : ToolPopupPairs())
+        if (auto* b = top->findChild<QToolButton*>(QString::fromLatin1(pr.Second))) b->setVisible(false);
+
+    QWidget* props = nullptr;
+    h->addWidget(Group(top, "pnlProperties", "lblProperties", QStringLiteral("Properties"), &props));
+    auto* w1 = new QWidget(props);
+    w1->setObjectName(QStringLiteral("pnlWidth1"));
+    auto* w1l = new QHBoxLayout(w1);
+    w1l->setContentsMargins(0, 0, 0, 0);
+    w1l->setSpacing(0);
+    for (int i = 1; i <= 5; ++i) {
+        auto* b = new QToolButton(w1);
+        b->setObjectName(QStringLiteral("sbWidthPx%1").arg(i));
+        b->setText(QString::number(i));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setAutoExclusive(true);
+        w1l->addWidget(b);
+    }
+    props->layout()->addWidget(w1);
+    auto* w2 = new QWidget(props);
+    w2->setObjectName(QStringLiteral("pnlWidth2"));
+    auto* w2l = new QVBoxLayout(w2);
+    w2l->setContentsMargins(0, 0, 0, 0);
+    w2l->setSpacing(0);
+    for (const char* n : {"sbWidthPageUp", "sbWidthPageDown"}) {
+        auto* b = new QToolButton(w2);
+        b->setObjectName(QString::fromLatin1(n));
+        b->setArrowType(n[11] == 'U' ? Qt::UpArrow : Qt::DownArrow);
+        b->setAutoRaise(true);
+        b->setFixedSize(16, 12);
+        w2l->addWidget(b);
+    }
+    props->layout()->addWidget(w2);
+    auto* lblOpacity = new QLabel(QStringLiteral("Opacity"), props);
+    lblOpacity->setObjectName(QStringLiteral("lblOpacity"));
+    props->layout()->addWidget(lblOpacity);
+    auto* sliderOpacity = new QSlider(Qt::Horizontal, props);
+    sliderOpacity->setObjectName(QStringLiteral("sliderOpacity"));
+    sliderOpacity->setRange(0, 255);
+    sliderOpacity->setValue(255);
+    sliderOpacity->setFixedWidth(90);
+    props->layout()->addWidget(sliderOpacity);
+    for (const char* n : {"sbGradient", "imgShadow", "imgReflect", "btnPenStyle", "cbColor", "cbFillColor"}) {
+        QToolButton* b = AddButton(props, n, {}, QString::fromLatin1(n), false);
+        // Property editing is later work: visible by the tool's rules.
+        b->setEnabled(false);
+    }
+    for (const char* n : {"pnlPropPencil", "pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
+                          "pnlPropPolygon", "pnlPropBrush", "pnlPropArrow"}) {
+        auto* p = new QLabel(QString::fromLatin1(n + 7), props);
+        p->setObjectName(QString::fromLatin1(n));
+        p->setVisible(false);
+        props->layout()->addWidget(p);
+    }
+    h->addStretch(1);
+
+    connect(top->findChild<QToolButton*>(QStringLiteral("sbNew")), &QToolButton::clicked, this,
+            [this] { FCommands->NewImage(); });
+    connect(top->findChild<QToolButton*>(QStringLiteral("sbOpen")), &QToolButton::clicked, this,
+            [this] { FCommands->OpenDialog(); });
+    connect(top->findChild<QToolButton*>(QStringLiteral("sbSave")), &QToolButton::clicked, this,
+            [this] { FCommands->Save(); });
+    connect(top->findChild<QToolButton*>(QStringLiteral("sbSaveMenu")), &QToolButton::clicked, this,
+            [this] { FCommands->SaveAsDialog(); });
+    connect(top->findChild<QToolButton*>(QStringLiteral("sbUndo")), &QToolButton::clicked, this, [this] {
+        FCommands->Undo();
+        RefreshIdle();
+    });
+    connect(top->findChild<QToolButton*>(QStringLiteral("sbRedo")), &QToolButton::clicked, this, [this] {
+        FCommands->Redo();
+        RefreshIdle();
+    });
+    // Commands of later work: shown, not active.
+    for (const char* n : {"sbPrint", "sbGallery", "sbCanvas", "sbRotate", "sbCopy", "sbPaste", "sbMore", "sbEffects"})
+        top->findChild<QToolButton*>(QString::fromLatin1(n))->setEnabled(false);
+    return top;
+}
+
+QWidget* TfrmImageEditor::BuildStatusBar() {
+    auto* st = new QWidget(this);
+    st->setObjectName(QStringLiteral("pnlState"));
+    auto* h = new QHBoxLayout(st);
+    h->setContentsMargins(4, 0, 4, 0);
+    const auto label = [&](const char* Name, int Width) {
+        auto* l = new QLabel(st);
+        l->setObjectName(QString::fromLatin1(Name));
+        l->setMinimumWidth(Width);
+        h->addWidget(l);
+        return l;
+    };
+    lblXY = label("lblXY", 80);
+    lblObject = label("lblObject", 140);
+    lblImageSize = label("lblImageSize", 90);
+    lblImageBits = label("lblImageBits", 30);
+    lblARGB = label("lblARGB", 120);
+    lblAngle = label("lblAngle", 40);
+    lblMsg1 = label("lblMsg1", 240);
+    lblMsg1->setVisible(false);
+    h->addStretch(1);
+    const auto button = [&](const char* Name, const QString& Text) {
+        auto* b = new QToolButton(st);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->setAutoRaise(true);
+        const QString theme = ThemeIconOf(QString::fromLatin1(Name));
+        if (!theme.isEmpty()) b->setIcon(QIcon::fromTheme(theme, DrawnIcon(QString::fromLatin1(Name))));
+        else b->setText(Text);
+        b->setToolTip(Text);
+        h->addWidget(b);
+        return b;
+    };
+    connect(button("sbFittoWindow", QStringLiteral("Fit")), &QToolButton::clicked, this,
+            [this] { FViewCtl->FitToWindow(); });
+    connect(button("sbActualSize", QStringLiteral("1:1")), &QToolButton::clicked, this,
+            [this] { FViewCtl->ActualSize(); });
+    connect(button("sbZoomDec", QStringLiteral("-")), &QToolButton::clicked, this, [this] { FViewCtl->ZoomOut(); });
+    trbZoom = new QSlider(Qt::Horizontal, st);
+    trbZoom->setObjectName(QStringLiteral("trbZoom"));
+    trbZoom->setRange(1, 200);
+    trbZoom->setValue(100);
+    trbZoom->setFixedWidth(120);
+    h->addWidget(trbZoom);
+    connect(trbZoom, &QSlider::valueChanged, this, [this](int V) {
+        if (!FPending) FViewCtl->SetZoom(TrackBarToZoom(V));
+    });
+    connect(button("sbZoomInc", QStringLiteral("+")), &QToolButton::clicked, this, [this] { FViewCtl->ZoomIn(); });
+    sbZoom = button("sbZoom", QStringLiteral("100%"));
+    sbZoom->setText(QStringLiteral("100%"));
+    sbZoom->setIcon(QIcon());
+    sbZoom->setPopupMode(QToolButton::InstantPopup);
+    auto* pmZoom = new QMenu(sbZoom);
+    pmZoom->setObjectName(QStringLiteral("pmZoom"));
+    for (int p : ZoomMenuSteps) {
+        QAction* a = pmZoom->addAction(QStringLiteral("%1%").arg(p));
+        a->setCheckable(true);
+        a->setData(p);
+        connect(a, &QAction::triggered, this, [this, p] { FViewCtl->SetZoom(p); });
+    }
+    connect(pmZoom, &QMenu::aboutToShow, this, [this, pmZoom] {
+        for (QAction* a : pmZoom->actions()) a->setChecked(a->text() == sbZoom->text());
+    });
+    sbZoom->setMenu(pmZoom);
+    return st;
+}
+
+void TfrmImageEditor::ZoomChanged(int Percent) {
+    FPending = true;
+    trbZoom->setValue(ZoomToTrackBar(Percent));
+    FPending = false;
+    if (Document()) Document()->SetScale(static_cast<float>(Percent / 100.0));
+    sbZoom->setText(QStringLiteral("%1%").arg(Percent));
+    if (Document()) Document()->Draw();
+}
+
+void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
+    FTools->SetDocument(Doc);
+    Doc->OnShapeSelected = [this](TImageDraw*) {
+        FTools->ShapeSelectionChanged();
+        ShowObjectInfo();
+    };
+    Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
+    Doc->OnTimeStringChanged = [this](TImageDraw* D) { lblMsg1->setText(D->FTimeString); };
+    lblImageSize->setText(QStringLiteral("%1 × %2").arg(Doc->Width()).arg(Doc->Height()));
+    lblImageBits->setText(Doc->FFileName.isEmpty() ? QString() : QStringLiteral("%1b").arg(Doc->FSrcBmpBitsPixelPer));
+    setWindowTitle(Doc->FFileName.isEmpty() ? ProductTitle
+                                            : QFileInfo(Doc->FFileName).fileName() + QStringLiteral(" - ") + ProductTitle);
+    FTools->SelectTool(FTools->Tool());
+    // A picture larger than the view starts fitted, a smaller one at 100 %.
+    if (FImage->width() < Doc->Width() || FImage->height() < Doc->Height()) FViewCtl->FitToWindow();
+    else FViewCtl->SetZoom(100);
+    RefreshIdle();
+}
+
+void TfrmImageEditor::ShowObjectInfo() {
+    TImageDraw* d = Document();
+    TImgShape* s = d ? d->FCurrentShape : nullptr;
+    if (!s || !s->Selected() || s->ShapeType() == shArrow || s->ShapeType() == shLine || s->ShapeType() == shPolygon ||
+        s->ShapeType() == shFreeShape) {
+        lblObject->clear();
+        lblAngle->clear();
+        return;
+    }
+    const QRect r = s->SRect();
+    lblObject->setText(QStringLiteral("%1, %2   %3 × %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()));
+    const TShapeType t = s->ShapeType();
+    if (t == shRectangle || t == shSmall || t == shText || t == shCallout || t == shEllipse) {
+        int a = Round(360 - static_cast<double>(s->Angle()));
+        if (a >= 360) a -= 360;
+        lblAngle->setText(QStringLiteral("%1°").arg(a));
+    } else {
+        lblAngle->clear();
+    }
+}
+
+void TfrmImageEditor::ToolButtonClick(const QString& Name) {
+    auto* b = findChild<QToolButton*>(Name);
+    if (!b) return;
+    TImageDraw* d = Document();
+    if (d && !d->SelectionExists()) {
+        d->SelectShape(selNone, -1);
+        d->Draw();
+    }
+    const TShapeType t = static_cast<TShapeType>(b->property("tag").toInt());
+    if (t == shSelection) FTools->SetStyleId(b->property("style").toInt());
+    FTools->SelectTool(t);
+}
+
+void TfrmImageEditor::ChoosePairItem(const QString& Visible, const QString& Hidden) {
+    auto* show = findChild<QToolButton*>(Visible);
+    auto* hide = findChild<QToolButton*>(Hidden);
+    if (!show || !hide) return;
+    hide->setVisible(false);
+    show->setVisible(true);
+    if (show->isEnabled()) {
+        show->setChecked(true);
+        ToolButtonClick(Visible);
+    }
+}
+
+void TfrmImageEditor::RefreshToolButtons() {
+    const TShapeType t = FTools->Tool();
+    const bool none = t == shNone || t == shSmall || t == shSelection;
+    // The pair buttons follow the tool.
+    const auto pair = [&](const char* A, const char* B, TShapeType TB) {
+        auto* a = findChild<QToolButton*>(QString::fromLatin1(A));
+        auto* bb = findChild<QToolButton*>(QString::fromLatin1(B));
+        if (t == TB) {
+            a->setVisible(false);
+            bb->setVisible(true);
+        } else if (t == static_cast<TShapeType>(a->property("tag").toInt())) {
+            a->setVisible(true);
+            bb->setVisible(false);
+        }
+    };
+    pair("sbToolHand", "sbToolRuler", shRuler);
+    pair("sbToolPencil", "sbToolBrush", shBrush);
+    for (const TToolButtonDef& d : ToolButtonDefs()) {
+        auto* b = findChild<QToolButton*>(QString::fromLatin1(d.Name));
+        if (!b) continue;
+        bool down;
+        if (d.Tool == shSelection) down = t == shSelection && d.Style == FTools->StyleId() && !b->isHidden();
+        else down = !none && d.Tool == t && !b->isHidden();
+        b->setChecked(down);
+    }
+}
+
+void TfrmImageEditor::ShowToolProperties() {
+    FPending = true;
+    const TToolPanels p = ToolPanelsFor(FTools->Tool());
+    const auto show = [this](const char* Name, bool V) {
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(Name))) w->setVisible(V);
+    };
+    show("pnlWidth1", p.Width);
+    show("pnlWidth2", p.Width);
+    show("sliderOpacity", p.Opacity);
+    show("lblOpacity", p.Opacity);
+    show("sbGradient", p.Gradient);
+    show("imgShadow", p.ShadowReflect);
+    show("imgReflect", p.ShadowReflect);
+    show("btnPenStyle", p.PenStyle);
+    show("cbColor", p.OutlineColor);
+    show("cbFillColor", p.FillColor);
+    show("pnlPropPencil", p.PropPencil);
+    show("pnlPropFill", p.PropFill);
+    show("pnlPropBrush", p.PropBrush);
+    show("pnlPropGradient", p.PropGradient);
+    show("pnlPropArrow", p.PropArrow);
+    FPending = false;
+}
+
+bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) {
+    const bool focus = FImage->hasFocus();
+    const TKeyCommand c = RouteKey(Key, Mods, focus);
+    if (c == TKeyCommand::Modifier) {
+        FTools->SetModifierKey(static_cast<Qt::Key>(Key), Down);
+        return false;
+    }
+    if (!Down) return false;
+    TImageDraw* d = Document();
+    switch (c) {
+    case TKeyCommand::Save: FCommands->Save(); return true;
+    case TKeyCommand::ZoomToggle: FViewCtl->Toggle(); return true;
+    case TKeyCommand::SelectAll: FCommands->SelectAll(); break;
+    case TKeyCommand::Undo: FCommands->Undo(); break;
+    case TKeyCommand::Redo: FCommands->Redo(); break;
+    case TKeyCommand::Delete: FCommands->Delete(); break;
+    case TKeyCommand::MoveLeft:
+    case TKeyCommand::MoveUp:
+    case TKeyCommand::MoveRight:
+    case TKeyCommand::MoveDown:
+        if (d && d->ObjectSelectedCount() > 0) {
+            const int k = c == TKeyCommand::MoveLeft ? Qt::Key_Left
+                          : c == TKeyCommand::MoveUp ? Qt::Key_Up
+                          : c == TKeyCommand::MoveRight ? Qt::Key_Right
+                                                        : Qt::Key_Down;
+            d->MoveShapeByArrowKey(k);
+            d->Draw();
+            d->SaveUndo();
+        }
+        break;
+    default: break;
+    }
+    RefreshIdle();
+    // While the view has the focus no other control receives keys.
+    return focus;
+}
+
+void TfrmImageEditor::WriteWidgetMap() {
+    // For scripts driving the window from outside: where the named controls
+    // and the picture are on the screen.
+    const QString path = qEnvironmentVariable("VARNOTI_WIDGET_MAP");
+    if (path.isEmpty() || !isVisible()) return;
+    QString text;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !w->isVisible()) continue;
+        const QPoint g = w->mapToGlobal(QPoint(0, 0));
+        text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(w->width()).arg(w->height());
+    }
+    if (TImageDraw* d = Document()) {
+        const QPoint g = FImage->mapToGlobal(QPoint(d->OffsetHorz(), d->OffsetVert()));
+        text += QStringLiteral("picture %1 %2 %3 %4 %5\n").arg(g.x()).arg(g.y()).arg(FViewCtl->Zoom()).arg(d->Width()).arg(d->Height());
+        text += QStringLiteral("file %1\n").arg(d->FFileName);
+    }
+    if (text == FWidgetMap) return;
+    FWidgetMap = text;
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(text.toUtf8());
+        f.commit();
+    }
+}
+
+void TfrmImageEditor::RefreshIdle() {
+    WriteWidgetMap();
+    TImageDraw* d = Document();
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbSave"))) b->setEnabled(d != nullptr);
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbUndo"))) b->setEnabled(FCommands->CanUndo());
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRedo"))) b->setEnabled(FCommands->CanRedo());
+    lblMsg1->setVisible(!lblMsg1->text().isEmpty());
+}
+
+void TfrmImageEditor::FirstShow(const QString& CommandLineFile) {
+    const TStartPicture sp = ConfigTable ? ChooseStartPicture(CommandLineFile, *ConfigTable, false)
+                                         : TStartPicture{TStartPictureKind::CommandLineFile, CommandLineFile};
+    if (sp.Kind == TStartPictureKind::BlankPicture || sp.Path.isEmpty() || !FCommands->OpenFile(sp.Path))
+        FCommands->NewImage();
+}
+
+void TfrmImageEditor::OpenFileRequested(const QString& Path) {
+    if (!Path.isEmpty()) FCommands->OpenFile(Path);
+    BringToFront(this);
+}
+
+void TfrmImageEditor::SaveSettings() {
+    if (FSettingsSaved) return;
+    FSettingsSaved = true;
+    // Row 1 cell 47 (colour under the pointer) and cell 35 are only read here;
+    // the session end saves Config.db (FinishSession).
+}
+
+void TfrmImageEditor::closeEvent(QCloseEvent* E) {
+    // No tray yet: closing the window ends the program.
+    SaveSettings();
+    E->accept();
+    QApplication::quit();
+}
+
+void TfrmImageEditor::dragEnterEvent(QDragEnterEvent* E) {
+    if (E->mimeData()->hasUrls()) E->acceptProposedAction();
+}
+
+void TfrmImageEditor::dropEvent(QDropEvent* E) {
+    for (const QUrl& u : E->mimeData()->urls()) {
+        const QString f = u.toLocalFile();
+        if (!f.isEmpty() && IsOpenableImageFile(f)) {
+            FCommands->OpenFile(f);
+            break;
+        }
+    }
+    E->acceptProposedAction();
+}
+
+} // namespace varnoti

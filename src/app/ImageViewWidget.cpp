@@ -1,0 +1,180 @@
+#include "app/ImageViewWidget.h"
+
+#include "base/Numbers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace varnoti {
+
+TImageViewWidget::TImageViewWidget(QWidget* Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("Image"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(100, 100);
+}
+
+QSize TImageViewWidget::ScaledPictureSize() const {
+    return QSize(Round(FBitmap.Width() * FScale), Round(FBitmap.Height() * FScale));
+}
+
+QPointF TImageViewWidget::PictureOffset() const {
+    const QSize s = ScaledPictureSize();
+    // A picture smaller than the view is centred; a larger one scrolls.
+    const double x = s.width() < width() ? (width() - s.width()) / 2 : -FScroll.x();
+    const double y = s.height() < height() ? (height() - s.height()) / 2 : -FScroll.y();
+    return QPointF(x, y);
+}
+
+QPoint TImageViewWidget::ViewToImage(QPoint V) const {
+    const QPointF o = PictureOffset();
+    return QPoint(Trunc((V.x() - Round(o.x())) / FScale), Trunc((V.y() - Round(o.y())) / FScale));
+}
+
+QRect TImageViewWidget::ImageToViewRect(const QRect& R) const {
+    const QPointF o = PictureOffset();
+    const int l = static_cast<int>(std::floor(o.x() + R.left() * FScale));
+    const int t = static_cast<int>(std::floor(o.y() + R.top() * FScale));
+    const int r = static_cast<int>(std::ceil(o.x() + (R.right() + 1) * FScale));
+    const int b = static_cast<int>(std::ceil(o.y() + (R.bottom() + 1) * FScale));
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+void TImageViewWidget::SetScale(double Value) {
+    if (!std::isfinite(Value) || Value <= 0) return;
+    // Keep the picture point at the view's centre in place.
+    const QPoint c = ViewToImage(QPoint(width() / 2, height() / 2));
+    FScale = std::clamp(Value, 0.01, 16.0);
+    CenterOn(c);
+    update();
+    if (OnGeometryChanged) OnGeometryChanged();
+}
+
+void TImageViewWidget::CenterOn(QPoint P) {
+    FScroll = QPoint(Round(P.x() * FScale) - width() / 2, Round(P.y() * FScale) - height() / 2);
+    ClampScroll();
+    update();
+}
+
+void TImageViewWidget::SetScroll(QPoint Value) {
+    const QPoint old = FScroll;
+    FScroll = Value;
+    ClampScroll();
+    if (FScroll != old) {
+        update();
+        if (OnGeometryChanged) OnGeometryChanged();
+    }
+}
+
+void TImageViewWidget::ClampScroll() {
+    const QSize s = ScaledPictureSize();
+    FScroll.setX(std::clamp(FScroll.x(), 0, std::max(0, s.width() - width())));
+    FScroll.setY(std::clamp(FScroll.y(), 0, std::max(0, s.height() - height())));
+}
+
+void TImageViewWidget::Invalidate(const QRect& ViewRect) {
+    const QRect r = ViewRect.intersected(rect());
+    if (r.isEmpty()) return;
+    FUpdateArea = FUpdateArea.united(r);
+    update(r);
+}
+
+void TImageViewWidget::BitmapChanged(const QRect& Dirty) {
+    if (Dirty.isEmpty()) {
+        Invalidate(rect());
+        return;
+    }
+    // One screen pixel more around it: scaled edges round either way.
+    Invalidate(ImageToViewRect(Dirty).adjusted(-1, -1, 1, 1));
+}
+
+void TImageViewWidget::RepaintControlLayer(const QRect& Area) {
+    Invalidate(Area.isEmpty() ? rect() : Area.adjusted(-1, -1, 1, 1));
+}
+
+void TImageViewWidget::paintEvent(QPaintEvent* E) {
+    QPainter p(this);
+    const QRect clip = E->rect();
+    p.fillRect(clip, palette().color(QPalette::Button));
+    const QPointF o = PictureOffset();
+    const QRect pic(QPoint(Round(o.x()), Round(o.y())), ScaledPictureSize());
+    const QRect area = pic.intersected(clip);
+    if (!area.isEmpty() && !FBitmap.Empty()) {
+        if (FTransparent) {
+            // 8 x 8 squares from the picture's corner; even/even and
+            // odd/odd ones light grey.
+            p.save();
+            p.setClipRect(area);
+            const int c0 = (area.left() - pic.left()) / 8, r0 = (area.top() - pic.top()) / 8;
+            for (int r = r0; pic.top() + r * 8 <= area.bottom(); ++r)
+                for (int c = c0; pic.left() + c * 8 <= area.right(); ++c)
+                    p.fillRect(pic.left() + c * 8, pic.top() + r * 8, 8, 8,
+                               ((r ^ c) & 1) == 0 ? QColor(204, 204, 204) : QColor(Qt::white));
+            p.restore();
+        } else {
+            p.fillRect(area, QColor::fromRgba(FCanvasColor));
+        }
+        // Only the source rectangle behind the clip is scaled.
+        const QImage img = FBitmap.View();
+        const double sx = (area.left() - pic.left()) / FScale, sy = (area.top() - pic.top()) / FScale;
+        const QRectF src(sx, sy, area.width() / FScale, area.height() / FScale);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, FScale < 1.0);
+        p.drawImage(QRectF(area), img, src);
+    }
+    if (FLayerPainter) {
+        if (FLayer.Width() != width() || FLayer.Height() != height()) FLayer.SetSize(width(), height());
+        FLayer.Clear(0);
+        FLayerPainter(FLayer);
+        p.drawImage(clip, FLayer.View(), clip);
+    }
+    p.end();
+    if (!FPainted) {
+        FPainted = true;
+        if (FQuitAfterFirstPaint) {
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            std::printf("first-paint-monotonic-ms %.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+        }
+    }
+}
+
+static TViewMouse MouseOf(QMouseEvent* E) {
+    return TViewMouse{E->button(), E->modifiers(), E->position().toPoint()};
+}
+
+void TImageViewWidget::mousePressEvent(QMouseEvent* E) {
+    if (OnMouseDown) OnMouseDown(MouseOf(E));
+}
+void TImageViewWidget::mouseMoveEvent(QMouseEvent* E) {
+    if (OnMouseMove) OnMouseMove(MouseOf(E));
+}
+void TImageViewWidget::mouseReleaseEvent(QMouseEvent* E) {
+    if (OnMouseUp) OnMouseUp(MouseOf(E));
+}
+void TImageViewWidget::mouseDoubleClickEvent(QMouseEvent* E) {
+    if (OnDblClick) OnDblClick(MouseOf(E));
+}
+void TImageViewWidget::leaveEvent(QEvent*) {
+    if (OnMouseLeave) OnMouseLeave();
+}
+void TImageViewWidget::wheelEvent(QWheelEvent* E) {
+    if (OnWheel) OnWheel(E);
+    else E->ignore();
+}
+void TImageViewWidget::resizeEvent(QResizeEvent*) {
+    ClampScroll();
+    if (OnGeometryChanged) OnGeometryChanged();
+}
+
+} // namespace varnoti

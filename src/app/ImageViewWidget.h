@@ -1,0 +1,98 @@
+#pragma once
+// The widget a document is shown on: paints the composed bitmap at the
+// view's scale and offset over a checkerboard (transparent canvas) or the
+// canvas colour, then the document's control layer. Only the rectangles the
+// document reports as changed are repainted. Pointer events are handed to
+// the window's routing through the callbacks below.
+
+#include "document/ImageView.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace varnoti {
+
+struct TViewMouse {
+    Qt::MouseButton Button = Qt::NoButton;
+    Qt::KeyboardModifiers Modifiers;
+    QPoint ViewPos; // client coordinates of the view
+};
+
+class TImageViewWidget : public QWidget, public TImageView {
+    Q_OBJECT
+public:
+    explicit TImageViewWidget(QWidget* Parent = nullptr);
+
+    // TImageView
+    TBitmap32& Bitmap() override { return FBitmap; }
+    QPointF PictureOffset() const override;
+    QSize ViewportSize() const override { return size(); }
+    void BitmapChanged(const QRect& Dirty) override;
+    void RepaintControlLayer(const QRect& Area = QRect()) override;
+    void SetControlLayerPainter(TControlLayerPainter Painter) override { FLayerPainter = std::move(Painter); }
+
+    // Zoom (1.0 = actual size) and scrolling (screen pixels of the scaled
+    // picture hidden at the left and top).
+    double Scale() const { return FScale; }
+    void SetScale(double Value);
+    QPoint Scroll() const { return FScroll; }
+    void SetScroll(QPoint Value);
+    void ScrollBy(int Dx, int Dy) { SetScroll(FScroll + QPoint(Dx, Dy)); }
+    // Picture size on screen at the current scale.
+    QSize ScaledPictureSize() const;
+    // Picture coordinates of a view point: Trunc((v - offset) / scale).
+    QPoint ViewToImage(QPoint V) const;
+    // Screen rectangle of a picture rectangle (rounded outwards).
+    QRect ImageToViewRect(const QRect& R) const;
+    // Centres the view on picture point P.
+    void CenterOn(QPoint P);
+
+    void SetCanvasLook(bool Transparent, TColor32 Color) {
+        FTransparent = Transparent;
+        FCanvasColor = Color;
+        update();
+    }
+    // When set, prints the time since process start after the first paint
+    // and quits (start-up measurement).
+    void SetQuitAfterFirstPaint(bool Value) { FQuitAfterFirstPaint = Value; }
+
+    std::function<void(const TViewMouse&)> OnMouseDown, OnMouseMove, OnMouseUp, OnDblClick;
+    std::function<void()> OnMouseLeave;
+    std::function<void(QWheelEvent*)> OnWheel;
+    std::function<void()> OnGeometryChanged; // scale, scroll or size changed
+
+    // Rectangles asked to repaint since the last call (for tests).
+    QRect TakeUpdateArea() {
+        const QRect r = FUpdateArea;
+        FUpdateArea = QRect();
+        return r;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* E) override;
+    void mousePressEvent(QMouseEvent* E) override;
+    void mouseMoveEvent(QMouseEvent* E) override;
+    void mouseReleaseEvent(QMouseEvent* E) override;
+    void mouseDoubleClickEvent(QMouseEvent* E) override;
+    void leaveEvent(QEvent* E) override;
+    void wheelEvent(QWheelEvent* E) override;
+    void resizeEvent(QResizeEvent* E) override;
+
+private:
+    void ClampScroll();
+    void Invalidate(const QRect& ViewRect);
+
+    TBitmap32 FBitmap;
+    TControlLayerPainter FLayerPainter;
+    TBitmap32 FLayer;
+    double FScale = 1.0;
+    QPoint FScroll;
+    bool FTransparent = false;
+    TColor32 FCanvasColor = 0xFFFFFFFFu;
+    bool FQuitAfterFirstPaint = false;
+    bool FPainted = false;
+    QRect FUpdateArea;
+};
+
+} // namespace varnoti
