@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/Language.h"
+#include "app/Skins.h"
 #include "app/StartUp.h"
 #include "app/ToolController.h"
 #include "app/ViewController.h"
@@ -242,8 +243,12 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FIdle.start();
 
     setAcceptDrops(true);
+    // A skin named by the environment (screenshots of every skin).
+    if (ConfigTable && qEnvironmentVariableIsSet("VARNOTI_SKIN"))
+        ApplySkin(*ConfigTable, qEnvironmentVariable("VARNOTI_SKIN"));
     QApplication::setFont(LanguageFont(CurrentLanguage));
     ApplyWindowTexts(this);
+    ApplySkinColours(this);
     resize(1200, 800);
     FTools->SelectTool(shRectangle);
 }

@@ -89,6 +89,7 @@ void TImageViewWidget::Invalidate(const QRect& ViewRect) {
 }
 
 void TImageViewWidget::BitmapChanged(const QRect& Dirty) {
+    FCacheDirty = FCacheDirty.united(Dirty.isEmpty() ? QRect(0, 0, FBitmap.Width(), FBitmap.Height()) : Dirty);
     if (Dirty.isEmpty()) {
         Invalidate(rect());
         return;
@@ -123,12 +124,15 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
         } else {
             p.fillRect(area, QColor::fromRgba(FCanvasColor));
         }
-        // Only the source rectangle behind the clip is scaled.
-        const QImage img = FBitmap.View();
-        const double sx = (area.left() - pic.left()) / FScale, sy = (area.top() - pic.top()) / FScale;
-        const QRectF src(sx, sy, area.width() / FScale, area.height() / FScale);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, FScale < 1.0);
-        p.drawImage(QRectF(area), img, src);
+        if (FScale < 1.0) {
+            p.drawImage(area, ScaledCache(), area.translated(-pic.topLeft()));
+        } else {
+            // Only the source rectangle behind the clip is scaled.
+            const QImage img = FBitmap.View();
+            const double sx = (area.left() - pic.left()) / FScale, sy = (area.top() - pic.top()) / FScale;
+            const QRectF src(sx, sy, area.width() / FScale, area.height() / FScale);
+            p.drawImage(QRectF(area), img, src);
+        }
     }
     if (FLayerPainter) {
         if (FLayer.Width() != width() || FLayer.Height() != height()) FLayer.SetSize(width(), height());
@@ -141,12 +145,41 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
         FPainted = true;
         if (FQuitAfterFirstPaint) {
             timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            std::printf("first-paint-monotonic-ms %.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::printf("first-paint-epoch-ms %.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
             std::fflush(stdout);
             QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
         }
     }
+}
+
+const QImage& TImageViewWidget::ScaledCache() {
+    const QSize size = ScaledPictureSize();
+    const QImage img = FBitmap.View();
+    if (FCache.size() != size || FCacheScale != FScale) {
+        FCache = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32);
+        FCacheScale = FScale;
+        FCacheDirty = QRect();
+    } else if (!FCacheDirty.isEmpty()) {
+        const QRect d = FCacheDirty.intersected(QRect(0, 0, FBitmap.Width(), FBitmap.Height()));
+        FCacheDirty = QRect();
+        if (!d.isEmpty()) {
+            // Whole target pixels around the changed part, and the source
+            // exactly behind them.
+            const int l = std::max(0, static_cast<int>(std::floor(d.left() * FScale)) - 1);
+            const int t = std::max(0, static_cast<int>(std::floor(d.top() * FScale)) - 1);
+            const int r = std::min(size.width(), static_cast<int>(std::ceil((d.right() + 1) * FScale)) + 1);
+            const int b = std::min(size.height(), static_cast<int>(std::ceil((d.bottom() + 1) * FScale)) + 1);
+            const QRect target(QPoint(l, t), QPoint(r - 1, b - 1));
+            const QRectF src(l / FScale, t / FScale, (r - l) / FScale, (b - t) / FScale);
+            QPainter cp(&FCache);
+            cp.setCompositionMode(QPainter::CompositionMode_Source);
+            cp.setRenderHint(QPainter::SmoothPixmapTransform);
+            cp.drawImage(QRectF(target), img, src);
+        }
+    }
+    return FCache;
 }
 
 static TViewMouse MouseOf(QMouseEvent* E) {

@@ -81,6 +81,9 @@ protected:
 
 private:
     void ClampScroll();
+    // Below 100 % the scaled picture is kept and only its changed parts are
+    // scaled again, so overlay-only repaints cost a blit.
+    const QImage& ScaledCache();
     void Invalidate(const QRect& ViewRect);
 
     TBitmap32 FBitmap;
@@ -93,6 +96,9 @@ private:
     bool FQuitAfterFirstPaint = false;
     bool FPainted = false;
     QRect FUpdateArea;
+    QImage FCache;
+    double FCacheScale = 0;
+    QRect FCacheDirty; // picture pixels not yet scaled into FCache
 };
 
 } // namespace varnoti
