@@ -283,4 +283,72 @@ TEST_F(Handles, ClampSingleAndClipToBitmap) {
     EXPECT_EQ(r, RectOfSides(0, 10, 400, 300));
 }
 
+TEST_F(Handles, FreeShapeTransformModeHasArrowHandles) {
+    TImgShape s(&host, 5);
+    s.SetShapeType(shFreeShape);
+    s.SetControlMode(4);
+    PlaceBox(s, RectOfSides(100, 100, 200, 180));
+    s.Select();
+    s.CalcControlPoints();
+    s.DrawControlPoint(&host.FBitmap);
+    const auto& r = s.CtrRect();
+    const auto& p = s.CtrPoints();
+    for (int i = 0; i <= 4; ++i) EXPECT_TRUE(r[static_cast<size_t>(i)].isNull()) << i;
+    EXPECT_EQ(r[5], RectOfSides(p[5].x() - 7, p[5].y() - 13, p[5].x() + 8, p[5].y() - 6));
+    EXPECT_EQ(r[6], RectOfSides(p[6].x() - 7, p[6].y() + 7, p[6].x() + 8, p[6].y() + 14));
+    EXPECT_EQ(r[7], RectOfSides(p[7].x() - 13, p[7].y() - 7, p[7].x() - 6, p[7].y() + 8));
+    EXPECT_EQ(r[8], RectOfSides(p[8].x() + 7, p[8].y() - 7, p[8].x() + 14, p[8].y() + 8));
+    EXPECT_EQ(host.FBitmap.Pixel(RectLeft(r[5]), RectTop(r[5])), 0xFF000001u); // horizontal arrow glyph
+    EXPECT_EQ(host.FBitmap.Pixel(RectLeft(r[7]), RectTop(r[7])), 0xFF000002u); // vertical arrow glyph
+    // A dashed red frame through the corners: 3 of every 7 pixels red.
+    int red = 0;
+    for (int y = 101; y < 180; ++y) red += host.FBitmap.Pixel(100, y) == 0xFFFF0000u;
+    EXPECT_GE(red, 30);
+    EXPECT_LE(red, 36);
+    ASSERT_TRUE(s.PtInControl(RectLeft(r[5]), RectTop(r[5])));
+    EXPECT_EQ(s.CurrentCursor(), crSizeWE);
+    ASSERT_TRUE(s.PtInControl(RectLeft(r[8]), RectTop(r[8])));
+    EXPECT_EQ(s.CurrentCursor(), crSizeNS);
+    s.Click(); // skew mode: the grabbed handle is the start
+    EXPECT_EQ(QPoint(s.StartX(), s.StartY()), s.PointsA()[8]);
+}
+
+TEST_F(Handles, CropCornerKeepsTheRatioUnlessTheDocumentSaysMinusOne) {
+    struct Case { float docRate; QRect want; };
+    const Case cases[] = {
+        {0.0f, RectOfSides(100, 100, 300, 200)},  // ratio 2 taken at Click: y = top + Round(200 / 2)
+        {4.0f, RectOfSides(100, 100, 300, 150)},  // the document's fixed ratio
+        {-1.0f, RectOfSides(100, 100, 300, 180)}, // free
+    };
+    for (const Case& c : cases) {
+        host.FCropRate = c.docRate;
+        TImgShape s(&host, 6);
+        s.SetShapeType(shCrop);
+        s.SetControlMode(3);
+        PlaceBox(s, RectOfSides(100, 100, 200, 150));
+        s.Select();
+        s.CalcControlPoints();
+        s.SetCurrentCtrIndex(3);
+        s.Click();
+        s.AdjustShape(0, 0, 100, 30);
+        EXPECT_EQ(s.SRect(), c.want) << c.docRate;
+    }
+}
+
+TEST_F(Handles, StartDrawPaintsAPreviewTileWithItsFrame) {
+    TBitmap32 tile(30, 20);
+    struct Case { int mode; TColor32 frame; };
+    const Case cases[] = {{1, 0xFFFF0000u}, {2, 0xFF000080u}, {0, 0xFF00FF00u}};
+    for (const Case& c : cases) {
+        TImgRectangle s(nullptr, 0, &tile);
+        s.SetSelectMode(c.mode);
+        PlainLook(s, 0x000000FF, 0, 1, false, true);
+        PlaceBox(s, RectOfSides(5, 5, 25, 15));
+        s.StartDraw(0x0000FF00); // green ground
+        EXPECT_EQ(tile.Pixel(0, 10), c.frame) << c.mode;
+        EXPECT_EQ(tile.Pixel(2, 2), 0xFF00FF00u);
+        EXPECT_EQ(tile.Pixel(15, 10), 0xFFFF0000u);
+    }
+}
+
 } // namespace
