@@ -442,6 +442,45 @@ TEST_F(Effects, CachedObjectImageMatchesDirectPaintingAndFollowsChanges) {
     EXPECT_EQ(host.FBitmap.Pixel(175, 75), 0xFF00FF00u);
 }
 
+// Reaches the span helpers of cached images.
+struct TSpanProbe : TImgRectangle {
+    using TImgRectangle::DrawSpans;
+    using TImgRectangle::RowSpans;
+    using TImgRectangle::TRowSpans;
+};
+
+TEST(CachedSpans, RunsSkipTransparencyAndMarkLongOpaqueStretches) {
+    TBitmap32 b(40, 3, 0);
+    for (int x = 2; x < 38; ++x) b.SetPixel(x, 1, 0xFF112233u); // 36 opaque
+    b.SetPixel(1, 1, 0x80112233u);
+    b.SetPixel(5, 2, 0x40FFFFFFu);
+    b.SetPixel(9, 2, 0xFF000000u); // a short opaque stretch stays with the blend
+    const TSpanProbe::TRowSpans runs = TSpanProbe::RowSpans(b);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].Row, 1);
+    EXPECT_EQ(runs[0].Start, 1);
+    EXPECT_EQ(runs[0].End, 2);
+    EXPECT_FALSE(runs[0].Opaque);
+    EXPECT_EQ(runs[1].Start, 2);
+    EXPECT_EQ(runs[1].End, 38);
+    EXPECT_TRUE(runs[1].Opaque);
+    EXPECT_EQ(runs[2].Row, 2);
+    EXPECT_EQ(runs[2].Start, 5);
+    EXPECT_EQ(runs[2].End, 10);
+    EXPECT_FALSE(runs[2].Opaque);
+    // Drawing by runs equals drawing the whole image, clipped at the target's edges too.
+    b.SetDrawMode(dmBlend);
+    b.SetCombineMode(cmMerge);
+    for (int master : {255, 100}) {
+        b.SetMasterAlpha(static_cast<uint8_t>(master));
+        TBitmap32 whole(30, 6, 0xFF808080u), byRuns = whole;
+        whole.Draw(-4, 2, b);
+        TSpanProbe::DrawSpans(byRuns, -4, 2, b, runs);
+        EXPECT_TRUE(whole == byRuns) << master;
+        EXPECT_EQ(b.DrawMode(), dmBlend);
+    }
+}
+
 // A rectangle whose painting fails once asked to.
 class TFailingRect : public TImgRectangle {
 public:
