@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/Numbers.h"
 #include "document/DocumentComposer.h"
+#include "document/ProjectFile.h"
 #include "gfx/ImageFiles.h"
 
 #include <QFile>
@@ -65,9 +66,9 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
         FFileName = Source.ImageFile;
         FFileType = GetImageFormat(Source.ImageFile);
         FProfile = Source.ImageFile + QStringLiteral(".vtda");
-        if (QFileInfo(FProfile).isFile()) {
-            LoadFromProfile(FProfile);
-        } else {
+        MigrateOldProjectNames(Source.ImageFile);
+        // A project that cannot be read leaves the picture to open alone.
+        if (!(QFileInfo(FProfile).isFile() && LoadFromProfile(FProfile))) {
             if (!Source.B32) throw EReadError(QStringLiteral("No decoded picture for \"%1\"").arg(Source.ImageFile));
             CreateFromPicture(*Source.B32, Source);
             QFile f(Source.ImageFile);
@@ -172,14 +173,6 @@ void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSou
     FOriBmp = FSrcBmp;
     FDT->Props(DocProp::CanvasColor)->SetValue(clWhite);
     FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(false));
-}
-
-void TImageDraw::LoadFromParkedStream(QIODevice&) {
-    throw EReadError(QStringLiteral("Restoring a parked document is not supported yet"));
-}
-
-void TImageDraw::LoadFromProfile(const QString& ProfileName) {
-    throw EReadError(QStringLiteral("Reading the project file \"%1\" is not supported yet").arg(ProfileName));
 }
 
 void TImageDraw::ReadGuidesAndRuler() {

@@ -242,6 +242,22 @@ public:
     TRow* FActionRow = nullptr; // the action being recorded; lent by its table
     // ---- end of properties, styles and undo.
 
+    // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
+    // Writes the picture file in FFileType (flattened) and then, unless
+    // FNotSaveDataFile, the project file FProfile, both atomically. Raises
+    // EFileError when a file cannot be written; FChanged then stays set.
+    void Save();
+    void SaveAs(const QString& FileName);
+    // The parked form of the document in a new memory stream that replaces
+    // any previous one in P (positioned at its start).
+    void SaveToStream(std::unique_ptr<QIODevice>& P);
+    void ExportOriBmpAs(const QString& FileName);
+    int ExportGetFilterIndex() const;
+    int64_t CalcJpgFileSize(int Quality) const;
+    // Frees the live objects before a project replaces the tables.
+    void FreeShapesForReading() { FreeShapes(); }
+    // ---- end of image files and project files.
+
     TImageView* Owner() const { return FOwner; }
     TDataTable* DT() const { return FDT.get(); }
     TDataTable* FileDT() const { return FFileDT.get(); }
@@ -379,11 +395,11 @@ private:
     void CreateBlank(const TImageDrawSource& Source);
     void CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource& Source);
     void InitTables();
-    // Parked streams and project files are read by the project-file code;
-    // until it exists these raise EReadError instead of opening a document
-    // without its objects.
+    // A parked stream that cannot be read raises EReadError. A project file
+    // that cannot be read gives false with the reason in FMsgString: the
+    // picture then opens without objects.
     void LoadFromParkedStream(QIODevice& Stream);
-    void LoadFromProfile(const QString& ProfileName);
+    bool LoadFromProfile(const QString& ProfileName);
     void FreeShapes();
 
     std::unique_ptr<TNullImageView> FOwnView;

@@ -1,0 +1,79 @@
+#pragma once
+// The project file beside a saved picture (picture path + ".vtda") and the
+// parked form of a document, block by block:
+//   A unedited picture, B background, C pixels of picture objects,
+//   D saved selections, E object table text + its length,
+//   F header table text (enciphered in files) + its length, then the marker
+//   (files only).
+// Every length read from a file is checked against the bytes that are there
+// and inflation is capped, so a damaged or foreign file raises EReadError
+// and never reads outside its data.
+
+#include "gfx/Bitmap32.h"
+#include "tables/KrDataTable.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace varnoti {
+
+class TImageDraw;
+
+namespace ProjectLayout {
+constexpr int32_t Marker = 999999999;
+constexpr int CurrentVersion = 17;
+// Files of this version or lower have no block A.
+constexpr int LastVersionWithoutOriginal = 10;
+} // namespace ProjectLayout
+
+// zlib stream at the maximum level. Large inputs are deflated in parallel
+// chunks joined into one valid zlib stream (adler32 combined).
+QByteArray DeflateMax(const QByteArray& Data);
+// Inflates one zlib stream; raises EReadError for damaged data, for data
+// after the stream's end and for output above MaxSize bytes.
+QByteArray InflateCapped(const QByteArray& Data, int64_t MaxSize);
+// The largest inflated layer a project may hold: a 32-bit BMP of the
+// editor's largest picture.
+int64_t MaxLayerStreamSize();
+
+// A layer as a 32-bit BMP stream (alpha kept exactly); an empty bitmap gives
+// empty bytes, and empty bytes read back as an empty bitmap.
+QByteArray LayerToBmpStream(const TBitmap32& Bitmap);
+TBitmap32 BmpStreamToLayer(const QByteArray& Bytes);
+
+// The whole project file (Parked false) or parked stream (Parked true) of a
+// document. Writes the live objects into their rows and sets the length
+// cells of the property row, the guide and ruler cells and, for a file,
+// the header's version cell.
+QByteArray WriteProjectData(TImageDraw& D, bool Parked);
+// Reads a project file or parked stream into a document under construction:
+// tables, unedited picture, background, live objects with their pixels.
+// Raises EReadError (with a message for the user) for anything damaged.
+void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked);
+
+// The version steps of older object rows (Version = header cell 0). Returns
+// the version the rows now have; 0 and current versions are left alone.
+int UpgradeObjectRows(TDataTable& DT, int Version);
+
+// Project files under older names are moved beside ImageFile: "name.ravk"
+// to "name.ext.ravk", then "name.ext.ravk" to "name.ext.vtda". Nothing is
+// ever overwritten: a move whose target exists is not done.
+void MigrateOldProjectNames(const QString& ImageFile);
+
+// Saved selections: one row per name, 8 cells (name, rectangles as
+// left.top.right.bottom... joined by '.', anti-aliasing, feather amount).
+// An existing row with the name (ignoring case) gets new cells 1 to 3.
+void StoreSelectionRow(TDataTable& SelectionDT, const QString& Name, const std::vector<QRect>& Rects,
+                       bool Antialiasing, int FeatherAmount);
+// The row named Name (ignoring case), or -1.
+int FindSelectionRow(const TDataTable& SelectionDT, const QString& Name);
+// Rectangles of a stored region text: whole groups of four integers; a text
+// with anything else gives no rectangles.
+std::vector<QRect> ParseSelectionRects(const QString& Text);
+QString SelectionRectsText(const std::vector<QRect>& Rects);
+
+} // namespace varnoti
