@@ -6,9 +6,7 @@
 #include "base/Errors.h"
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
-#include "objects/ImageEllipse.h"
-#include "objects/ImageHLRect.h"
-#include "objects/ImageRectangle.h"
+#include "document/ObjectRows.h"
 #include "objects/ImageSmall.h"
 #include "tables/KrDataTable.h"
 
@@ -30,7 +28,7 @@ int SafeValue(const TCell* C, int Fallback) {
     return ok ? v : Fallback;
 }
 
-int RowId(const TRow* R) { return R && R->ItemCount() > 0 ? SafeValue(R->Items(ShapeRowIdCell), -1) : -1; }
+int RowId(const TRow* R) { return R && R->ItemCount() > 0 ? SafeValue(R->Items(ObjCell::Id), -1) : -1; }
 
 std::vector<int> RowInts(const TRow& R) {
     std::vector<int> out;
@@ -51,16 +49,6 @@ bool WandColorMatch(TColor32 Src, TColor32 C, int Tolerance) {
     const int dB = static_cast<int>(Src & 0xFF) - static_cast<int>(C & 0xFF);
     return std::abs(dR) <= Tolerance && std::abs(dG) <= Tolerance && std::abs(dB) <= Tolerance &&
            std::abs(dR - dG) <= Tolerance && std::abs(dR - dB) <= Tolerance && std::abs(dG - dB) <= Tolerance;
-}
-
-std::unique_ptr<TImgShape> NewShapeOfType(TShapeType AType, TImageShapeHost* Host, int Id) {
-    switch (AType) {
-    case shRectangle: return std::make_unique<TImgRectangle>(Host, Id);
-    case shEllipse: return std::make_unique<TImgEllipse>(Host, Id);
-    case shHLRect: return std::make_unique<TImgHLRect>(Host, Id);
-    case shSmall: return std::make_unique<TImgSmall>(Host, Id);
-    default: return nullptr;
-    }
 }
 
 int SnapToGuides(const std::vector<int>& Guides, int Lo, int Hi, int P1, int P2) {
@@ -127,7 +115,7 @@ int TShapeList::GetShapeIdByName(const QString& ShapeName) const {
     const TDataTable& dt = *FDoc.FDT;
     for (int i = 0; i < dt.ItemCount(); ++i) {
         const TRow* r = dt.Items(i);
-        if (r->ItemCount() > ShapeRowNameCell && UnescapeTableText(r->Items(ShapeRowNameCell)->RawText()) == ShapeName)
+        if (r->ItemCount() > ObjCell::Name && UnescapeTableText(r->Items(ObjCell::Name)->RawText()) == ShapeName)
             return RowId(r);
     }
     return -1;
@@ -137,7 +125,7 @@ TImgShape* TShapeList::GetShapeByName(const QString& ShapeName) const {
     const TDataTable& dt = *FDoc.FDT;
     for (int i = 0; i < dt.ItemCount(); ++i) {
         const TRow* r = dt.Items(i);
-        if (r->ItemCount() > ShapeRowNameCell && UnescapeTableText(r->Items(ShapeRowNameCell)->RawText()) == ShapeName)
+        if (r->ItemCount() > ObjCell::Name && UnescapeTableText(r->Items(ObjCell::Name)->RawText()) == ShapeName)
             return At(i);
     }
     return nullptr;
@@ -163,16 +151,20 @@ void TShapeList::ShapeModified() {
 
 bool TShapeList::CreateShape(TShapeType AType) {
     const int id = NextShapeId();
-    auto shape = NewShapeOfType(AType, &FDoc, id);
+    auto shape = CreateShapeOfType(&FDoc, AType, id);
     // A tool without an object class creates nothing.
     if (!shape) return false;
 
+    // The row starts as a copy of the kind's defaults; without a preset
+    // table the object keeps its constructor values.
     auto row = std::make_unique<TRow>();
     const TDataTable* prop = FDoc.FPropDT;
-    if (prop && static_cast<int>(AType) < prop->ItemCount()) row->CopyFrom(*prop->Items(static_cast<int>(AType)));
-    while (row->ItemCount() < ShapeRowMinCells) row->AddItem(QString());
-    row->Items(ShapeRowIdCell)->SetValue(id);
-    row->Items(ShapeRowTypeCell)->SetValue(static_cast<int>(AType));
+    const bool defaults = prop && static_cast<int>(AType) < prop->ItemCount();
+    if (defaults) row->CopyFrom(*prop->Items(static_cast<int>(AType)));
+    while (row->ItemCount() < ObjectRowLength(AType)) row->AddItem(QString());
+    row->Items(ObjCell::Id)->SetValue(id);
+    row->Items(ObjCell::ShapeType)->SetValue(static_cast<int>(AType));
+    if (defaults) ReadShapeProps(*row, *shape);
 
     if (AType == shRectangle || AType == shEllipse) shape->InitPoints(false);
 
@@ -266,24 +258,17 @@ void TShapeList::AdjustShapeOver() {
 bool TShapeList::CreateShapeAuto(const QString& S, const TBitmap32* ABitmap, int OffsetX, int OffsetY) {
     auto row = std::make_unique<TRow>();
     row->Init(S);
-    if (row->ItemCount() <= ShapeRowTypeCell) return false;
-    const int type = SafeValue(row->Items(ShapeRowTypeCell), -1);
+    if (row->ItemCount() <= ObjCell::ShapeType) return false;
+    const int type = SafeValue(row->Items(ObjCell::ShapeType), -1);
     if (!IsObjectShapeType(type)) return false;
     const int id = NextShapeId();
-    auto shape = NewShapeOfType(static_cast<TShapeType>(type), &FDoc, id);
+    while (row->ItemCount() < ObjectRowLength(type)) row->AddItem(QString());
+    row->Items(ObjCell::Id)->SetValue(id);
+    auto shape = ReadShapeRow(&FDoc, *row);
     if (!shape) return false;
-    while (row->ItemCount() < ShapeRowMinCells) row->AddItem(QString());
-    row->Items(ShapeRowIdCell)->SetValue(id);
-
-    // The box of the row: cells 10..13 hold left, top, right, bottom.
-    const int l = SafeValue(row->Items(10), 0), t = SafeValue(row->Items(11), 0);
-    const int r = SafeValue(row->Items(12), l + 1), b = SafeValue(row->Items(13), t + 1);
-    shape->SetSRect(RectOfSides(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)));
-    shape->CalcCenterPoint();
     if (type == shSmall && ABitmap)
         if (auto* small = dynamic_cast<TImgSmall*>(shape.get())) small->SetSrcBmp(*ABitmap);
     shape->CalcPoints(false);
-    shape->SetCreating(false);
 
     TImgShape* live = shape.get();
     TRow* added = FDoc.FDT->AddItem(row.release(), false);

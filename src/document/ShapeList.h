@@ -22,12 +22,6 @@ class TRow;
 
 // Property cell of FDT holding the next object id.
 constexpr int NextShapeIdCell = 1;
-// Object row cells used here.
-constexpr int ShapeRowIdCell = 0;
-constexpr int ShapeRowTypeCell = 1;
-constexpr int ShapeRowNameCell = 2;
-// Object rows are built with at least this many cells.
-constexpr int ShapeRowMinCells = 70;
 
 // Cursors GetShapeCursor answers (the window maps them to its cursors).
 constexpr TCursor crNoShape = 100; // nothing of the document: the tool cursor
@@ -74,9 +68,6 @@ constexpr int VK_DOWN = 40;
 // channel difference and each difference of two channel differences is at
 // most Tolerance (alpha ignored).
 bool WandColorMatch(TColor32 Src, TColor32 C, int Tolerance);
-
-// The live object of a kind, or null for a kind that has no object class.
-std::unique_ptr<TImgShape> NewShapeOfType(TShapeType AType, TImageShapeHost* Host, int Id);
 
 // Where a guide attracts a move: the adjusted end coordinate (X2 or Y2) for
 // an object whose extent at the start of the move is [Lo, Hi) and proposed

@@ -5,7 +5,9 @@
 
 #include "pointer_script.h"
 
+#include "document/ObjectRows.h"
 #include "document/ShapeList.h"
+#include "document/ShapeProperties.h"
 #include "objects/ImageEllipse.h"
 #include "objects/ImageRectangle.h"
 
@@ -49,7 +51,7 @@ TEST_P(CreateByDrag, RowObjectAndPixels) {
     const TRow* row = D.DT()->Items(0);
     EXPECT_EQ(row->Items(0)->Value(), id);
     EXPECT_EQ(row->Items(1)->Value(), static_cast<int>(c.Type));
-    EXPECT_GE(row->ItemCount(), ShapeRowMinCells);
+    EXPECT_EQ(row->ItemCount(), ObjectRowLength(c.Type));
     TImgShape* s = S(id);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->ShapeType(), c.Type);
@@ -73,6 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
                       CreateCase{shEllipse, clBlue, QPoint(50, 50), QPoint(21, 31), kBlue32},
                       // The highlight multiplies the white picture by yellow.
                       CreateCase{shHLRect, clYellow, QPoint(21, 31), QPoint(50, 71), 0xFFFFFF00u}));
+
+TEST_F(PointerFixture, NewObjectsTakeTheDefaultsOfTheirKind) {
+    TDataTable prop;
+    BuildDefaultPropertyRows(prop, QStringLiteral("Arial"), QStringLiteral("Text"));
+    UpgradePropertyTable(prop);
+    D.FPropDT = &prop;
+    for (TShapeType t : {shRectangle, shEllipse, shHLRect}) {
+        ASSERT_TRUE(D.CreateShape(t));
+        const TRow& def = *prop.Items(t);
+        const TRow* row = D.DT()->Items(D.DT()->ItemCount() - 1);
+        EXPECT_EQ(row->Items(0)->Value(), D.FShapeId);
+        EXPECT_EQ(row->Items(1)->Value(), static_cast<int>(t));
+        ASSERT_GE(row->ItemCount(), def.ItemCount());
+        for (int i = 2; i < def.ItemCount(); ++i)
+            EXPECT_EQ(row->Items(i)->RawText(), def.Items(i)->RawText()) << t << " cell " << i;
+        const TImgShape* s = D.FCurrentShape;
+        EXPECT_EQ(s->Color(), RowInt(def, ObjCell::Color)) << t;
+        EXPECT_EQ(s->FillColor(), RowInt(def, ObjCell::FillColor)) << t;
+        EXPECT_EQ(s->Opacity(), RowInt(def, ObjCell::Opacity)) << t;
+        EXPECT_EQ(s->StyleId(), RowInt(def, ObjCell::StyleId)) << t;
+        EXPECT_EQ(s->OutWidth(), RowInt(def, ObjCell::OutWidth)) << t;
+        D.DrawShape(10, 10, 40, 40);
+        D.CreateShapeOver(false);
+    }
+    EXPECT_EQ(D.DT()->ItemCount(), 3);
+}
 
 TEST_F(PointerFixture, DragDirectionDoesNotMatter) {
     const int id = P.Create(shRectangle, QPoint(79, 69), QPoint(20, 30));
