@@ -5,15 +5,15 @@
 #include "app/ApplyLanguage.h"
 #include "app/CommandLine.h"
 #include "app/Global.h"
+#include "app/ImageEditorForm.h"
+#include "app/ImageViewWidget.h"
 #include "app/Language.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
+#include "document/RenderCommand.h"
 #include "desktop/HotKeys.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
 
 #include <cstdio>
 
@@ -22,6 +22,14 @@ using namespace varnoti;
 int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    // Rendering a picture needs no window: offscreen when there is no display.
+    if (args.contains(QStringLiteral("--render"))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication renderApp(argc, argv);
+        return RunRenderCommand(args);
+    }
     const TCommandLine cl = ParseCommandLine(args);
     if (cl.Help) {
         std::fputs(HelpText().toLocal8Bit().constData(), stdout);
@@ -49,28 +57,16 @@ int main(int argc, char** argv) {
     StartHotKeys();
     ApplySkin(*ConfigTable, ConfigTable->Props(2)->Text());
 
-    // Stand-in until the editor window is built: shows that start-up worked
-    // and answers the second-start requests.
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmImageEditor"));
-    window.setWindowTitle(ProductTitle);
-    auto* label = new QLabel(cl.FileName.isEmpty() ? ProductTitle : cl.FileName, &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.statusBar()->setObjectName(QStringLiteral("pnlState"));
-    window.resize(900, 600);
-    QApplication::setFont(LanguageFont(CurrentLanguage));
-    ApplyWindowTexts(&window);
-    const auto toFront = [&window] { BringToFront(&window); };
+    TfrmImageEditor window;
+    if (qEnvironmentVariableIsSet("VARNOTI_QUIT_AFTER_FIRST_PAINT")) window.Image()->SetQuitAfterFirstPaint(true);
     if (Instance) {
-        QObject::connect(Instance.get(), &TInstanceServer::ActivateRequested, &window, toFront);
+        QObject::connect(Instance.get(), &TInstanceServer::ActivateRequested, &window,
+                         [&window] { BringToFront(&window); });
         QObject::connect(Instance.get(), &TInstanceServer::OpenFileRequested, &window,
-                         [&, label](const QString& path) {
-                             label->setText(path);
-                             toFront();
-                         });
+                         [&window](const QString& path) { window.OpenFileRequested(path); });
     }
     window.show();
+    window.FirstShow(cl.FileName);
     const int rc = QApplication::exec();
     FinishSession();
     SetHotKeyRegistrar(nullptr);
