@@ -291,6 +291,24 @@ INSTANTIATE_TEST_SUITE_P(Handles, ResizeByHandle,
                                            HandleCase{5, QRect(20, 25, 60, 35)}, HandleCase{6, QRect(20, 20, 60, 45)},
                                            HandleCase{7, QRect(30, 20, 50, 40)}, HandleCase{8, QRect(20, 20, 70, 40)}));
 
+TEST_F(PointerFixture, HandlesAreHitInViewPixelsWhenZoomed) {
+    D.SetScale(2.0f);
+    const int a = P.Create(shRectangle, QPoint(20, 20), QPoint(59, 39));
+    // Handles lie at view = offset + 2 x picture, and the overlay shows them.
+    const QPoint v3 = S(a)->CtrPoints()[3];
+    EXPECT_EQ(v3, QPoint(10 + 2 * 60, 40 + 2 * 40));
+    const TBitmap32 layer = F.View.RenderControlLayer();
+    EXPECT_NE(layer.Pixel(v3.x(), v3.y()) >> 24, 0u);
+    EXPECT_EQ(layer.Pixel(v3.x() + 20, v3.y() + 20) >> 24, 0u);
+    // Two picture pixels beyond the corner are 4 view pixels away at this
+    // zoom: neither handle nor body.
+    const QPoint near = P.View(QPoint(62, 42));
+    EXPECT_FALSE(D.LocateShape(near.x(), near.y(), 62, 42));
+    P.DragHandle(a, 3, QPoint(10, 5));
+    EXPECT_EQ(Box(a), QRect(20, 20, 50, 25));
+    EXPECT_EQ(P.Px(68, 43), kRed32);
+}
+
 TEST_F(PointerFixture, AHandleDraggedAcrossTheOppositeEdgeStopsAtTheMinimumSize) {
     const int a = P.Create(shRectangle, QPoint(20, 20), QPoint(119, 69));
     P.DragHandle(a, 1, QPoint(200, 0));
