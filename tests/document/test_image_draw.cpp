@@ -168,13 +168,16 @@ TEST_F(ImageDrawFromFile, PictureWithoutProjectFile) {
     }
 }
 
-TEST_F(ImageDrawFromFile, ProjectFileIsNotSilentlyIgnored) {
+TEST_F(ImageDrawFromFile, DamagedProjectFileOpensThePictureAndSaysSo) {
     QFile prof(FPath + QStringLiteral(".vtda"));
     ASSERT_TRUE(prof.open(QIODevice::WriteOnly));
     prof.write("x");
     prof.close();
     TNullImageView view;
-    EXPECT_THROW(TImageDraw(&view, Source(false)), EReadError);
+    TImageDraw d(&view, Source(false));
+    EXPECT_FALSE(d.FMsgString.isEmpty());
+    EXPECT_EQ(d.ShapeRowCount(), 0);
+    EXPECT_EQ(d.FSrcBmp.Width(), FPic.Width());
 }
 
 TEST_F(ImageDrawFromFile, MissingDecodedPictureIsAnError) {
