@@ -25,6 +25,8 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
@@ -165,7 +167,18 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(BuildTop());
+    // The tool groups scroll sideways on narrow screens instead of widening
+    // the window beyond the screen.
+    auto* topScroll = new QScrollArea(central);
+    topScroll->setObjectName(QStringLiteral("pnlTopScroll"));
+    topScroll->setFrameShape(QFrame::NoFrame);
+    topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    topScroll->setWidgetResizable(true);
+    QWidget* top = BuildTop();
+    topScroll->setWidget(top);
+    topScroll->setFixedHeight(top->sizeHint().height() + topScroll->horizontalScrollBar()->sizeHint().height());
+    v->addWidget(topScroll);
     v->addWidget(pnlImage, 1);
     setCentralWidget(central);
     setStatusBar(new QStatusBar(this));
@@ -447,7 +460,8 @@ QWidget* TfrmImageEditor::BuildStatusBar() {
         b->setObjectName(QString::fromLatin1(Name));
         b->setAutoRaise(true);
         const QString theme = ThemeIconOf(QString::fromLatin1(Name));
-        if (!theme.isEmpty()) b->setIcon(QIcon::fromTheme(theme, DrawnIcon(QString::fromLatin1(Name))));
+        // Without a themed icon the short text reads better than a drawn one.
+        if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) b->setIcon(QIcon::fromTheme(theme));
         else b->setText(Text);
         b->setToolTip(Text);
         h->addWidget(b);
@@ -457,7 +471,7 @@ QWidget* TfrmImageEditor::BuildStatusBar() {
             [this] { FViewCtl->FitToWindow(); });
     connect(button("sbActualSize", QStringLiteral("1:1")), &QToolButton::clicked, this,
             [this] { FViewCtl->ActualSize(); });
-    connect(button("sbZoomDec", QStringLiteral("-")), &QToolButton::clicked, this, [this] { FViewCtl->ZoomOut(); });
+    connect(button("sbZoomDec", QStringLiteral("−")), &QToolButton::clicked, this, [this] { FViewCtl->ZoomOut(); });
     trbZoom = new QSlider(Qt::Horizontal, st);
     trbZoom->setObjectName(QStringLiteral("trbZoom"));
     trbZoom->setRange(1, 200);
