@@ -7,7 +7,7 @@ packages=(
   # toolchain and build
   build-essential cmake ninja-build pkg-config git
   # Qt 6 and image codecs
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins breeze-icon-theme
   libgl-dev libxkbcommon-dev
   # engine libraries
   libcrypto++-dev zlib1g-dev libgif-dev
