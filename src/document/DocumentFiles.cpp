@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+#include <future>
+
 namespace varnoti {
 
 namespace {
@@ -43,13 +46,33 @@ void TImageDraw::Save() {
     case ifJpg: option = JpegQualityOfLevel(HeaderCell(*FFileDT, FileHeader::JpegQuality, DefaultJpegLevel)); break;
     default: break;
     }
-    // Raises on failure: the document stays changed and no project is written.
-    if (WriteImageFile(work, FFileName, FFileType, option)) {
-        const int bits = WrittenBitsPerPixel(FFileType, FCanvasTransparent, bmpOption);
-        FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(bits);
-        FSrcBmpBitsPixelPer = bits;
+    const bool written = IsWritableImageFormat(FFileType);
+    const int bits = written ? WrittenBitsPerPixel(FFileType, FCanvasTransparent, bmpOption) : 0;
+    // The header records what the picture file will be; it is set before the
+    // project is built so the project carries it, and put back if the
+    // picture cannot be written.
+    const QString oldBits = FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->RawText();
+    if (written) FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(bits);
+    // The picture encoder runs on its own thread while the project is built
+    // (compression uses the other cores); the project file is written only
+    // once the picture is in place.
+    auto picture = std::async(std::launch::async, [&] { return WriteImageFile(work, FFileName, FFileType, option); });
+    QByteArray project;
+    std::exception_ptr projectError;
+    try {
+        if (!FNotSaveDataFile) project = WriteProjectData(*this, false);
+    } catch (...) {
+        projectError = std::current_exception();
     }
-    if (!FNotSaveDataFile) WriteFileAtomic(FProfile, WriteProjectData(*this, false));
+    try {
+        picture.get(); // raises on failure: the document stays changed
+    } catch (...) {
+        FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetText(oldBits);
+        throw;
+    }
+    if (written) FSrcBmpBitsPixelPer = bits;
+    if (projectError) std::rethrow_exception(projectError);
+    if (!FNotSaveDataFile) WriteFileAtomic(FProfile, project);
     FChanged = false;
     if (OnChanged) OnChanged(this);
 }
