@@ -130,6 +130,7 @@ void BM_SavePngAndProject(benchmark::State& state) {
     d->FFileName = BenchDir() + "/saved.png";
     d->FFileType = ifPng;
     d->FProfile = d->FFileName + ".vtda";
+    d->Draw();
     for (auto _ : state) d->Save();
 }
 

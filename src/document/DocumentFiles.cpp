@@ -36,7 +36,7 @@ constexpr int DefaultJpegLevel = 9;
 void TImageDraw::Save() {
     if (FFileDT->ItemCount() < FileHeader::RowCount || FFileDT->Items(0)->ItemCount() < FileHeader::CellCount)
         FFileDT->Init(FileHeader::RowCount, FileHeader::CellCount);
-    Draw();
+    // FBitmap holds the composed document (kept current by every change).
     const TBitmap32 work = FlattenForWriting(*FBitmap, FFileType, FCanvasTransparent, FCanvasColor);
     int option = 0;
     const int bmpOption = HeaderCell(*FFileDT, FileHeader::BmpBitsPerPixel, 32);

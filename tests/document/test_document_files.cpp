@@ -127,6 +127,7 @@ TEST_P(DocumentFilesTest, SaveReopenAndCheckWithIndependentTools) {
         TOpened o(start);
         AddObjects(*o.Doc);
         o.Doc->FileDT()->Items(0)->Items(FileHeader::BmpBitsPerPixel)->SetValue(24);
+        o.Doc->Draw();
         o.Doc->SaveAs(file);
         rows = o.Doc->DT()->ToString();
         composed = *o.Doc->FBitmap;

@@ -156,6 +156,7 @@ TEST_F(ProjectFileTest, WithoutProjectTheFlattenedPictureOpensAlone) {
     {
         TOpened o(src);
         AddObjects(*o.Doc);
+        o.Doc->Draw();
         o.Doc->Save();
         composed = FlattenForWriting(*o.Doc->FBitmap, ifPng, false, clWhite32);
     }
