@@ -34,7 +34,7 @@ uint32_t Get16(const QByteArray& a, int at) { return uint8_t(a[at]) | (uint32_t(
 
 // A hand-made BMP: file header, info header of headerSize bytes (12 for the
 // OS/2 core form), masks after a 40-byte header when given, palette, pixels.
-struct TBmpSpec {
+struct TBmpLayout {
     int HeaderSize = 40;
     int Width = 1;
     int Height = 1;
@@ -46,7 +46,7 @@ struct TBmpSpec {
     QByteArray Pixels;
 };
 
-QByteArray MakeBmp(const TBmpSpec& s) {
+QByteArray MakeBmp(const TBmpLayout& s) {
     const bool core = s.HeaderSize == 12;
     const int masksAfter = (s.HeaderSize == 40 && !s.Masks.empty()) ? int(s.Masks.size()) * 4 : 0;
     const int entry = core ? 3 : 4;
@@ -99,14 +99,14 @@ TEST(BmpRead, HeaderKindsAndDepths) {
     // 2 x 2 pictures: bottom row first in the file.
     struct Case {
         const char* Name;
-        TBmpSpec Spec;
+        TBmpLayout Layout;
         int ReportedBits;
         std::vector<TColor32> Expected; // top-left, top-right, bottom-left, bottom-right
     };
     const std::vector<TColor32> pal4 = {kRed, kGreen, kBlue, kWhite};
     std::vector<Case> cases;
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.HeaderSize = 12;
         s.Width = 2;
         s.Height = 2;
@@ -115,7 +115,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
         cases.push_back({"OS/2 core 24-bit", s, 24, {kBlue, kWhite, kRed, kGreen}});
     }
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.HeaderSize = 12;
         s.Width = 2;
         s.Height = 2;
@@ -125,7 +125,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
         cases.push_back({"OS/2 core 1-bit, 3-byte palette", s, 1, {kBlue, kRed, kRed, kBlue}});
     }
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.Width = 2;
         s.Height = 2;
         s.Bits = 2;
@@ -134,7 +134,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
         cases.push_back({"2-bit palette", s, 4, {kWhite, kBlue, kRed, kGreen}});
     }
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.Width = 2;
         s.Height = -2; // top-down
         s.Bits = 4;
@@ -143,7 +143,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
         cases.push_back({"top-down 4-bit", s, 4, {kRed, kGreen, kBlue, kWhite}});
     }
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.HeaderSize = 124;
         s.Width = 2;
         s.Height = 2;
@@ -154,7 +154,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
         cases.push_back({"V5 8-bit, short palette", s, 8, {kBlue, 0xFF000000u, kRed, kGreen}});
     }
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.HeaderSize = 64; // OS/2 2.x
         s.Width = 2;
         s.Height = 2;
@@ -165,7 +165,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
         cases.push_back({"OS/2 2.x 8-bit", s, 8, {kGreen, kWhite, kWhite, kGreen}});
     }
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.Width = 2;
         s.Height = 2;
         s.Bits = 16;
@@ -178,11 +178,11 @@ TEST(BmpRead, HeaderKindsAndDepths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TBmpInfo info;
-        const TBitmap32 b = DecodeBmp(MakeBmp(c.Spec), &info);
+        const TBitmap32 b = DecodeBmp(MakeBmp(c.Layout), &info);
         ASSERT_EQ(b.Width(), 2);
         ASSERT_EQ(b.Height(), 2);
         EXPECT_EQ(info.BitsPerPixel, c.ReportedBits);
-        EXPECT_EQ(info.FileBits, c.Spec.Bits);
+        EXPECT_EQ(info.FileBits, c.Layout.Bits);
         EXPECT_FALSE(info.HasAlpha);
         EXPECT_FALSE(info.Truncated);
         EXPECT_EQ(b.Pixel(0, 0), c.Expected[0]);
@@ -194,7 +194,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
 
 TEST(BmpRead, ThirtyTwoBitAlphaConventions) {
     auto make = [](int headerSize, uint32_t compression, std::vector<uint32_t> masks, uint8_t a0, uint8_t a1) {
-        TBmpSpec s;
+        TBmpLayout s;
         s.HeaderSize = headerSize;
         s.Width = 2;
         s.Height = 1;
@@ -239,7 +239,7 @@ TEST(BmpRead, ThirtyTwoBitAlphaConventions) {
 TEST(BmpRead, CutThirtyTwoBitFileWithoutAlpha) {
     // 2 x 3, zero alpha bytes, cut after one and a half rows: the decoded
     // pixels are opaque, the missing ones transparent.
-    TBmpSpec s;
+    TBmpLayout s;
     s.Width = 2;
     s.Height = 3;
     s.Bits = 32;
@@ -258,7 +258,7 @@ TEST(BmpRead, CutThirtyTwoBitFileWithoutAlpha) {
 
 TEST(BmpRead, BitFieldsOfAnyWidthScaleToFullRange) {
     // 10-10-10-2 and 4-4-4-4: a full field is 255, half fields round.
-    TBmpSpec s;
+    TBmpLayout s;
     s.HeaderSize = 56;
     s.Width = 2;
     s.Height = 1;
@@ -274,7 +274,7 @@ TEST(BmpRead, BitFieldsOfAnyWidthScaleToFullRange) {
     EXPECT_EQ(b.Pixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(b.Pixel(1, 0), Color32(128, 0, 0, 85)); // 512*255/1023 = 127.6; 255/3 = 85
 
-    TBmpSpec t;
+    TBmpLayout t;
     t.HeaderSize = 124;
     t.Width = 1;
     t.Height = 1;
@@ -292,7 +292,7 @@ TEST(BmpRead, BitFieldsOfAnyWidthScaleToFullRange) {
 // ---------------------------------------------------------------- RLE
 
 TEST(BmpRead, Rle8RunsLiteralsDeltasAndLineEnds) {
-    TBmpSpec s;
+    TBmpLayout s;
     s.Width = 6;
     s.Height = 3;
     s.Bits = 8;
@@ -323,7 +323,7 @@ TEST(BmpRead, Rle8RunsLiteralsDeltasAndLineEnds) {
 }
 
 TEST(BmpRead, Rle4NibblesAndOddLiterals) {
-    TBmpSpec s;
+    TBmpLayout s;
     s.Width = 5;
     s.Height = 2;
     s.Bits = 4;
@@ -346,7 +346,7 @@ TEST(BmpRead, Rle4NibblesAndOddLiterals) {
 }
 
 TEST(BmpRead, CutRleStreamIsTruncatedNotEndless) {
-    TBmpSpec s;
+    TBmpLayout s;
     s.Width = 4;
     s.Height = 4;
     s.Bits = 8;
@@ -364,7 +364,7 @@ TEST(BmpRead, CutRleStreamIsTruncatedNotEndless) {
 // ---------------------------------------------------------------- refusals
 
 TEST(BmpRead, UntrustworthyHeadersAreRefusedWithAClearMessage) {
-    TBmpSpec ok;
+    TBmpLayout ok;
     ok.Width = 2;
     ok.Height = 2;
     ok.Bits = 24;
@@ -399,7 +399,7 @@ TEST(BmpRead, UntrustworthyHeadersAreRefusedWithAClearMessage) {
     with("too wide", [](QByteArray& d) { Put32(d, 18, MaxImageSide + 1); Put32(d, 22, 1); }, "too large");
     with("most negative height", [](QByteArray& d) { Put32(d, 22, 0x80000000u); }, "too large");
     {
-        TBmpSpec s = ok;
+        TBmpLayout s = ok;
         s.Bits = 8;
         s.ColorsUsed = 0;
         s.Pixels = QByteArray(8, '\0');
@@ -407,7 +407,7 @@ TEST(BmpRead, UntrustworthyHeadersAreRefusedWithAClearMessage) {
         cases.push_back({"palette missing", d, "colour table"});
     }
     {
-        TBmpSpec s = ok;
+        TBmpLayout s = ok;
         s.Bits = 8;
         s.Compression = 1;
         s.Height = -2;
@@ -416,7 +416,7 @@ TEST(BmpRead, UntrustworthyHeadersAreRefusedWithAClearMessage) {
         cases.push_back({"top-down RLE", MakeBmp(s), "top-down"});
     }
     {
-        TBmpSpec s = ok;
+        TBmpLayout s = ok;
         s.Bits = 32;
         s.Compression = 3;
         s.Pixels = QByteArray(16, '\0');
@@ -437,7 +437,7 @@ TEST(BmpRead, UntrustworthyHeadersAreRefusedWithAClearMessage) {
 }
 
 TEST(BmpRead, HeaderInfoWithoutDecoding) {
-    TBmpSpec s;
+    TBmpLayout s;
     s.HeaderSize = 108;
     s.Width = 3000;
     s.Height = -2000;
@@ -464,7 +464,7 @@ TEST(BmpRead, EveryCutAndManyDamagedCopiesAreSafe) {
     files.push_back(EncodeBmp(Gradient(7, 5), 4));
     files.push_back(EncodeBmp(Gradient(7, 5), 1));
     {
-        TBmpSpec s;
+        TBmpLayout s;
         s.Width = 6;
         s.Height = 3;
         s.Bits = 8;
