@@ -3,6 +3,7 @@
 // control layer.
 
 #include "DocTestSupport.h"
+#include "SettledShape.h"
 
 #include "objects/ImageEllipse.h"
 #include "objects/ImageHLRect.h"
@@ -17,26 +18,6 @@ using namespace varnoti;
 using namespace varnoti::test;
 
 namespace {
-
-template <class T>
-std::unique_ptr<T> Settled(TImageDraw& d, int id, QRect box, TColor fill) {
-    auto s = std::make_unique<T>(&d, id);
-    s->SetShadowMode(-1);
-    s->SetReflectMode(-1);
-    s->SetGradientMode(-1);
-    s->SetOpacity(255);
-    s->SetFillColor(fill);
-    s->SetColor(clBlack);
-    s->SetOutWidth(1);
-    s->SetIsOutline(false);
-    s->SetIsFill(true);
-    s->SetSRect(box);
-    s->CalcCenterPoint();
-    s->InitPoints(false);
-    s->CalcPoints(true);
-    s->SetCreating(false);
-    return s;
-}
 
 TEST(ObjectComposition, ShadowReflectionAndObjectsInTableOrder) {
     TDocFixture f(BlankSource(200, 150, clWhite), QSize(200, 150));

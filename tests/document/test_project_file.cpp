@@ -3,6 +3,7 @@
 // the code page and the compressed layers.
 
 #include "DocTestSupport.h"
+#include "SettledShape.h"
 
 #include "base/Errors.h"
 #include "document/CodePage.h"
@@ -28,26 +29,6 @@ using namespace varnoti;
 using namespace varnoti::test;
 
 namespace {
-
-template <class T>
-std::unique_ptr<T> Settled(TImageDraw& d, int id, QRect box, TColor fill) {
-    auto s = std::make_unique<T>(&d, id);
-    s->SetShadowMode(-1);
-    s->SetReflectMode(-1);
-    s->SetGradientMode(-1);
-    s->SetOpacity(255);
-    s->SetFillColor(fill);
-    s->SetColor(clBlack);
-    s->SetOutWidth(1);
-    s->SetIsOutline(false);
-    s->SetIsFill(true);
-    s->SetSRect(box);
-    s->CalcCenterPoint();
-    s->InitPoints(false);
-    s->CalcPoints(true);
-    s->SetCreating(false);
-    return s;
-}
 
 TBitmap32 Gradient(int w, int h) {
     TBitmap32 b(w, h, 0);
