@@ -1,30 +1,12 @@
-// Every gfx test runs with a QGuiApplication (offscreen unless the caller
-// chose a platform), because text and QPainter paths need fonts.
+// Every gfx test runs with a QGuiApplication, because text and QPainter
+// paths need fonts.
+#include "support/QtTestEnvironment.h"
+
 #include <QGuiApplication>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
-class TQtAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (!QCoreApplication::instance()) FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    int FArgc = 1;
-    char FName[16] = "gfx_test";
-    char* FArgv[2] = {FName, nullptr};
-    std::unique_ptr<QGuiApplication> FApp;
-};
-
 [[maybe_unused]] ::testing::Environment* const gQtEnv =
-    ::testing::AddGlobalTestEnvironment(new TQtAppEnvironment);
+    ::testing::AddGlobalTestEnvironment(new varnoti::test::TQtAppEnvironment<QGuiApplication>("gfx_test"));
 
 } // namespace
