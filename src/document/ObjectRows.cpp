@@ -107,6 +107,11 @@ std::unique_ptr<TImgShape> CreateShapeOfType(TImageShapeHost* Host, int ShapeTyp
     case shEllipse: s = std::make_unique<TImgEllipse>(Host, Id); break;
     case shHLRect: s = std::make_unique<TImgHLRect>(Host, Id); break;
     case shSmall: s = std::make_unique<TImgSmall>(Host, Id); break;
+    case shArrow:
+    case shLine:
+    case shLines: return CreateLineShape(Host, ShapeType, Id);
+    case shText:
+    case shCallout: return CreateTextShape(Host, ShapeType, Id);
     default: return nullptr;
     }
     return s;
@@ -127,6 +132,11 @@ void WriteShapeRow(const TImgShape& Shape, TRow& Row) {
         if (const auto* sp = dynamic_cast<const TImgStylePointShape*>(&Shape))
             SetRowText(Row, type == shRectangle ? RectanglePoints : EllipsePoints, sp->GetPoints());
         break;
+    case shArrow:
+    case shLine:
+    case shLines: WriteLineCells(Shape, Row); break;
+    case shText:
+    case shCallout: WriteTextCells(Shape, Row); break;
     default: break;
     }
 
@@ -246,6 +256,21 @@ std::unique_ptr<TImgShape> ReadShapeRow(TImageShapeHost* Host, const TRow& Row) 
         }
         break;
     }
+    case shArrow:
+    case shLine:
+    case shLines:
+        if (!ReadLineCells(Row, *s)) {
+            s->InitPoints(false);
+            s->CalcPoints(true);
+        }
+        break;
+    case shText:
+    case shCallout:
+        if (!ReadTextCells(Row, *s)) {
+            s->InitPoints(false);
+            s->CalcPoints(true);
+        }
+        break;
     default: break;
     }
     s->SetLoading(false);

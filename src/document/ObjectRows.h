@@ -157,6 +157,19 @@ void SetRowBool(TRow& Row, int Index, bool V);
 // show (the row is then kept as it is, without a live object).
 std::unique_ptr<TImgShape> CreateShapeOfType(TImageShapeHost* Host, int ShapeType, int Id);
 
+// The kinds with their own source files: lines and polylines
+// (ObjectRowsLine.cpp), texts and callouts (ObjectRowsText.cpp). Create*
+// returns null for a type that is not theirs; Write* puts the kind's own
+// cells into the row; Read* takes them from an untrusted row into a new
+// object (box and centre are already set) and returns false when the row's
+// points cannot be used, so the object starts from its initial points.
+std::unique_ptr<TImgShape> CreateLineShape(TImageShapeHost* Host, int ShapeType, int Id);
+void WriteLineCells(const TImgShape& Shape, TRow& Row);
+bool ReadLineCells(const TRow& Row, TImgShape& Shape);
+std::unique_ptr<TImgShape> CreateTextShape(TImageShapeHost* Host, int ShapeType, int Id);
+void WriteTextCells(const TImgShape& Shape, TRow& Row);
+bool ReadTextCells(const TRow& Row, TImgShape& Shape);
+
 // Row writer for one object: the kind's own cells, then the shared ones.
 // The row grows to the kind's length when shorter.
 void WriteShapeRow(const TImgShape& Shape, TRow& Row);
