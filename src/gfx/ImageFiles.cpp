@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/GifCodec.h"
+#include "gfx/PngWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -160,8 +161,11 @@ QByteArray EncodeImage(const TBitmap32& Bitmap, TImageFormat Format, int Option)
     if (Bitmap.Empty()) throw EFileError(QStringLiteral("An empty picture cannot be written"));
     switch (Format) {
     case ifBmp: return EncodeBmp(Bitmap, BmpOutputBits(Option));
-    case ifPng:
-        return WriteWithQt(ImageForWriting(Bitmap, Option ? QImage::Format_ARGB32 : QImage::Format_RGB888), "png", -1);
+    case ifPng: {
+        TPngWriteOptions o;
+        o.Alpha = Option != 0;
+        return EncodePng(Bitmap, o);
+    }
     case ifJpg: return WriteWithQt(ImageForWriting(Bitmap, QImage::Format_RGB888), "jpeg", std::clamp(Option, 1, 100));
     case ifGif: return EncodeGif(Bitmap);
     default: return QByteArray();
