@@ -8,6 +8,7 @@
 #include "document/CodePage.h"
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
+#include "document/ObjectRowsText.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/ImageFiles.h"
 #include "gfx/ImageFormat.h"
@@ -383,6 +384,7 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         D.FOriBmp = std::move(ori);
         D.FSrcBmp = std::move(src);
         RowsToShapes(&D, *D.FDT);
+        if (version >= 1 && version < 13) UpgradeOldCalloutPoints(*D.FDT);
         for (size_t i = 0; i < pixels.size(); ++i) {
             if (pixels[i].Empty()) continue;
             if (auto* pic = dynamic_cast<TImgSmall*>(static_cast<TImgShape*>(D.FDT->Items(static_cast<int>(i))->Data())))

@@ -167,6 +167,12 @@ bool TShapeList::CreateShape(TShapeType AType) {
     if (defaults) ReadShapeProps(*row, *shape);
 
     if (AType == shRectangle || AType == shEllipse) shape->InitPoints(false);
+    // Texts and callouts take their font and text cells, then start their
+    // style points.
+    if (AType == shText || AType == shCallout) {
+        if (defaults) ReadTextCells(*row, *shape);
+        shape->InitPoints(false);
+    }
 
     TRow* added = FDoc.FDT->AddItem(row.release(), false);
     added->SetData(shape.release());

@@ -5,6 +5,7 @@
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
+#include "document/ObjectRowsText.h"
 
 #include <algorithm>
 
@@ -185,6 +186,7 @@ void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
             // Arrow types and text keys belong to kinds with those fields;
             // for the others the key changes nothing.
             SetCommonKey(*s, AName, V);
+            SetTextProperty(*s, AName, V);
         }
         s->SetChanged2(true);
         FDraw.SetChanged(true);
@@ -197,6 +199,7 @@ void TShapeProperties::SetPropertyStr(const QString& AName, const QString& V, bo
     (void)V;
     // "Text" and "FontName" apply to texts and callouts only.
     for (TImgShape* s : SelectedShapes()) {
+        SetTextPropertyStr(*s, AName, V);
         s->SetChanged2(true);
         FDraw.SetChanged(true);
     }
