@@ -1,0 +1,29 @@
+#pragma once
+// A pen whose tip is the unit disc turned into an ellipse by a 2 x 2 matrix
+// (a slanted calligraphic nib). A stroke is the union of the nib swept along
+// each segment: the convex hull of the nib at both ends of the segment.
+// Every hull winds the same way, so filling with the winding rule paints
+// each pixel once even where the stroke crosses itself.
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace varnoti {
+
+struct TNibMatrix {
+    // Row-vector convention: (x, y) -> (x * M11 + y * M21, x * M12 + y * M22).
+    double M11 = 1, M12 = 0, M21 = 0, M22 = 1;
+};
+
+// The nib outline for a pen of width Width (diameter of the untransformed
+// disc), centred on the origin, counter-clockwise.
+QPolygonF NibOutline(const TNibMatrix& M, double Width);
+
+// The area the nib covers along the polyline (winding fill rule).
+QPainterPath NibStrokePath(const QPolygonF& Line, const TNibMatrix& M, double Width);
+
+// Convex hull of the points (counter-clockwise in y-down coordinates seen
+// as a mathematical plane; the orientation is the same for every input).
+QPolygonF ConvexHull(QPolygonF Points);
+
+} // namespace varnoti
