@@ -4,6 +4,7 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "document/LineShapeSteps.h"
 #include "document/ObjectRows.h"
 #include "document/ObjectRowsText.h"
 
@@ -185,7 +186,7 @@ void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
         } else {
             // Arrow types and text keys belong to kinds with those fields;
             // for the others the key changes nothing.
-            SetCommonKey(*s, AName, V);
+            if (!SetCommonKey(*s, AName, V)) LineShapeSetKey(*s, AName, V);
             SetTextProperty(*s, AName, V);
         }
         s->SetChanged2(true);
