@@ -214,6 +214,8 @@ public:
     bool Busing() const override { return FBusing; }
     int LanguageIndex() const override { return FLanguageIndex; }
     void AddSelectedId(int id) override;
+    // Pencil strokes (polylines) become movable, or fixed again.
+    void SetPencilEditable(bool Value);
     void RemoveSelectedId(int id) override;
     void RepaintControlLayer() override;
 

@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "document/LineShapeSteps.h"
 #include "document/ObjectRows.h"
 #include "objects/ImageSmall.h"
 #include "tables/KrDataTable.h"
@@ -168,6 +169,7 @@ bool TShapeList::CreateShape(TShapeType AType) {
 
     if (AType == shRectangle || AType == shEllipse) shape->InitPoints(false);
     // Texts and callouts take their font and text cells, then start their
+    LineShapeCreated(FDoc, *row, *shape);
     // style points.
     if (AType == shText || AType == shCallout) {
         if (defaults) ReadTextCells(*row, *shape);
@@ -203,6 +205,7 @@ void TShapeList::DrawShape(int X1, int Y1, int X2, int Y2) {
         s->SetSRect(r);
         s->CalcCenterPoint();
         s->CalcPoints(false);
+        LineShapeDrawn(FDoc, *s, X1, Y1, X2, Y2);
         s->SetChanged2(true);
     } else if (s->CurrentCtrIndex() >= 0) {
         if (s->CurrentCtrIndex() == 0 && (s->ControlMode() & 1)) {
@@ -237,13 +240,13 @@ void TShapeList::CreateShapeOver(bool bInvalid) {
     const TShapeType t = s->ShapeType();
     if (t == shArrow || t == shLines || t == shLine || t == shPolygon || t == shSelection || t == shFreeShape) {
         s->CalcRect();
+    LineShapeFinished(FDoc, *s);
         s->CalcCenterPoint();
     }
     if (t == shLines || t == shFreeShape) s->CalcPointsRatio();
     s->SetCreating(false);
-    // A pencil stroke (a polyline made while the pencil tool is chosen) is
-    // not selected after drawing.
-    if (!(t == shLines && FDoc.FToolType == shPencil)) s->Select();
+    // A pencil stroke (polyline) is not selected after drawing.
+    if (t != shLines) s->Select();
     FDoc.SetChanged(true);
     ShapeSelectStateChanged(false);
     FDoc.FShapeCreating = false;
