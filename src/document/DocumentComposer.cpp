@@ -38,7 +38,9 @@ void Cross(QPainter& P, QPoint c, int size) {
 
 // ---------------------------------------------------------------- Draw
 
-void TDocumentComposer::Draw(const QRect& Dirty) {
+void TDocumentComposer::Draw(const QRect& Dirty) { Draw(Dirty, nullptr); }
+
+void TDocumentComposer::Draw(const QRect& Dirty, const QRect* ControlArea) {
     TBitmap32& bmp = *FDoc.FBitmap;
     bmp.SetDrawMode(dmBlend);
     const QRect full = bmp.BoundsRect();
@@ -58,6 +60,9 @@ void TDocumentComposer::Draw(const QRect& Dirty) {
         for (int i = 0; i < dt.ItemCount(); ++i) {
             TImgShape* s = FDoc.ShapeAt(i);
             if (!s || s->Hided() || s->ShapeType() == shCrop) continue;
+            // Objects wholly outside a partial area would only paint scratch
+            // pixels that are not copied back.
+            if (!whole && !s->PaintedBounds().intersects(r)) continue;
             PaintShape(*s, target, true);
         }
         if (!whole) {
@@ -66,7 +71,8 @@ void TDocumentComposer::Draw(const QRect& Dirty) {
         }
         FDoc.FOwner->BitmapChanged(r);
     }
-    FDoc.FOwner->RepaintControlLayer();
+    if (!ControlArea) FDoc.FOwner->RepaintControlLayer();
+    else if (!ControlArea->isEmpty()) FDoc.FOwner->RepaintControlLayer(*ControlArea);
 }
 
 void TDocumentComposer::ComposeBackground(TBitmap32& Target, const QRect& R) {

@@ -19,6 +19,9 @@ public:
 
     // Recomposes Dirty (picture pixels; empty = the whole picture).
     void Draw(const QRect& Dirty);
+    // Recomposes Dirty and repaints the control layer inside ControlArea
+    // only (null = the whole layer, empty = none).
+    void Draw(const QRect& Dirty, const QRect* ControlArea);
     void DrawTo(TBitmap32& ABitmap, int Mode);
     void PaintControlLayer(TBitmap32& Layer);
 

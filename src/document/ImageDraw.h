@@ -106,6 +106,9 @@ public:
     // Composes the document into FBitmap. An empty rectangle (the default)
     // recomposes the whole picture; otherwise only Dirty is recomposed.
     void Draw(const QRect& Dirty = QRect());
+    // Recomposes Dirty (picture pixels, not empty) and repaints the control
+    // layer only inside ControlArea (view pixels; empty = no overlay change).
+    void DrawArea(const QRect& Dirty, const QRect& ControlArea);
     // Paints the objects onto ABitmap for export: Mode 0 all objects, 1 only
     // picture objects, 2 all but picture objects. Hidden objects, crop frames
     // and selections never.

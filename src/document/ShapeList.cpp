@@ -8,6 +8,7 @@
 #include "document/ImageDraw.h"
 #include "document/LineShapeSteps.h"
 #include "document/ObjectRows.h"
+#include "document/PartialRedraw.h"
 #include "objects/ImageSmall.h"
 #include "tables/KrDataTable.h"
 
@@ -189,6 +190,7 @@ bool TShapeList::CreateShape(TShapeType AType) {
 void TShapeList::DrawShape(int X1, int Y1, int X2, int Y2) {
     TImgShape* s = FDoc.FCurrentShape;
     if (!s) return;
+    TShapeRedraw redraw(FDoc, {s});
     const TShapeType t = s->ShapeType();
     if (FDoc.FShapeCreating) {
         if (t == shCrop && FDoc.FCropFixedRate != -1.0f && FDoc.FCropFixedRate > 0 &&
@@ -220,7 +222,7 @@ void TShapeList::DrawShape(int X1, int Y1, int X2, int Y2) {
         s->SetAdjusting(true);
         FDoc.SetChanged(true);
     }
-    FDoc.Draw();
+    redraw.Finish();
     ShapeModified();
 }
 
@@ -478,23 +480,25 @@ void TShapeList::MovePrepare() {
 void TShapeList::MoveShape(int X1, int Y1, int X2, int Y2) {
     TImgShape* s = FDoc.FCurrentShape;
     if (!s || !s->Selected()) return;
+    TShapeRedraw redraw(FDoc, {s});
     const QRect r = s->StartRect();
     Y2 = SnapToGuides(RowInts(*FDoc.FHorzGuidesRow), RectTop(r), RectBottom(r), Y1, Y2);
     X2 = SnapToGuides(RowInts(*FDoc.FVertGuidesRow), RectLeft(r), RectRight(r), X1, X2);
     s->MoveShape(X1, Y1, X2, Y2);
     s->SetChanged2(true);
-    FDoc.Draw();
+    redraw.Finish();
     FDoc.SetChanged(true);
     ShapeModified();
 }
 
 void TShapeList::MoveShapes(int X1, int Y1, int X2, int Y2) {
+    TShapeRedraw redraw(FDoc, SelectedShapes());
     for (TImgShape* s : SelectedShapes()) {
         s->MoveShape(X1, Y1, X2, Y2);
         s->SetChanged2(true);
     }
     FDoc.FModified = true;
-    FDoc.Draw();
+    redraw.Finish();
     FDoc.SetChanged(true);
 }
 

@@ -79,6 +79,14 @@ public:
     // Extra margin a kind needs around its box for effect images (the
     // callout's pointer); 0 for the box objects.
     virtual int EffectExtraLength() const { return 0; }
+    // Picture pixels the object may paint now or after its effect images
+    // are rebuilt for its present box: body, outline, smoothing margin,
+    // edging band, shadow, reflection and shadow reflection. Conservative:
+    // a redraw of this area leaves nothing of the object behind.
+    virtual QRect PaintedBounds() const;
+    // View pixels its handles and frame cover on the control layer, from
+    // the last CalcControlPoints/DrawControlPoint; empty when not selected.
+    virtual QRect ControlBounds() const;
 
     // Paints the object as a preview tile into FBitmap.
     void StartDraw(TColor BGColor);

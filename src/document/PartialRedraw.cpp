@@ -1,0 +1,62 @@
+#include "document/PartialRedraw.h"
+
+#include "document/DocumentComposer.h"
+#include "document/ImageDraw.h"
+#include "objects/ImageShape.h"
+
+namespace varnoti {
+
+namespace {
+// Kinds whose box is settled from their points only when a drag ends, and
+// the crop frame and selection, which dim or outline beyond their box.
+bool NeedsWholeRedraw(const TImgShape& S, bool Busy) {
+    switch (S.ShapeType()) {
+    case shCrop:
+    case shSelection: return true;
+    case shArrow:
+    case shLines:
+    case shLine:
+    case shPolygon:
+    case shFreeShape: return Busy;
+    default: return false;
+    }
+}
+} // namespace
+
+void TImageDraw::DrawArea(const QRect& Dirty, const QRect& ControlArea) { FComposer->Draw(Dirty, &ControlArea); }
+
+TShapeRedraw::TShapeRedraw(TImageDraw& Doc, std::vector<TImgShape*> Shapes) : FDoc(Doc), FShapes(std::move(Shapes)) {
+    Gather();
+    // What the control layer shows now may come from another view scale or
+    // offset than the handles computed now: take both.
+    for (TImgShape* s : FShapes) {
+        s->CalcControlPoints();
+        FControl |= s->ControlBounds();
+    }
+}
+
+void TShapeRedraw::Gather() {
+    for (TImgShape* s : FShapes) {
+        if (NeedsWholeRedraw(*s, FDoc.FShapeCreating || s->Creating() || s->Adjusting())) FWhole = true;
+        FPicture |= s->PaintedBounds();
+        FControl |= s->ControlBounds();
+    }
+}
+
+void TShapeRedraw::Finish() {
+    for (TImgShape* s : FShapes) s->CalcControlPoints();
+    Gather();
+    if (FWhole || FShapes.empty()) {
+        FDoc.Draw();
+        return;
+    }
+    const QRect picture = FPicture.intersected(QRect(0, 0, FDoc.Width(), FDoc.Height()));
+    if (picture.isEmpty()) {
+        // Nothing of the picture changed; only the handles may have.
+        if (!FControl.isEmpty()) FDoc.FOwner->RepaintControlLayer(FControl);
+        return;
+    }
+    FDoc.DrawArea(picture, FControl);
+}
+
+} // namespace varnoti
