@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
+#include "app/TextEditing.h"
 #include "app/ToolController.h"
 #include "app/ViewController.h"
 #include "base/Numbers.h"
@@ -195,6 +196,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     };
     FImage->OnDblClick = [this](const TViewMouse& M) { FTools->DblClick(M); };
     FImage->OnMouseLeave = [this] { FTools->MouseLeave(); };
+    // Texts and callouts: in-place editing and the floating text panel.
+    FTextEditing = std::make_unique<TTextEditing>(FImage, FTools.get(), this);
     FImage->OnWheel = [this](QWheelEvent* E) {
         TCell* c = ConfigTable ? ConfigCell(1, 35) : nullptr;
         FViewCtl->Wheel(E, c ? c->Value() : 0);

@@ -23,6 +23,7 @@ class TEditorCommands;
 class TImageDraw;
 class TImageViewWidget;
 class TKeyHook;
+class TTextEditing;
 class TToolController;
 class TViewController;
 
@@ -41,6 +42,7 @@ public:
     TToolController* Tools() const { return FTools.get(); }
     TViewController* ViewCtl() const { return FViewCtl.get(); }
     TEditorCommands* Commands() const { return FCommands.get(); }
+    TTextEditing* TextEditing() const { return FTextEditing.get(); }
     TImageDraw* Document() const;
 
     // Tool button clicks (by object name) and the resulting panels.
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<TViewController> FViewCtl;
     std::unique_ptr<TEditorCommands> FCommands;
     std::unique_ptr<TKeyHook> FKeyHook;
+    std::unique_ptr<TTextEditing> FTextEditing;
     QTimer FTimerToolPopupMenu;
     QTimer FIdle;
     QToolButton* FPopupButton = nullptr;

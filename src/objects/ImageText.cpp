@@ -391,6 +391,7 @@ bool TImgText::FitsDrawCache() const {
 }
 
 void TImgText::PaintText(TBitmap32& Target) {
+    if (FTextHidden) return;
     const QPainterPath glyphs = GlyphPath();
     if (glyphs.isEmpty()) return;
     TPainter32 p(Target);

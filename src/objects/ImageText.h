@@ -101,6 +101,10 @@ public:
     void SetTextGradientTextureFileName(const QString& v) { FTextGradientTextureFileName = v; }
     bool TextGradientGammaCorrected() const { return FTextGradientGammaCorrected; }
     void SetTextGradientGammaCorrected(bool v) { FTextGradientGammaCorrected = v; }
+    // While the window edits the text in place the object paints no text
+    // (its stored text is unchanged).
+    bool TextHidden() const { return FTextHidden; }
+    void SetTextHidden(bool v) { FTextHidden = v; }
     int PointsZone() const { return FPointsZone; }
     void SetPointsZone(int v) { FPointsZone = v; }
 
@@ -136,6 +140,7 @@ private:
     int FLayout = 1;
     bool FDirectionVertical = false;
     QString FText;
+    bool FTextHidden = false;
     int FTextGradientMode = -1;
     QString FTextGradientColor = QStringLiteral("26367/65535/26367");
     QString FTextGradientOpacity = QStringLiteral("100/100/100");

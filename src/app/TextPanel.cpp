@@ -1,0 +1,285 @@
+#include "app/TextPanel.h"
+
+#include "app/Global.h"
+#include "base/Colors.h"
+#include "document/ImageDraw.h"
+#include "document/ObjectRows.h"
+#include "objects/ImageText.h"
+
+#include <QColorDialog>
+#include <QFontComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace varnoti {
+
+TTextPanel::TTextPanel(QWidget* Parent) : QFrame(Parent) {
+    setObjectName(QStringLiteral("pnlText"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 2, 4, 4);
+    v->setSpacing(2);
+    lblText = new QLabel(tr("Text"), this);
+    lblText->setObjectName(QStringLiteral("lblText"));
+    lblText->setCursor(Qt::SizeAllCursor);
+    lblText->installEventFilter(this);
+    v->addWidget(lblText);
+
+    auto* row1 = new QHBoxLayout;
+    cbFontName = new QFontComboBox(this);
+    cbFontName->setObjectName(QStringLiteral("cbFontName"));
+    cbFontName->setMaximumWidth(170);
+    row1->addWidget(cbFontName);
+    cbFontSize = new QSpinBox(this);
+    cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
+    cbFontSize->setRange(4, 500);
+    row1->addWidget(cbFontSize);
+    clFontColor = Tool("clFontColor", tr("A"), false, tr("Text colour"));
+    row1->addWidget(clFontColor);
+    v->addLayout(row1);
+
+    auto* row2 = new QHBoxLayout;
+    sbFontBold = Tool("sbFontBold", tr("B"), true, tr("Bold"));
+    sbFontItalic = Tool("sbFontItalic", tr("I"), true, tr("Italic"));
+    sbFontUnderline = Tool("sbFontUnderline", tr("U"), true, tr("Underline"));
+    sbTextVertical = Tool("sbTextVertical", tr("⇣"), true, tr("Vertical"));
+    sbAlignLeft = Tool("sbAlignLeft", tr("⇤"), true, tr("Left"));
+    sbAlignCenter = Tool("sbAlignCenter", tr("↔"), true, tr("Centre"));
+    sbAlignRight = Tool("sbAlignRight", tr("⇥"), true, tr("Right"));
+    sbAlignMiddle = Tool("sbAlignMiddle", tr("↕"), true, tr("Middle"));
+    for (QToolButton* b : {sbFontBold, sbFontItalic, sbFontUnderline, sbTextVertical, sbAlignLeft, sbAlignCenter,
+                           sbAlignRight, sbAlignMiddle})
+        row2->addWidget(b);
+    v->addLayout(row2);
+
+    auto* row3 = new QHBoxLayout;
+    sbFontStroke = Tool("sbFontStroke", tr("Stroke"), true, tr("Outlined text"));
+    sbFontStrokeEmpty = Tool("sbFontStrokeEmpty", tr("Hollow"), true, tr("Hollow text"));
+    clFontStrokeColor = Tool("clFontStrokeColor", tr("■"), false, tr("Stroke colour"));
+    sbFontStrokeWidth = Tool("sbFontStrokeWidth", QStringLiteral("1"), false, tr("Stroke width"));
+    auto* pmStrokeWidth = new QMenu(sbFontStrokeWidth);
+    pmStrokeWidth->setObjectName(QStringLiteral("pmStrokeWidth"));
+    for (int i = 1; i <= 9; ++i) {
+        QAction* a = pmStrokeWidth->addAction(QString::number(i));
+        a->setObjectName(QStringLiteral("muStrokeWidth%1").arg(i));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] {
+            sbFontStrokeWidth->setText(QString::number(i));
+            Apply("FontStrokeWidth", i, ObjCell::FontStrokeWidth);
+        });
+    }
+    connect(pmStrokeWidth, &QMenu::aboutToShow, this, [this, pmStrokeWidth] {
+        for (QAction* a : pmStrokeWidth->actions()) a->setChecked(a->text() == sbFontStrokeWidth->text());
+    });
+    sbFontStrokeWidth->setMenu(pmStrokeWidth);
+    sbFontStrokeWidth->setPopupMode(QToolButton::InstantPopup);
+    for (QToolButton* b : {sbFontStroke, sbFontStrokeEmpty, clFontStrokeColor, sbFontStrokeWidth}) row3->addWidget(b);
+    row3->addStretch(1);
+    v->addLayout(row3);
+
+    connect(cbFontName, &QFontComboBox::currentFontChanged, this,
+            [this](const QFont& F) { ApplyStr("FontName", F.family(), ObjCell::FontName); });
+    connect(cbFontSize, &QSpinBox::valueChanged, this, [this](int V) { Apply("FontSize", V, ObjCell::FontSize); });
+    connect(clFontColor, &QToolButton::clicked, this, [this] { ChooseColor(clFontColor, "FontColor", ObjCell::FontColor); });
+    connect(clFontStrokeColor, &QToolButton::clicked, this,
+            [this] { ChooseColor(clFontStrokeColor, "FontStrokeColor", ObjCell::FontStrokeColor); });
+    connect(sbFontBold, &QToolButton::toggled, this, [this](bool D) { Apply("FontBold", D, ObjCell::FontBold); });
+    connect(sbFontItalic, &QToolButton::toggled, this, [this](bool D) { Apply("FontItalic", D, ObjCell::FontItalic); });
+    connect(sbFontUnderline, &QToolButton::toggled, this,
+            [this](bool D) { Apply("FontUnderline", D, ObjCell::FontUnderline); });
+    connect(sbTextVertical, &QToolButton::toggled, this,
+            [this](bool D) { Apply("DirectionVertical", D, ObjCell::DirectionVertical); });
+    connect(sbAlignLeft, &QToolButton::clicked, this, [this] { ApplyAlignment(0); });
+    connect(sbAlignCenter, &QToolButton::clicked, this, [this] { ApplyAlignment(1); });
+    connect(sbAlignRight, &QToolButton::clicked, this, [this] { ApplyAlignment(2); });
+    connect(sbAlignMiddle, &QToolButton::toggled, this, [this](bool D) { Apply("Layout", D ? 1 : 0, -1); });
+    // Stroke and hollow stroke exclude each other; the stroke's colour and
+    // width show while either is down.
+    auto stroke = [this](QToolButton* Self, QToolButton* Other, const char* Key, int Cell, int OtherCell) {
+        if (FPending) return;
+        const bool down = Self->isChecked();
+        {
+            const bool old = FPending;
+            FPending = true;
+            if (down) Other->setChecked(false);
+            FPending = old;
+        }
+        if (down && Document && Document() && Document()->FPropDT) {
+            TImgText* t = Current();
+            TDataTable* p = Document()->FPropDT;
+            if (t && t->ShapeType() < p->ItemCount()) SetRowBool(*p->Items(t->ShapeType()), OtherCell, false);
+        }
+        clFontStrokeColor->setVisible(down);
+        sbFontStrokeWidth->setVisible(down);
+        Apply(Key, down, Cell);
+    };
+    connect(sbFontStroke, &QToolButton::toggled, this, [this, stroke] {
+        stroke(sbFontStroke, sbFontStrokeEmpty, "FontStroke", ObjCell::FontStroke, ObjCell::FontStrokeEmpty);
+    });
+    connect(sbFontStrokeEmpty, &QToolButton::toggled, this, [this, stroke] {
+        stroke(sbFontStrokeEmpty, sbFontStroke, "FontStrokeEmpty", ObjCell::FontStrokeEmpty, ObjCell::FontStroke);
+    });
+    adjustSize();
+    hide();
+}
+
+QToolButton* TTextPanel::Tool(const char* Name, const QString& Text, bool Checkable, const QString& Tip) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Text);
+    b->setCheckable(Checkable);
+    b->setToolTip(Tip);
+    b->setAutoRaise(true);
+    return b;
+}
+
+TImgText* TTextPanel::Current() const {
+    TImageDraw* d = Document ? Document() : nullptr;
+    if (!d || d->ObjectSelectedCount() != 1) return nullptr;
+    for (int i = 0; i < d->ShapeRowCount(); ++i) {
+        TImgShape* s = d->ShapeAt(i);
+        if (s && s->Selected()) return dynamic_cast<TImgText*>(s);
+    }
+    return nullptr;
+}
+
+void TTextPanel::ShowColor(QToolButton* B, int WinColorValue) {
+    const TColor32 c = Color32(WinColorValue);
+    B->setStyleSheet(QStringLiteral("QToolButton { border-bottom: 4px solid #%1; }")
+                         .arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
+    B->setProperty("color", WinColorValue);
+}
+
+void TTextPanel::Fill(const TImgText& T) {
+    const bool old = FPending;
+    FPending = true;
+    cbFontName->setCurrentFont(QFont(T.FontName()));
+    cbFontSize->setValue(T.FontSize());
+    ShowColor(clFontColor, T.FontColor());
+    ShowColor(clFontStrokeColor, T.FontStrokeColor());
+    sbFontBold->setChecked(T.FontBold());
+    sbFontItalic->setChecked(T.FontItalic());
+    sbFontUnderline->setChecked(T.FontUnderline());
+    sbTextVertical->setChecked(T.DirectionVertical());
+    sbFontStroke->setChecked(T.FontStroke());
+    sbFontStrokeEmpty->setChecked(T.FontStrokeEmpty());
+    clFontStrokeColor->setVisible(T.FontStroke() || T.FontStrokeEmpty());
+    sbFontStrokeWidth->setVisible(T.FontStroke() || T.FontStrokeEmpty());
+    // A stored 0 is painted as 1 and shown so.
+    sbFontStrokeWidth->setText(QString::number(T.FontStrokeWidth() == 0 ? 1 : T.FontStrokeWidth()));
+    sbAlignLeft->setChecked(T.Alignment() == 0);
+    sbAlignCenter->setChecked(T.Alignment() == 1);
+    sbAlignRight->setChecked(T.Alignment() == 2);
+    sbAlignMiddle->setChecked(T.Layout() == 1);
+    FPending = old;
+}
+
+void TTextPanel::Refresh() {
+    TImgText* t = Current();
+    if (!t) {
+        hide();
+        return;
+    }
+    Fill(*t);
+    if (isHidden()) {
+        show();
+        raise();
+    }
+}
+
+void TTextPanel::Apply(const char* Key, int V, int PresetCell) {
+    if (FPending) return;
+    TImageDraw* d = Document ? Document() : nullptr;
+    TImgText* t = Current();
+    if (!d || !t) return;
+    if (PresetCell >= 0 && d->FPropDT && t->ShapeType() < d->FPropDT->ItemCount())
+        SetRowInt(*d->FPropDT->Items(t->ShapeType()), PresetCell, V);
+    d->SetProperty(QString::fromLatin1(Key), V, true);
+    d->SaveUndo();
+    if (OnApplied) OnApplied();
+}
+
+void TTextPanel::ApplyStr(const char* Key, const QString& V, int PresetCell) {
+    if (FPending) return;
+    TImageDraw* d = Document ? Document() : nullptr;
+    TImgText* t = Current();
+    if (!d || !t) return;
+    if (PresetCell >= 0 && d->FPropDT && t->ShapeType() < d->FPropDT->ItemCount())
+        SetRowText(*d->FPropDT->Items(t->ShapeType()), PresetCell, EscapeTableText(V));
+    d->SetPropertyStr(QString::fromLatin1(Key), V, true);
+    d->SaveUndo();
+    if (OnApplied) OnApplied();
+}
+
+void TTextPanel::ChooseColor(QToolButton* B, const char* Key, int PresetCell) {
+    const TColor32 old = Color32(B->property("color").toInt());
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(old), window());
+    if (!c.isValid()) return;
+    const int win = WinColor(0xFF000000u | (c.rgb() & 0xFFFFFFu));
+    ShowColor(B, win);
+    Apply(Key, win, PresetCell);
+}
+
+void TTextPanel::ApplyAlignment(int A) {
+    if (FPending) return;
+    const bool old = FPending;
+    FPending = true;
+    sbAlignLeft->setChecked(A == 0);
+    sbAlignCenter->setChecked(A == 1);
+    sbAlignRight->setChecked(A == 2);
+    FPending = old;
+    Apply("Alignment", A, ObjCell::Alignment);
+}
+
+void TTextPanel::MoveClamped(QPoint P) {
+    QWidget* host = parentWidget();
+    if (!host) {
+        move(P);
+        return;
+    }
+    // Within the picture area: pnlImage when the window has one, else the
+    // parent; the panel may hang out to the left by its own width.
+    QRect area = host->rect();
+    if (auto* img = host->findChild<QWidget*>(QStringLiteral("pnlImage")))
+        area = QRect(img->mapTo(host, QPoint(0, 0)), img->size());
+    int right = area.right() + 1;
+    if (auto* r = host->findChild<QWidget*>(QStringLiteral("pnlRight")); r && r->isVisible())
+        right = r->mapTo(host, QPoint(0, 0)).x();
+    const int x = std::max(area.left() - width(), std::min(P.x(), right));
+    const int y = std::max(area.top(), std::min(P.y(), area.bottom() + 1 - height()));
+    move(x, y);
+    if (ConfigTable) {
+        if (TCell* c = ConfigCell(1, 15)) c->SetValue(x);
+        if (TCell* c = ConfigCell(1, 16)) c->SetValue(y);
+    }
+}
+
+bool TTextPanel::eventFilter(QObject* Watched, QEvent* E) {
+    if (Watched == lblText) {
+        if (E->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(E);
+            if (m->button() == Qt::LeftButton) {
+                FDragging = true;
+                FDragStart = m->globalPosition().toPoint();
+                FPanelStart = pos();
+                return true;
+            }
+        } else if (E->type() == QEvent::MouseMove && FDragging) {
+            auto* m = static_cast<QMouseEvent*>(E);
+            MoveClamped(FPanelStart + m->globalPosition().toPoint() - FDragStart);
+            return true;
+        } else if (E->type() == QEvent::MouseButtonRelease && FDragging) {
+            FDragging = false;
+            return true;
+        }
+    }
+    return QFrame::eventFilter(Watched, E);
+}
+
+} // namespace varnoti
