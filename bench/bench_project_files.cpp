@@ -6,6 +6,7 @@
 #include "document/ImageDraw.h"
 #include "document/ProjectFile.h"
 #include "gfx/ImageFiles.h"
+#include "gfx/ImageFormat.h"
 #include "objects/ImageEllipse.h"
 #include "objects/ImageHLRect.h"
 #include "objects/ImageRectangle.h"
@@ -45,6 +46,21 @@ std::unique_ptr<T> Settled(TImageDraw& d, int id, QRect box, TColor fill) {
     return s;
 }
 
+// Opening as the editor should: the header is probed for the picture limit
+// and the document decodes the picture itself only when no project file
+// restores it.
+std::unique_ptr<TImageDraw> OpenProbed(const QString& file) {
+    const TImageHeader h = ProbeImageFile(file);
+    CheckImageSize(h.Size.width(), h.Size.height());
+    TImageDrawSource s;
+    s.ImageFile = file;
+    s.Bpp = -1;
+    auto d = std::make_unique<TImageDraw>(nullptr, s);
+    d->InitBitmap();
+    return d;
+}
+
+// Opening with the picture decoded first by the caller, as the window did.
 std::unique_ptr<TImageDraw> Open(const QString& file, TDecodedImage& keep) {
     QByteArray bytes;
     keep = DecodeImageFile(file, bytes);
@@ -92,11 +108,22 @@ void Prepare() {
         }
         }
     }
+    // Save writes the composed picture as it stands: compose it first, or
+    // doc.jpg would be a blank page and every outside tool's run trivial.
+    d->Draw();
     d->SaveAs(dir + "/doc.jpg");
     WriteFileAtomic(dir + "/layer.bmp", LayerToBmpStream(d->FSrcBmp));
 }
 
 void BM_OpenWithProject(benchmark::State& state) {
+    Prepare();
+    for (auto _ : state) {
+        auto d = OpenProbed(BenchDir() + "/doc.jpg");
+        benchmark::DoNotOptimize(d->ShapeRowCount());
+    }
+}
+
+void BM_OpenDecodingFirst(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
         TDecodedImage keep;
@@ -135,6 +162,7 @@ void BM_SavePngAndProject(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenWithProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OpenDecodingFirst)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WritePicture, png, ifPng, "png", 0)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WritePicture, jpeg, ifJpg, "jpg", 90)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

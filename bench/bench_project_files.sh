@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Project files on a 24-megapixel JPEG with 20 objects, each operation as a
 # ratio to the closest outside tool on the same files in the same run:
-#   open (decode + project)      / djpeg of the picture
+#   open (probe + project)       / djpeg of the picture
+#   open, picture decoded first  / djpeg (the caller decodes before the document)
 #   picture as PNG               / ImageMagick convert to PNG
 #   picture as JPEG              / vips copy to JPEG (Q 90)
 #   project file                 / gzip -9 of the background's BMP bytes
@@ -46,6 +47,7 @@ data = json.load(open(sys.argv[1]))
 peers = {"open": sys.argv[2], "png": sys.argv[3], "jpg": sys.argv[4], "gz": sys.argv[5]}
 rows = [
     ("open picture + project", "BM_OpenWithProject", "djpeg", "open"),
+    ("open, decoding first", "BM_OpenDecodingFirst", "djpeg", "open"),
     ("picture as PNG", "BM_WritePicture/png", "convert to PNG", "png"),
     ("picture as JPEG", "BM_WritePicture/jpeg", "vips copy JPEG", "jpg"),
     ("project file", "BM_WriteProject", "gzip -9 of the BMP", "gz"),

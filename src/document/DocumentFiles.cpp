@@ -7,14 +7,17 @@
 #include "document/ProjectFile.h"
 #include "gfx/ImageFiles.h"
 #include "gfx/ImageFormat.h"
+#include "gfx/PngWriter.h"
 #include "objects/ImageSmall.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <exception>
 #include <future>
+#include <zlib.h>
 
 namespace varnoti {
 
@@ -31,13 +34,82 @@ int HeaderCell(const TDataTable& Header, int Cell, int Fallback) {
 // The JPEG options dialog's level when none is recorded.
 constexpr int DefaultJpegLevel = 9;
 
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// Inflates into Out until it is full or the stream ends; false on damage.
+bool InflateInto(z_stream& Zs, uint8_t* Out, size_t Size, bool& Ended) {
+    Zs.next_out = Out;
+    Zs.avail_out = uInt(Size);
+    while (Zs.avail_out > 0 && !Ended) {
+        const int r = inflate(&Zs, Z_NO_FLUSH);
+        if (r == Z_STREAM_END) Ended = true;
+        else if (r != Z_OK) return false;
+        else if (Zs.avail_in == 0 && Zs.avail_out > 0) return false; // cut short
+    }
+    return true;
+}
+
+struct TInflater {
+    z_stream Zs{};
+    bool Open = false;
+    ~TInflater() {
+        if (Open) inflateEnd(&Zs);
+    }
+};
+
 } // namespace
+
+TBitmap32 InflateLayer(const QByteArray& Compressed) {
+    // The file header and the 108-byte header the editor writes.
+    constexpr size_t kHeader = 14 + 108;
+    TInflater z;
+    if (inflateInit(&z.Zs) != Z_OK) throw EReadError(QStringLiteral("Cannot start decompression"));
+    z.Open = true;
+    z.Zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Compressed.constData()));
+    z.Zs.avail_in = uInt(Compressed.size());
+    uint8_t h[kHeader];
+    bool ended = false;
+    const bool headerRead = InflateInto(z.Zs, h, kHeader, ended) && z.Zs.avail_out == 0 && !ended;
+    const int32_t width = headerRead ? int32_t(Le32(h + 18)) : 0;
+    const int32_t height = headerRead ? int32_t(Le32(h + 22)) : 0;
+    const bool ours = headerRead && h[0] == 'B' && h[1] == 'M' && Le32(h + 10) == kHeader && Le32(h + 14) == 108 &&
+                      (Le32(h + 26) & 0xFFFF) == 1 && (Le32(h + 26) >> 16) == 32 && Le32(h + 30) == 3 &&
+                      Le32(h + 54) == 0x00FF0000u && Le32(h + 58) == 0x0000FF00u && Le32(h + 62) == 0x000000FFu &&
+                      Le32(h + 66) == 0xFF000000u && width > 0 && height != 0 && height != INT32_MIN;
+    if (!ours) return BmpStreamToLayer(InflateCapped(Compressed, MaxLayerStreamSize()));
+    const int rows = height < 0 ? -height : height;
+    CheckImageSize(width, rows);
+    TBitmap32 b(width, rows);
+    for (int i = 0; i < rows; ++i) {
+        uint8_t* line = reinterpret_cast<uint8_t*>(b.ScanLine(height > 0 ? rows - 1 - i : i));
+        if (!InflateInto(z.Zs, line, size_t(width) * 4, ended) || z.Zs.avail_out != 0)
+            throw EReadError(QStringLiteral("The project file is damaged: a picture block is cut short"));
+    }
+    // Whatever the stream holds after the rows counts against the cap and
+    // must end the stream exactly at the end of the block.
+    int64_t extra = 0;
+    uint8_t sink[4096];
+    while (!ended) {
+        if (!InflateInto(z.Zs, sink, sizeof sink, ended))
+            throw EReadError(QStringLiteral("The project file is damaged: a compressed block cannot be read"));
+        extra += int64_t(sizeof sink - z.Zs.avail_out);
+        if (extra > MaxLayerStreamSize())
+            throw EReadError(QStringLiteral("The project file is damaged: a compressed block is too large"));
+    }
+    if (z.Zs.avail_in != 0)
+        throw EReadError(QStringLiteral("The project file is damaged: a compressed block cannot be read"));
+    return b;
+}
 
 void TImageDraw::Save() {
     if (FFileDT->ItemCount() < FileHeader::RowCount || FFileDT->Items(0)->ItemCount() < FileHeader::CellCount)
         FFileDT->Init(FileHeader::RowCount, FileHeader::CellCount);
     // FBitmap holds the composed document (kept current by every change).
-    const TBitmap32 work = FlattenForWriting(*FBitmap, FFileType, FCanvasTransparent, FCanvasColor);
+    // An opaque PNG is merged onto the canvas row by row while it is
+    // encoded, which spares a copy of the whole picture.
+    const bool mergeInEncoder = FFileType == ifPng && !FCanvasTransparent;
+    const TBitmap32 work =
+        mergeInEncoder ? TBitmap32() : FlattenForWriting(*FBitmap, FFileType, FCanvasTransparent, FCanvasColor);
     int option = 0;
     const int bmpOption = HeaderCell(*FFileDT, FileHeader::BmpBitsPerPixel, 32);
     switch (FFileType) {
@@ -56,7 +128,14 @@ void TImageDraw::Save() {
     // The picture encoder runs on its own thread while the project is built
     // (compression uses the other cores); the project file is written only
     // once the picture is in place.
-    auto picture = std::async(std::launch::async, [&] { return WriteImageFile(work, FFileName, FFileType, option); });
+    auto picture = std::async(std::launch::async, [&] {
+        if (!mergeInEncoder) return WriteImageFile(work, FFileName, FFileType, option);
+        TPngWriteOptions png;
+        png.MergeOntoBackground = true;
+        png.Background = FCanvasColor;
+        WriteFileAtomic(FFileName, EncodePng(*FBitmap, png));
+        return true;
+    });
     QByteArray project;
     std::exception_ptr projectError;
     try {

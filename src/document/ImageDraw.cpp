@@ -69,8 +69,13 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
         MigrateOldProjectNames(Source.ImageFile);
         // A project that cannot be read leaves the picture to open alone.
         if (!(QFileInfo(FProfile).isFile() && LoadFromProfile(FProfile))) {
-            if (!Source.B32) throw EReadError(QStringLiteral("No decoded picture for \"%1\"").arg(Source.ImageFile));
-            CreateFromPicture(*Source.B32, Source);
+            // A caller that leaves the picture to the document has it decoded
+            // here, only now that no project file restores the document.
+            TDecodedImage own;
+            if (!Source.B32) own = DecodeImageFile(Source.ImageFile);
+            CreateFromPicture(Source.B32 ? *Source.B32 : own.Bitmap, Source);
+            if (!Source.B32 && Source.Bpp == -1)
+                FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(own.BitsPerPixel);
             QFile f(Source.ImageFile);
             if (!f.open(QIODevice::ReadOnly))
                 throw EFileError(QStringLiteral("Cannot open \"%1\"").arg(Source.ImageFile));

@@ -338,17 +338,19 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         const bool keptFile = !RowText(props, DocProp::OriBmpFileName).isEmpty();
         QByteArray oriFileBytes;
         TBitmap32 ori;
+        std::future<TBitmap32> oriDecoded;
         if (Parked || version > ProjectLayout::LastVersionWithoutOriginal) {
             const QByteArray a = takeBlock(LengthCell(props, DocProp::OriBmpLength, "picture"), "picture");
             if (keptFile && !a.isEmpty()) {
                 oriFileBytes = a;
-                ori = DecodeImageData(a).Bitmap;
+                // Decoded on its own thread while the other blocks are inflated.
+                oriDecoded = std::async(std::launch::async, [a] { return DecodeImageData(a).Bitmap; });
             } else {
                 ori = BmpStreamToLayer(Parked ? a : InflateCapped(a, MaxLayerStreamSize()));
             }
         }
         const QByteArray b = takeBlock(LengthCell(props, DocProp::SrcBmpLength, "background"), "background");
-        TBitmap32 src = BmpStreamToLayer(Parked ? b : InflateCapped(b, MaxLayerStreamSize()));
+        TBitmap32 src = Parked ? BmpStreamToLayer(b) : InflateLayer(b);
         if (src.Empty()) Damaged(QStringLiteral("the background is missing"));
 
         std::vector<QByteArray> pictures(static_cast<size_t>(dt->ItemCount()));
@@ -373,7 +375,8 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
 
         std::vector<TBitmap32> pixels(pictures.size());
         for (size_t i = 0; i < pictures.size(); ++i)
-            if (!pictures[i].isEmpty()) pixels[i] = BmpStreamToLayer(InflateCapped(pictures[i], MaxLayerStreamSize()));
+            if (!pictures[i].isEmpty()) pixels[i] = InflateLayer(pictures[i]);
+        if (oriDecoded.valid()) ori = oriDecoded.get();
 
         // Everything is read: the document takes it.
         D.FreeShapesForReading();

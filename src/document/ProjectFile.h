@@ -40,6 +40,12 @@ QByteArray InflateCapped(const QByteArray& Data, int64_t MaxSize);
 // editor's largest picture.
 int64_t MaxLayerStreamSize();
 
+// A layer from a zlib-compressed 32-bit BMP stream, as BmpStreamToLayer of
+// InflateCapped. The editor's own layout (bottom-up or top-down rows, alpha
+// mask declared) is inflated straight into the bitmap's rows; anything else
+// goes through the general BMP reader. Raises EReadError for damaged data.
+TBitmap32 InflateLayer(const QByteArray& Compressed);
+
 // A layer as a 32-bit BMP stream (alpha kept exactly); an empty bitmap gives
 // empty bytes, and empty bytes read back as an empty bitmap.
 QByteArray LayerToBmpStream(const TBitmap32& Bitmap);

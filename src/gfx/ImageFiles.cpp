@@ -125,7 +125,17 @@ TDecodedImage DecodeImageData(const QByteArray& Data) {
         if (s.isEmpty()) return r;
         CheckImageSize(s.width(), s.height());
     }
+    // Opaque 32-bit decodes (JPEG and most others) go straight into the
+    // bitmap's memory: Qt's RGB32 has our layout with alpha 0xFF, so no
+    // conversion and no copy are needed.
+    TBitmap32 direct;
     QImage image;
+    if (s.isValid() &&
+        reader.imageFormat() == QImage::Format_RGB32) {
+        direct.SetSize(s.width(), s.height());
+        image = QImage(reinterpret_cast<uchar*>(direct.Bits()), s.width(), s.height(), s.width() * 4,
+                       QImage::Format_RGB32);
+    }
     if (!reader.read(&image) || image.isNull())
         throw EReadError(QStringLiteral("The picture cannot be decoded: %1").arg(reader.errorString()));
     CheckImageSize(image.width(), image.height());
@@ -133,8 +143,63 @@ TDecodedImage DecodeImageData(const QByteArray& Data) {
     r.HasAlpha = image.hasAlphaChannel();
     if (r.Format == "png") PngHeaderInfo(Data, r.BitsPerPixel, r.HasAlpha);
     else if (r.Format == "gif") r.BitsPerPixel = 8;
-    r.Bitmap = TBitmap32::FromImage(image);
+    if (!direct.Empty() && image.constBits() == reinterpret_cast<const uchar*>(direct.Bits()) &&
+        image.format() == QImage::Format_RGB32 && image.size() == s) {
+        image = QImage(); // release the view before the bitmap moves
+        r.Bitmap = std::move(direct);
+    } else {
+        r.Bitmap = TBitmap32::FromImage(image);
+    }
     return r;
+}
+
+TImageHeader ProbeImageData(const QByteArray& Data) {
+    TImageHeader h;
+    if (IsBmpData(Data)) {
+        const TBmpInfo info = ReadBmpInfo(Data);
+        h.Size = QSize(info.Width, info.Height);
+        h.Format = "bmp";
+        return h;
+    }
+    EnsureImageAllocationLimit();
+    QByteArray copy = Data;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    if (!reader.canRead())
+        throw EReadError(QStringLiteral("The file is not a picture the editor can open (%1)").arg(reader.errorString()));
+    h.Format = reader.format();
+    h.Size = reader.size();
+    return h;
+}
+
+TImageHeader ProbeImageFile(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open \"%1\": %2").arg(FileName, f.errorString()));
+    TImageHeader h;
+    try {
+        QByteArray head = f.read(64 * 1024);
+        if (IsBmpData(head)) {
+            // The BMP reader checks its headers against the whole file.
+            head += f.readAll();
+            return ProbeImageData(head);
+        }
+        if (f.error() != QFileDevice::NoError)
+            throw EFileError(QStringLiteral("Cannot read \"%1\": %2").arg(FileName, f.errorString()));
+        // Qt reads only the header from the file itself.
+        f.seek(0);
+        EnsureImageAllocationLimit();
+        QImageReader reader(&f);
+        if (!reader.canRead())
+            throw EReadError(
+                QStringLiteral("The file is not a picture the editor can open (%1)").arg(reader.errorString()));
+        h.Format = reader.format();
+        h.Size = reader.size();
+    } catch (const EReadError& e) {
+        throw EReadError(QStringLiteral("\"%1\": %2").arg(FileName, e.Message()));
+    }
+    return h;
 }
 
 TDecodedImage DecodeImageFile(const QString& FileName, QByteArray& FileBytes) {

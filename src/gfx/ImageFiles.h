@@ -7,6 +7,7 @@
 #include "gfx/ImageFormat.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 namespace varnoti {
@@ -41,6 +42,19 @@ TDecodedImage DecodeImageData(const QByteArray& Data);
 TDecodedImage DecodeImageFile(const QString& FileName);
 // The same keeping the file's bytes (a document keeps them for its project).
 TDecodedImage DecodeImageFile(const QString& FileName, QByteArray& FileBytes);
+
+// What a picture file's header says, read without decoding any pixels.
+struct TImageHeader {
+    QSize Size;        // invalid when the format does not state it up front
+    QByteArray Format; // as TDecodedImage::Format
+};
+
+// Reads the header of an image held in memory: its format and size. Raises
+// EReadError for data that is not a picture the editor can open.
+TImageHeader ProbeImageData(const QByteArray& Data);
+// The same for a file, reading only as much of it as the decoder needs for
+// the header. Raises EFileError when the file cannot be read.
+TImageHeader ProbeImageFile(const QString& FileName);
 
 // Bits per pixel and transparency stated by a PNG header (IHDR and a tRNS
 // chunk before the image data), by the rules of TDecodedImage. False when the

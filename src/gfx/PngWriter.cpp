@@ -114,8 +114,9 @@ void FilterRow(const uint8_t* Cur, const uint8_t* Prev, size_t N, size_t Bpp, ui
 // for the last chunk, with finish.
 QByteArray DeflatePart(const uint8_t* Data, size_t Size, const uint8_t* Dict, size_t DictSize, bool Last, int Level) {
     z_stream zs{};
-    // Filtered image data favours longer matches (as PNG encoders commonly set).
-    if (deflateInit2(&zs, Level, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
+    // The default strategy: on filtered photographs it came out both smaller
+    // and faster than the filtered one.
+    if (deflateInit2(&zs, Level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EFileError(QStringLiteral("Cannot start compression"));
     if (DictSize > 0 && deflateSetDictionary(&zs, Dict, uInt(DictSize)) != Z_OK) {
         deflateEnd(&zs);

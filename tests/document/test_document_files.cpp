@@ -7,7 +7,9 @@
 
 #include "base/Errors.h"
 #include "document/ObjectRows.h"
+#include "document/ProjectFile.h"
 #include "document/RenderCommand.h"
+#include "gfx/BmpCodec.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ImageEllipse.h"
 #include "objects/ImageHLRect.h"
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace varnoti;
 using namespace varnoti::test;
@@ -248,6 +252,132 @@ TEST(RenderCommand, FailuresGiveNonZeroStatus) {
     };
     for (const auto& c : cases) EXPECT_EQ(RunRenderCommand(c.args), c.status) << c.args.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+}
+
+// ---- Opening with the picture left to the document.
+
+std::unique_ptr<TImageDraw> OpenLeftToDocument(const QString& file, TNullImageView& view) {
+    TImageDrawSource s;
+    s.ImageFile = file;
+    s.Bpp = -1;
+    auto d = std::make_unique<TImageDraw>(&view, s);
+    d->InitBitmap();
+    d->Draw();
+    return d;
+}
+
+void Overwrite(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// With a project file the picture file is never decoded: even a picture file
+// that cannot be decoded any more opens from its project.
+TEST(DocumentOpening, ProjectRestoresTheDocumentWithoutDecodingThePicture) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.png");
+    WriteImageFile(TBitmap32(64, 48, 0xFF406080u), file, ifPng, 0);
+    QString rows;
+    TBitmap32 composed;
+    {
+        TOpened o(file);
+        AddObjects(*o.Doc);
+        o.Doc->Draw();
+        o.Doc->Save();
+        rows = o.Doc->DT()->ToString();
+        composed = *o.Doc->FBitmap;
+    }
+    Overwrite(file, "no longer a picture");
+    TNullImageView view(QSize(64, 48));
+    const auto d = OpenLeftToDocument(file, view);
+    EXPECT_TRUE(d->FMsgString.isEmpty()) << d->FMsgString.toStdString();
+    EXPECT_EQ(d->DT()->ToString(), rows);
+    EXPECT_EQ(MaxDiff(*d->FBitmap, composed), 0);
+    EXPECT_EQ(d->FSrcBmpBitsPixelPer, 24); // from the project's header
+}
+
+// Without a project the document decodes the picture itself, keeps its bytes
+// and takes the depth the file states; a picture it cannot decode raises.
+TEST(DocumentOpening, WithoutProjectThePictureIsDecodedOnce) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("g.gif");
+    TBitmap32 pic(30, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) pic.SetPixel(x, y, 0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 12) << 8);
+    WriteImageFile(pic, file, ifGif, 0);
+    TNullImageView view(QSize(30, 20));
+    const auto d = OpenLeftToDocument(file, view);
+    EXPECT_EQ(d->FSrcBmp, DecodeImageFile(file).Bitmap);
+    EXPECT_EQ(d->FSrcBmpBitsPixelPer, 8);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d->FOriBmpFileMS, f.readAll());
+
+    const QString junk = dir.filePath("junk.png");
+    Overwrite(junk, "not a picture");
+    TNullImageView view2(QSize(8, 8));
+    EXPECT_THROW(OpenLeftToDocument(junk, view2), EReadError);
+}
+
+// ---- Layers inflated straight into their bitmaps.
+
+TBitmap32 LayerPattern(int w, int h) {
+    TBitmap32 b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.SetPixel(x, y, uint32_t((x * 37 + y * 11) & 0xFF) << 24 | uint32_t(x * 7919 + y * 104729));
+    if (w > 1) b.SetPixel(1, 0, 0x00123456u); // fully transparent keeps its colour
+    return b;
+}
+
+QByteArray Compress(const QByteArray& raw) { return DeflateMax(raw); }
+
+QByteArray TopDown(const TBitmap32& b) {
+    QByteArray bmp = LayerToBmpStream(b);
+    const int32_t h = -b.Height();
+    std::memcpy(bmp.data() + 22, &h, 4);
+    const int offset = 14 + 108;
+    const int stride = b.Width() * 4;
+    for (int y = 0; y < b.Height(); ++y) std::memcpy(bmp.data() + offset + y * stride, b.ScanLine(y), size_t(stride));
+    return bmp;
+}
+
+TEST(LayerInflation, ExactPixelsForBothRowOrdersAndOtherBmpForms) {
+    for (const QSize s : {QSize(1, 1), QSize(7, 1), QSize(1, 9), QSize(33, 17)}) {
+        const TBitmap32 b = LayerPattern(s.width(), s.height());
+        EXPECT_EQ(InflateLayer(Compress(LayerToBmpStream(b))), b) << s.width() << "x" << s.height();
+        EXPECT_EQ(InflateLayer(Compress(TopDown(b))), b) << s.width() << "x" << s.height();
+        // Bytes after the pixel rows inside the stream are ignored, as the
+        // BMP reader ignores them.
+        EXPECT_EQ(InflateLayer(Compress(LayerToBmpStream(b) + QByteArray(10, 'x'))), b);
+    }
+    // A 24-bit BMP takes the general reader.
+    const TBitmap32 opaque(5, 4, 0xFF336699u);
+    const QByteArray bmp24 = EncodeBmp(opaque, 24);
+    EXPECT_EQ(InflateLayer(Compress(bmp24)), BmpStreamToLayer(bmp24));
+    EXPECT_EQ(InflateLayer(Compress(bmp24)), opaque);
+}
+
+TEST(LayerInflation, DamagedBlocksRaise) {
+    const TBitmap32 b = LayerPattern(40, 30);
+    const QByteArray bmp = LayerToBmpStream(b);
+    const QByteArray z = Compress(bmp);
+    QByteArray huge = bmp;
+    const int32_t wide = 70000;
+    std::memcpy(huge.data() + 18, &wide, 4);
+    const struct {
+        const char* what;
+        QByteArray data;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"stream cut short", z.left(z.size() - 40)},
+        {"bytes after the stream", z + QByteArray("junk")},
+        {"rows missing", Compress(bmp.left(bmp.size() - 40 * 4 * 3))},
+        {"header cut short", Compress(bmp.left(60))},
+        {"not zlib", bmp.left(200)},
+        {"width beyond the limit", Compress(huge)},
+    };
+    for (const auto& c : cases) EXPECT_THROW(InflateLayer(c.data), EReadError) << c.what;
 }
 
 } // namespace

@@ -561,3 +561,44 @@ TEST_F(ImageFilesTest, Thumbnails) {
     EXPECT_GT(textRows, 0);
     EXPECT_EQ(outside, 0);
 }
+
+// ---- Header probing and direct decoding.
+
+TEST_F(ImageFilesTest, ProbeReadsFormatAndSizeWithoutDecoding) {
+    const struct {
+        TImageFormat f;
+        int option;
+        const char* format;
+    } cases[] = {{ifPng, 0, "png"}, {ifPng, 1, "png"}, {ifJpg, 90, "jpeg"}, {ifBmp, 24, "bmp"}, {ifGif, 0, "gif"}};
+    for (const auto& c : cases) {
+        const QByteArray data = EncodeImage(Gradient(13, 7), c.f, c.option);
+        const TImageHeader h = ProbeImageData(data);
+        EXPECT_EQ(h.Size, QSize(13, 7)) << c.format;
+        EXPECT_EQ(h.Format, QByteArray(c.format));
+        const QString file = Path(QStringLiteral("p_%1_%2").arg(QLatin1String(c.format)).arg(c.option));
+        ASSERT_TRUE(WriteRaw(file, data));
+        EXPECT_EQ(ProbeImageFile(file).Size, QSize(13, 7)) << c.format;
+    }
+    // Only the header is read: a JPEG cut after its header still gives its size.
+    const QByteArray jpeg = EncodeImage(Gradient(640, 480), ifJpg, 90);
+    ASSERT_GT(jpeg.size(), 4000);
+    ASSERT_TRUE(WriteRaw(Path(QStringLiteral("cut.jpg")), jpeg.left(2000)));
+    EXPECT_EQ(ProbeImageFile(Path(QStringLiteral("cut.jpg"))).Size, QSize(640, 480));
+
+    ASSERT_TRUE(WriteRaw(Path(QStringLiteral("junk.bin")), QByteArray("not a picture at all")));
+    EXPECT_THROW(ProbeImageFile(Path(QStringLiteral("junk.bin"))), EReadError);
+    EXPECT_THROW(ProbeImageData(QByteArray("not a picture at all")), EReadError);
+    EXPECT_THROW(ProbeImageFile(Path(QStringLiteral("missing.png"))), EFileError);
+}
+
+// Opaque pictures are decoded straight into the bitmap; the pixels equal
+// those of Qt's own decoding converted the general way.
+TEST_F(ImageFilesTest, DirectDecodingGivesTheSamePixels) {
+    for (TImageFormat f : {ifJpg, ifPng}) {
+        const QByteArray data = EncodeImage(Gradient(61, 33), f, f == ifJpg ? 85 : 0);
+        const TDecodedImage d = DecodeImageData(data);
+        EXPECT_EQ(d.Bitmap, TBitmap32::FromImage(QImage::fromData(data))) << int(f);
+        EXPECT_FALSE(d.HasAlpha);
+        EXPECT_EQ(d.BitsPerPixel, 24);
+    }
+}
