@@ -3,6 +3,7 @@
 #include "app/ImageViewWidget.h"
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "document/LineShapeSteps.h"
 #include "document/ShapeList.h"
 
 #include <QCursor>
@@ -130,7 +131,7 @@ TToolController::TToolController(TImageViewWidget* View, QObject* Parent) : QObj
 }
 
 bool TToolController::ToolIsWorking(TShapeType t) {
-    return In(t, {shNone, shRectangle, shEllipse, shHLRect, shZoom, shHand});
+    return In(t, {shNone, shRectangle, shEllipse, shHLRect, shZoom, shHand, shArrow, shLines, shLine});
 }
 
 void TToolController::SelectTool(TShapeType Tool) {
@@ -205,6 +206,7 @@ void TToolController::MouseDown(const TViewMouse& M) {
             if (left && mayStart && FDoc->CreateShape(FShapeType)) {
                 FX2 = FX;
                 FY2 = FY;
+                LineShapePressed(*FDoc, FX, FY);
             }
         }
     }
@@ -305,7 +307,9 @@ void TToolController::MouseUp(const TViewMouse& M) {
         if (FDoc->FShapeCreating) {
             // Objects no bigger than 2 pixels both ways were clicks.
             const bool tiny = std::abs(p.x() - FX) <= 2 && std::abs(p.y() - FY) <= 2;
-            FDoc->CreateShapeOver(tiny);
+            // A pencil stroke is kept by its points, not by its size.
+            const int lines = LineShapeDiscard(*FDoc);
+            FDoc->CreateShapeOver(lines >= 0 ? lines == 1 : tiny);
         } else if (FShapeMoved) {
             FDoc->MoveShapesOver(FX2 - FX, FY2 - FY);
         } else if (FShapeType == shNone && !FPressCtl && FDoc->FShapeId >= 0) {

@@ -18,6 +18,12 @@ void LineShapeCreated(const TImageDraw& Doc, const TRow& Row, TImgShape& Shape);
 // Shift held, kept horizontal or vertical); a polyline appends (X2, Y2).
 // False for other kinds.
 bool LineShapeDrawn(const TImageDraw& Doc, TImgShape& Shape, int X1, int Y1, int X2, int Y2);
+// The press that starts a polyline records its first point.
+void LineShapePressed(TImageDraw& Doc, int X, int Y);
+// At release: 1 when the polyline being drawn is to be discarded (the nib
+// pens, styles 2 and 3, draw nothing with fewer than two points), 0 when it
+// is kept, -1 when the object being drawn is not a polyline.
+int LineShapeDiscard(const TImageDraw& Doc);
 // A recorded polyline ends: thinned when smoothing is on.
 void LineShapeFinished(const TImageDraw& Doc, TImgShape& Shape);
 // The property keys of arrows and lines ("ArrowType"); false when the key

@@ -121,6 +121,16 @@ bool LineShapeDrawn(const TImageDraw& Doc, TImgShape& Shape, int X1, int Y1, int
     return false;
 }
 
+void LineShapePressed(TImageDraw& Doc, int X, int Y) {
+    if (auto* p = dynamic_cast<TImgLines*>(Doc.FCurrentShape); p && Doc.FShapeCreating) p->AddNewPoint(X, Y);
+}
+
+int LineShapeDiscard(const TImageDraw& Doc) {
+    const auto* p = dynamic_cast<const TImgLines*>(Doc.FCurrentShape);
+    if (!p || !Doc.FShapeCreating) return -1;
+    return p->StyleId() >= 2 && p->PointsCount() < 2 ? 1 : 0;
+}
+
 void LineShapeFinished(const TImageDraw& Doc, TImgShape& Shape) {
     auto* p = dynamic_cast<TImgLines*>(&Shape);
     if (!p) return;
