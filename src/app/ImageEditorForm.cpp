@@ -4,6 +4,7 @@
 #include "app/EditorCommands.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
+#include "app/LineToolPanels.h"
 #include "app/Language.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
@@ -406,13 +407,18 @@ QWidget* TfrmImageEditor::BuildTop() {
         // Property editing is later work: visible by the tool's rules.
         b->setEnabled(false);
     }
-    for (const char* n : {"pnlPropPencil", "pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
-                          "pnlPropPolygon", "pnlPropBrush", "pnlPropArrow"}) {
+    for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
+                          "pnlPropPolygon", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
         props->layout()->addWidget(p);
     }
+    auto* linePanels = new TLineToolPanels(props);
+    props->layout()->addWidget(linePanels->PencilPanel());
+    props->layout()->addWidget(linePanels->ArrowPanel());
+    linePanels->Document = [this] { return Document(); };
+    linePanels->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
     h->addStretch(1);
 
     connect(top->findChild<QToolButton*>(QStringLiteral("sbNew")), &QToolButton::clicked, this,
@@ -530,6 +536,7 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     if (FImage->width() < Doc->Width() || FImage->height() < Doc->Height()) FViewCtl->FitToWindow();
     else FViewCtl->SetZoom(100);
     RefreshIdle();
+    if (auto* lp = findChild<TLineToolPanels*>()) lp->DocumentChanged(Doc);
 }
 
 void TfrmImageEditor::ShowObjectInfo() {
@@ -626,6 +633,7 @@ void TfrmImageEditor::ShowToolProperties() {
     show("pnlPropBrush", p.PropBrush);
     show("pnlPropGradient", p.PropGradient);
     show("pnlPropArrow", p.PropArrow);
+    if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
     FPending = false;
 }
 
