@@ -9,6 +9,7 @@
 // and inflation is capped, so a damaged or foreign file raises EReadError
 // and never reads outside its data.
 
+#include "document/NamedSelections.h"
 #include "gfx/Bitmap32.h"
 #include "tables/KrDataTable.h"
 
@@ -69,17 +70,5 @@ int UpgradeObjectRows(TDataTable& DT, int Version);
 // to "name.ext.ravk", then "name.ext.ravk" to "name.ext.vtda". Nothing is
 // ever overwritten: a move whose target exists is not done.
 void MigrateOldProjectNames(const QString& ImageFile);
-
-// Saved selections: one row per name, 8 cells (name, rectangles as
-// left.top.right.bottom... joined by '.', anti-aliasing, feather amount).
-// An existing row with the name (ignoring case) gets new cells 1 to 3.
-void StoreSelectionRow(TDataTable& SelectionDT, const QString& Name, const std::vector<QRect>& Rects,
-                       bool Antialiasing, int FeatherAmount);
-// The row named Name (ignoring case), or -1.
-int FindSelectionRow(const TDataTable& SelectionDT, const QString& Name);
-// Rectangles of a stored region text: whole groups of four integers; a text
-// with anything else gives no rectangles.
-std::vector<QRect> ParseSelectionRects(const QString& Text);
-QString SelectionRectsText(const std::vector<QRect>& Rects);
 
 } // namespace varnoti
