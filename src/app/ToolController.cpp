@@ -131,6 +131,7 @@ TToolController::TToolController(TImageViewWidget* View, QObject* Parent) : QObj
 }
 
 bool TToolController::ToolIsWorking(TShapeType t) {
+    if (t == shText || t == shCallout) return true;
     return In(t, {shNone, shRectangle, shEllipse, shHLRect, shZoom, shHand, shArrow, shLines, shLine});
 }
 
