@@ -234,7 +234,7 @@ void TTextPanel::ApplyAlignment(int A) {
     sbAlignCenter->setChecked(A == 1);
     sbAlignRight->setChecked(A == 2);
     FPending = old;
-    Apply("Alignment", A, ObjCell::Alignment);
+    Apply("Alignment", A, -1);
 }
 
 void TTextPanel::MoveClamped(QPoint P) {

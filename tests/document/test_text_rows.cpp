@@ -346,3 +346,44 @@ TEST(TextDocument, UndoAndRedoOfTextEdits) {
     t.Doc.Undo();
     EXPECT_EQ(t.Doc.ShapeRowCount(), 0);
 }
+
+TEST(TextRows, DamagedRowsReadAndPaintSafely) {
+    TDocFixture f(BlankSource(160, 120));
+    auto base = Made(f.Doc, 5, shCallout, 1, QRect(30, 25, 90, 60), QStringLiteral("x"));
+    TRow good;
+    WriteShapeRow(*base, good);
+    struct TDamage { int Cell; const char* Text; };
+    const TDamage damages[] = {
+        {ObjCell::StyleId, "99"},          {ObjCell::StyleId, "-3"},
+        {ObjCell::FontSize, "0"},          {ObjCell::FontSize, "-40"},
+        {ObjCell::FontSize, "2147483647"}, {ObjCell::PointsZone, "42"},
+        {ObjCell::PointsZone, "-1"},       {ObjCell::TextPoints, "1.2.3.4.5.6.7.8.9.10"},
+        {ObjCell::TextPoints, ".."},       {ObjCell::Alignment, "7"},
+        {ObjCell::Layout, "-9"},           {ObjCell::FontStrokeWidth, "-5"},
+        {ObjCell::TextGradientMode, "4"},  {ObjCell::TextGradientFillMode, "77"},
+        {ObjCell::Right, "30"},            {ObjCell::FontName, ""},
+    };
+    for (const TDamage& d : damages) {
+        SCOPED_TRACE(testing::Message() << d.Cell << " = " << d.Text);
+        TRow row;
+        row.CopyFrom(good);
+        SetRowText(row, d.Cell, QString::fromLatin1(d.Text));
+        auto s = ReadShapeRow(&f.Doc, row);
+        ASSERT_NE(s, nullptr);
+        auto* t = static_cast<TImgText*>(s.get());
+        EXPECT_GE(t->PointsZone(), 0);
+        EXPECT_LE(t->PointsZone(), 8);
+        TBitmap32 b(160, 120, clWhite32);
+        t->Draw(&b);
+        t->Select();
+        t->CalcControlPoints();
+        t->DrawControlPoint(&b);
+        EXPECT_FALSE(t->PtInShape(-1000, -1000));
+    }
+    // A short row (70 cells) has no text cells beyond it: it still reads.
+    TRow shortRow;
+    for (int i = 0; i < 40; ++i) shortRow.AddItem(good.Items(i)->RawText());
+    auto s = ReadShapeRow(&f.Doc, shortRow);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(static_cast<TImgText*>(s.get())->Text().isEmpty());
+}
