@@ -1,9 +1,15 @@
 #!/bin/bash
 # Start-up time of the editor: from process start to the first painted
-# window, with a 12-megapixel picture (4000 x 3000). The program prints the
-# wall-clock time of its first paint and quits when VARNOTI_QUIT_AFTER_FIRST_PAINT
-# is set. Runs under Xvfb when available, else on Qt's offscreen platform.
+# window, with a 12-megapixel picture (4000 x 3000), next to two desktop
+# peers opening the same picture in the same run: KolourPaint and ksnip
+# (installed with apt when missing and allowed). Every program is timed
+# from its start to its first mapped window (polled with xdotool); ours also
+# reports its first paint itself (VARNOTI_QUIT_AFTER_FIRST_PAINT).
+# Runs under Xvfb; without it only our first paint on Qt's offscreen
+# platform is measured.
 # Usage: bench_startup.sh [VARNOTI [E2E_CHECK [RUNS]]]
+#   VARNOTI_BENCH_NO_PEERS=1  skip the peers
+#   VARNOTI_BENCH_NO_INSTALL=1  never install the peers
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VARNOTI=${1:-$root/build/window/src/app/varnoti}
@@ -13,24 +19,130 @@ WORK=$(mktemp -d)
 mkdir -p "$WORK/run"
 chmod 700 "$WORK/run"
 export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/share" XDG_CONFIG_HOME="$WORK/config"
-export VARNOTI_DATA_DIR="$WORK/data" VARNOTI_QUIT_AFTER_FIRST_PAINT=1 ASAN_OPTIONS=detect_leaks=0
+export XDG_CACHE_HOME="$WORK/cache" VARNOTI_DATA_DIR="$WORK/data" ASAN_OPTIONS=detect_leaks=0
 PIDS=()
-trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$WORK"' EXIT
-if command -v Xvfb >/dev/null; then
+cleanup() {
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+
+have_x=0
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     exec 3>"$WORK/display"
     Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
     PIDS+=($!)
     for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -1 "$WORK/display")" QT_QPA_PLATFORM=xcb
+    have_x=1
+    # A window manager maps windows as a desktop does.
+    if command -v openbox >/dev/null; then
+        openbox >/dev/null 2>&1 &
+        PIDS+=($!)
+        sleep 0.5
+    fi
 else
     export QT_QPA_PLATFORM=offscreen
 fi
+
 "$CHECK" make "$WORK/big.png" 4000 3000 || exit 1
+
+# Milliseconds from launching "$@" to its first visible window; the program
+# is then ended. Empty when no window showed within 30 s.
+time_to_window() {
+    local t0 pid t1=""
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 6000); do
+        if xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+            t1=$(date +%s%N)
+            break
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.005
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [ -n "$t1" ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }'
+}
+
+# Median of the numbers given.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# ---- ours: first paint as reported by the program
+export VARNOTI_QUIT_AFTER_FIRST_PAINT=1
 # One run to create the data folder (first-run work is not start-up time).
 "$VARNOTI" "$WORK/big.png" >/dev/null 2>&1
+paints=()
 for i in $(seq "$RUNS"); do
     t0=$(date +%s%N)
     line=$("$VARNOTI" "$WORK/big.png" 2>/dev/null | grep first-paint-epoch-ms)
     [ -n "$line" ] || { echo "run $i: no paint reported"; continue; }
-    awk -v t0="$t0" -v i="$i" '{ printf "run %d: first paint after %.1f ms\n", i, $2 - t0 / 1e6 }' <<<"$line"
+    ms=$(awk -v t0="$t0" '{ printf "%.1f", $2 - t0 / 1e6 }' <<<"$line")
+    echo "varnoti run $i: first paint after $ms ms"
+    paints+=("$ms")
 done
+unset VARNOTI_QUIT_AFTER_FIRST_PAINT
+[ ${#paints[@]} -gt 0 ] && echo "varnoti first paint, median: $(median "${paints[@]}") ms"
+
+[ "$have_x" = 1 ] || exit 0
+
+# ---- every program to its first mapped window
+declare -A medians
+measure() {
+    local name=$1
+    shift
+    local times=() t
+    time_to_window "$@" >/dev/null # warm-up: first-run dialogs, caches
+    for i in $(seq "$RUNS"); do
+        t=$(time_to_window "$@")
+        if [ -z "$t" ]; then
+            echo "$name run $i: no window"
+            continue
+        fi
+        echo "$name run $i: first window after $t ms"
+        times+=("$t")
+    done
+    [ ${#times[@]} -gt 0 ] && medians[$name]=$(median "${times[@]}")
+}
+
+measure varnoti "$VARNOTI" "$WORK/big.png"
+
+if [ "${VARNOTI_BENCH_NO_PEERS:-0}" != 1 ]; then
+    if ! command -v kolourpaint >/dev/null || ! command -v ksnip >/dev/null; then
+        if [ "${VARNOTI_BENCH_NO_INSTALL:-0}" != 1 ]; then
+            sudo_cmd=""
+            [ "$(id -u)" = 0 ] || sudo_cmd="sudo -n"
+            $sudo_cmd apt-get install -y --no-install-recommends kolourpaint ksnip >/dev/null 2>&1 ||
+                { $sudo_cmd apt-get update >/dev/null 2>&1 &&
+                    $sudo_cmd apt-get install -y --no-install-recommends kolourpaint ksnip >/dev/null 2>&1; }
+        fi
+    fi
+    if command -v kolourpaint >/dev/null; then
+        measure kolourpaint kolourpaint "$WORK/big.png"
+    else
+        echo "kolourpaint: not installed"
+    fi
+    if command -v ksnip >/dev/null; then
+        # ksnip opens a picture in its editor with --edit.
+        measure ksnip ksnip --edit "$WORK/big.png"
+    else
+        echo "ksnip: not installed"
+    fi
+fi
+
+echo "---- medians, start to first mapped window, 4000 x 3000 picture"
+for n in varnoti kolourpaint ksnip; do
+    [ -n "${medians[$n]:-}" ] && echo "$n: ${medians[$n]} ms"
+done
+if [ -n "${medians[varnoti]:-}" ]; then
+    for n in kolourpaint ksnip; do
+        [ -n "${medians[$n]:-}" ] &&
+            awk -v a="${medians[varnoti]}" -v b="${medians[$n]}" -v n="$n" \
+                'BEGIN { printf "varnoti / %s: %.2f\n", n, a / b }'
+    done
+fi
+exit 0

@@ -1,6 +1,7 @@
 #include "app/ImageEditorForm.h"
 
 #include "app/ApplyLanguage.h"
+#include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
@@ -260,6 +261,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FIdle.start();
 
     setAcceptDrops(true);
+    ApplyConfigCodePage(ConfigTable.get());
     // A skin named by the environment (screenshots of every skin).
     if (ConfigTable && qEnvironmentVariableIsSet("VARNOTI_SKIN"))
         ApplySkin(*ConfigTable, qEnvironmentVariable("VARNOTI_SKIN"));
@@ -536,6 +538,7 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     if (FImage->width() < Doc->Width() || FImage->height() < Doc->Height()) FViewCtl->FitToWindow();
     else FViewCtl->SetZoom(100);
     RefreshIdle();
+    ShowDocumentMessage(this, statusBar(), *Doc, ProductTitle);
     if (auto* lp = findChild<TLineToolPanels*>()) lp->DocumentChanged(Doc);
 }
 

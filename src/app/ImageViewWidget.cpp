@@ -136,7 +136,11 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
     }
     if (FLayerPainter) {
         if (FLayer.Width() != width() || FLayer.Height() != height()) FLayer.SetSize(width(), height());
-        FLayer.Clear(0);
+        // Only the part being shown is cleared: what the painter puts
+        // elsewhere lands on pixels nobody shows before they are cleared
+        // again, and a drag step repaints a small area of a large view.
+        const QRect c = clip.intersected(rect());
+        FLayer.FillRectS(c, 0);
         FLayerPainter(FLayer);
         p.drawImage(clip, FLayer.View(), clip);
     }
