@@ -153,6 +153,38 @@ int TImgText::EffectExtraLength() const {
     return GetMaxLengthOfOutPoint();
 }
 
+QRect TImgText::PaintedBounds() const {
+    QRect area = TImgShape::PaintedBounds();
+    QRectF body = FramePath().boundingRect();
+    const QPainterPath g = GlyphPath();
+    if (!g.isEmpty()) body |= g.boundingRect();
+    if (!body.isValid()) return area;
+    // Outline and stroke widths with their mitred joins (limit 10 half
+    // widths: sharp corners of explosions, stars and glyphs), smoothing.
+    const double m = 5.0 * std::clamp(FOutWidth, 0, 10000) + 5.0 * std::clamp(FFontStrokeWidth, 0, 10000) + 4;
+    body.adjust(-m, -m, m, m);
+    QTransform t;
+    if (FAngle != 0) {
+        t.translate(FCenterPoint.x(), FCenterPoint.y());
+        t.rotate(-FAngle);
+        t.translate(-FCenterPoint.x(), -FCenterPoint.y());
+    }
+    const QRectF r = t.mapRect(body);
+    // Far beyond any picture: a damaged row; the base area then stands.
+    if (!std::isfinite(r.left()) || std::abs(r.left()) > 1e9 || std::abs(r.right()) > 1e9 ||
+        std::abs(r.top()) > 1e9 || std::abs(r.bottom()) > 1e9)
+        return area;
+    return area | r.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+QRect TImgText::ControlBounds() const {
+    QRect area = TImgShape::ControlBounds();
+    if (!FSelected) return area;
+    for (size_t i = 0; i < FStyleCtrRect.size(); ++i)
+        if (!FStyleCtrRect[i].isEmpty()) area |= FStyleCtrRect[i].adjusted(-2, -2, 2, 2);
+    return area;
+}
+
 QString TImgText::GetPoints() const {
     if (!IsCallout() || CalloutPointsFixed(FStyleId)) return QString();
     QStringList items;

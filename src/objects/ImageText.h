@@ -31,6 +31,11 @@ public:
     void CalcPoints(bool IsForceCalc) override;
     void CalcControlPoints() override;
     int EffectExtraLength() const override;
+    // Balloons and long texts may paint beyond the box (cloud lobes, curved
+    // arrows, text that does not fit); style-point handles may lie beyond
+    // the box handles.
+    QRect PaintedBounds() const override;
+    QRect ControlBounds() const override;
 
     // The star's points (style 11).
     void CalcAutoPoints(bool IsForceCalc);

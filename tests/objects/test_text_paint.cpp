@@ -261,6 +261,41 @@ TEST(TextPaint, VerticalTextObjectPaintsColumns) {
     EXPECT_EQ(CountPixels(host.FBitmap, red, QRect(0, 0, 150, 200)), 0);
 }
 
+TEST(TextPaint, PaintedBoundsHoldEveryPaintedPixel) {
+    for (TShapeType type : {shText, shCallout}) {
+        const int styles = type == shText ? TextFrameStyleCount : CalloutStyleCount;
+        for (int style = 0; style < styles; ++style) {
+            for (float angle : {0.0f, 30.0f}) {
+                SCOPED_TRACE(testing::Message() << int(type) << " style " << style << " angle " << angle);
+                TTestHost host(400, 300);
+                TBitmap32 target(400, 300, 0);
+                // A text much longer than the box spills out of it.
+                auto t = MakeText(host, type, style, QRect(120, 90, 150, 90),
+                                  QStringLiteral("WWWWWWWWWWWWWWWW\nWWWWWWWWWWWWWWWW\nW\nW\nW\nW"));
+                t->SetIsFill(true);
+                t->SetIsOutline(true);
+                t->SetOutWidth(6);
+                t->SetAngle(angle);
+                t->Select();
+                t->CalcControlPoints();
+                t->Draw(&target);
+                QRect ink;
+                for (int y = 0; y < target.Height(); ++y)
+                    for (int x = 0; x < target.Width(); ++x)
+                        if (AlphaComponent(target.Pixel(x, y)) != 0) ink |= QRect(x, y, 1, 1);
+                ASSERT_FALSE(ink.isEmpty());
+                EXPECT_TRUE(t->PaintedBounds().contains(ink));
+                // The text reaches beyond the box itself.
+                EXPECT_FALSE(t->RotateRect().adjusted(-6, -6, 6, 6).contains(ink));
+                // Handles of the style points lie inside the control bounds.
+                t->DrawControlPoint(&host.FBitmap);
+                for (const QRect& r : t->StyleCtrRects())
+                    if (!r.isEmpty()) EXPECT_TRUE(t->ControlBounds().contains(r));
+            }
+        }
+    }
+}
+
 // Not a check of numbers: a picture of every style for a person to look at.
 TEST(TextSheet, EveryFrameAndBalloonStyleRenders) {
     const int cellW = 240, cellH = 170;
