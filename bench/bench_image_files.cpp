@@ -1,8 +1,13 @@
 // Picture files: decoding and encoding a 24-megapixel photo-like picture as
-// PNG and JPEG (through Qt's codecs), and as a 32-bit BMP through our own
-// codec (the form project files keep their layers in).
+// PNG (our encoder; also on one thread and through Qt's writer for
+// comparison) and JPEG (through Qt's codecs), and as a 32-bit BMP through our
+// own codec (the form project files keep their layers in).
 #include "gfx/BmpCodec.h"
 #include "gfx/ImageFiles.h"
+#include "gfx/PngWriter.h"
+
+#include <QBuffer>
+#include <QImageWriter>
 
 #include <QCoreApplication>
 
@@ -47,6 +52,30 @@ void BM_EncodePng24MP(benchmark::State& state) {
     Pixels(state);
 }
 
+// Our encoder with a given number of threads (0: all cores).
+void BM_EncodePngThreads24MP(benchmark::State& state) {
+    TPngWriteOptions o;
+    o.Threads = int(state.range(0));
+    int64_t size = 0;
+    for (auto _ : state) size = EncodePng(Picture(), o).size();
+    state.counters["MB"] = double(size) / 1e6;
+    Pixels(state);
+}
+
+// The platform's PNG writer at its default level, as the editor used before.
+void BM_EncodePngQt24MP(benchmark::State& state) {
+    int64_t size = 0;
+    for (auto _ : state) {
+        QByteArray out;
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        QImageWriter(&buf, "png").write(Picture().View().convertToFormat(QImage::Format_RGB888));
+        size = out.size();
+    }
+    state.counters["MB"] = double(size) / 1e6;
+    Pixels(state);
+}
+
 void BM_DecodePng24MP(benchmark::State& state) {
     const QByteArray data = EncodeImage(Picture(), ifPng, 0);
     for (auto _ : state) benchmark::DoNotOptimize(DecodeImageData(data).Bitmap.Bits());
@@ -80,7 +109,9 @@ void BM_DecodeBmp32_24MP(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_EncodePng24MP)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EncodePng24MP)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_EncodePngThreads24MP)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EncodePngQt24MP)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DecodePng24MP)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EncodeJpeg24MP)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecodeJpeg24MP)->Unit(benchmark::kMillisecond)->Iterations(3);
