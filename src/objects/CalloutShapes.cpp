@@ -326,6 +326,21 @@ QPainterPath CalloutPath(int Style, const QRect& B, const std::vector<QPoint>& P
     return path;
 }
 
+QRectF GrowEllipseToCover(const QRectF& Rect, const QPointF& Point) {
+    QRectF r = Rect;
+    if (!std::isfinite(Point.x()) || !std::isfinite(Point.y())) return r;
+    // Bounded: a point a million pixels away is a damaged record.
+    for (int step = 0; step < 100000; ++step) {
+        const double w = r.width() / 2, h = r.height() / 2;
+        if (w > 0 && h > 0) {
+            const double dx = (Point.x() - r.center().x()) / w, dy = (Point.y() - r.center().y()) / h;
+            if (dx * dx + dy * dy <= 1) break;
+        }
+        r.adjust(-10, -10, 10, 10);
+    }
+    return r;
+}
+
 QRectF CalloutTextRect(int Style, const QRect& B, const std::vector<QPoint>& P) {
     const double X = B.x(), Y = B.y(), W = B.width(), H = B.height();
     switch (Style) {

@@ -95,6 +95,9 @@ QPainterPath CalloutPath(int Style, const QRect& Box, const std::vector<QPoint>&
 QPainterPath CalloutFoldPath(const QRect& Box, const QPoint& P0);
 // The ten outline points of the curved arrows (styles 6 and 7).
 std::vector<QPoint> CurvedArrowPoints(int Style, const QRect& Box, const QPoint& P0, const QPoint& P1);
+// A radial gradient's rectangle grown by 10 pixels on every side at a time
+// until its inscribed ellipse also holds Point (a balloon's pointer tip).
+QRectF GrowEllipseToCover(const QRectF& Rect, const QPointF& Point);
 // Where the text of a balloon is laid out.
 QRectF CalloutTextRect(int Style, const QRect& Box, const std::vector<QPoint>& P);
 

@@ -482,7 +482,36 @@ void TImgText::Draw(TBitmap32* ToBitmap) {
     } restore{FBypassDrawCache, oldBypass};
     DrawThroughCache(target, [&](TBitmap32& t) {
         const QPainterPath frame = FramePath();
-        PaintClosedPath(t, frame, aa);
+        // A radial fill of a balloon whose pointer leaves the box reaches
+        // out to the tip: filled here, the recipe then adds the outline.
+        const bool pointer = IsCallout() && (FStyleId == 1 || FStyleId == 8 || FStyleId == 9) && !FPoints.empty();
+        const QPoint tip = pointer ? FPoints[FStyleId == 8 ? 0 : std::min<size_t>(1, FPoints.size() - 1)] : QPoint();
+        if (pointer && FDrawMode2 == 0 && FGradientMode >= 0 && FGradientFillMode == 2 && !FRect.contains(tip)) {
+            UpdateGradientStops();
+            if (!FGradientStops.empty()) {
+                TPainter32 p(t);
+                p.SetTransform(PaintTransform(aa));
+                p.SetAntialias(aa);
+                const QRectF r = GrowEllipseToCover(RadialGradientRect(FRect, FCenterPoint), QPointF(tip));
+                p.FillPath(frame, TBrush32::RadialGradient(r, FGradientStops, FGradientGammaCorrected));
+            }
+            const int oldMode = FGradientMode;
+            const bool oldFill = FIsFill;
+            FGradientMode = -1;
+            FIsFill = false;
+            struct TBack {
+                TImgText* S;
+                int Mode;
+                bool Fill;
+                ~TBack() {
+                    S->FGradientMode = Mode;
+                    S->FIsFill = Fill;
+                }
+            } back{this, oldMode, oldFill};
+            PaintClosedPath(t, frame, aa);
+        } else {
+            PaintClosedPath(t, frame, aa);
+        }
         if (FDrawMode2 >= 1) return;
         if (IsCallout() && FStyleId == 0 && FIsOutline && FOutWidth > 0 && !FPoints.empty()) {
             TPainter32 p(t);

@@ -455,3 +455,19 @@ TEST(TextHitTest, BoxAndPointerTriangle) {
     EXPECT_TRUE(r.PtInShape(50, 50));
     EXPECT_FALSE(r.PtInShape(95, 10));
 }
+
+TEST(CalloutShapesPaths, RadialEllipseGrowsInTenPixelStepsToTheTip) {
+    const QRectF start(100, 80, 200, 100);
+    // Already inside: unchanged.
+    EXPECT_EQ(GrowEllipseToCover(start, QPointF(200, 130)), start);
+    const QPointF tip(210, 260);
+    const QRectF r = GrowEllipseToCover(start, tip);
+    const auto inside = [&tip](const QRectF& e) {
+        const double dx = (tip.x() - e.center().x()) / (e.width() / 2), dy = (tip.y() - e.center().y()) / (e.height() / 2);
+        return dx * dx + dy * dy <= 1;
+    };
+    EXPECT_TRUE(inside(r));
+    EXPECT_FALSE(inside(r.adjusted(10, 10, -10, -10)));
+    EXPECT_EQ(r.center(), start.center());
+    EXPECT_EQ(int(r.width() - start.width()) % 20, 0);
+}
