@@ -335,6 +335,14 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
             pos += static_cast<qsizetype>(len);
             return b;
         };
+        // Blocks only read in here are looked at in place instead of copied
+        // (Data outlives them).
+        auto viewBlock = [&](int64_t len, const char* what) {
+            if (len > end - pos) Damaged(QStringLiteral("the %1 block does not fit the file").arg(QLatin1String(what)));
+            const QByteArray b = QByteArray::fromRawData(Data.constData() + pos, static_cast<qsizetype>(len));
+            pos += static_cast<qsizetype>(len);
+            return b;
+        };
         const bool keptFile = !RowText(props, DocProp::OriBmpFileName).isEmpty();
         QByteArray oriFileBytes;
         TBitmap32 ori;
@@ -349,7 +357,7 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
                 ori = BmpStreamToLayer(Parked ? a : InflateCapped(a, MaxLayerStreamSize()));
             }
         }
-        const QByteArray b = takeBlock(LengthCell(props, DocProp::SrcBmpLength, "background"), "background");
+        const QByteArray b = viewBlock(LengthCell(props, DocProp::SrcBmpLength, "background"), "background");
         TBitmap32 src = Parked ? BmpStreamToLayer(b) : InflateLayer(b);
         if (src.Empty()) Damaged(QStringLiteral("the background is missing"));
 
@@ -358,7 +366,7 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
             const TRow& row = *dt->Items(i);
             if (RowInt(row, ObjCell::ShapeType) != shSmall) continue;
             pictures[static_cast<size_t>(i)] =
-                takeBlock(LengthCell(row, ObjCell::SmallPixelLength, "picture object"), "picture object");
+                viewBlock(LengthCell(row, ObjCell::SmallPixelLength, "picture object"), "picture object");
         }
 
         // A selection belongs to the session: a parked document keeps it,
