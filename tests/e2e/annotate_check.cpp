@@ -1,0 +1,115 @@
+// Helper of the annotation end-to-end test.
+//   annotate_check objects FILE        prints the objects of FILE's project,
+//                                      one per line: "arrow L T R B" or
+//                                      "callout L T R B <text>"
+//   annotate_check painted FILE X1 Y1 X2 Y2
+//                                      checks that the saved picture FILE is
+//                                      painted along the segment (the arrow)
+//   annotate_check same A B            checks that two pictures have the same
+//                                      size and nearly the same pixels
+#include "document/ImageDraw.h"
+#include "gfx/ImageFiles.h"
+#include "objects/ImageLine.h"
+#include "objects/ImageText.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace varnoti;
+
+namespace {
+constexpr TColor32 kGrey = 0xFF808080u;
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "annotate_check: %s\n", what);
+    return 1;
+}
+
+int Channel(TColor32 c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+int Objects(const QString& file) {
+    TDecodedImage img = DecodeImageFile(file);
+    if (img.Bitmap.Width() == 0) return Fail("cannot read the picture");
+    TNullImageView view;
+    TImageDrawSource s;
+    s.ImageFile = file;
+    s.B32 = &img.Bitmap;
+    TImageDraw doc(&view, s);
+    doc.InitBitmap();
+    if (!doc.FMsgString.isEmpty()) std::fprintf(stderr, "message: %s\n", doc.FMsgString.toUtf8().constData());
+    for (int i = 0; i < doc.ShapeRowCount(); ++i) {
+        TImgShape* shape = doc.ShapeAt(i);
+        if (!shape) {
+            std::printf("none\n");
+            continue;
+        }
+        const QRect b = shape->SRect();
+        const char* kind = shape->ShapeType() == shArrow     ? "arrow"
+                           : shape->ShapeType() == shCallout ? "callout"
+                           : shape->ShapeType() == shText    ? "text"
+                                                             : "other";
+        std::printf("%s %d %d %d %d", kind, b.left(), b.top(), b.right(), b.bottom());
+        if (const auto* t = dynamic_cast<const TImgText*>(shape)) {
+            // One line per object: line breaks are shown as "\n".
+            QString text = t->Text();
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(u'\n', QStringLiteral("\\n"));
+            std::printf(" %s", text.toUtf8().constData());
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
+int Painted(const QString& file, int x1, int y1, int x2, int y2) {
+    TDecodedImage img = DecodeImageFile(file);
+    const TBitmap32& p = img.Bitmap;
+    if (p.Width() == 0) return Fail("cannot read the picture");
+    // The middle 60 % of the segment: the shaft, away from the head and tail.
+    int hits = 0, total = 0;
+    for (int i = 20; i <= 80; i += 4) {
+        const int x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
+        bool painted = false;
+        for (int dy = -3; dy <= 3 && !painted; ++dy)
+            for (int dx = -3; dx <= 3 && !painted; ++dx)
+                painted = p.Pixel(x + dx, y + dy) != kGrey;
+        hits += painted;
+        ++total;
+    }
+    std::printf("shaft painted at %d of %d samples\n", hits, total);
+    return hits == total ? 0 : Fail("the arrow is not where it was dragged");
+}
+
+int Same(const QString& a, const QString& b) {
+    TDecodedImage ia = DecodeImageFile(a), ib = DecodeImageFile(b);
+    const TBitmap32 &pa = ia.Bitmap, &pb = ib.Bitmap;
+    if (pa.Width() == 0 || pa.Width() != pb.Width() || pa.Height() != pb.Height())
+        return Fail("the pictures differ in size");
+    int64_t off = 0;
+    int worst = 0;
+    for (int y = 0; y < pa.Height(); ++y)
+        for (int x = 0; x < pa.Width(); ++x) {
+            const TColor32 ca = pa.Pixel(x, y), cb = pb.Pixel(x, y);
+            int d = 0;
+            for (int sh : {0, 8, 16, 24}) d = std::max(d, std::abs(Channel(ca, sh) - Channel(cb, sh)));
+            worst = std::max(worst, d);
+            off += d > 2;
+        }
+    std::printf("pixels differing by more than 2: %lld, largest difference %d\n", static_cast<long long>(off), worst);
+    // Text rendering may differ by a hair between a window and a headless
+    // run; the pictures must otherwise agree.
+    return off * 1000 <= int64_t(pa.Width()) * pa.Height() ? 0 : Fail("the pictures differ");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QByteArray cmd = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (cmd == "objects" && argc == 3) return Objects(QString::fromLocal8Bit(argv[2]));
+    if (cmd == "painted" && argc == 7)
+        return Painted(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                       std::atoi(argv[6]));
+    if (cmd == "same" && argc == 4) return Same(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B");
+}
