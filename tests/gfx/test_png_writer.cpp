@@ -177,6 +177,17 @@ TEST(PngWriter, PixelsComeBackForEverySizeAndChunking) {
             }
 }
 
+// A picture of a few megapixels with the default chunking: several pieces,
+// still one stream, and the pixels back exactly.
+TEST(PngWriter, LargePictureWithDefaultChunks) {
+    const TBitmap32 src = Noisy(2001, 1200, false, 99);
+    const QByteArray png = EncodePng(src);
+    const TParsedPng p = Parse(png);
+    ASSERT_TRUE(p.Ok) << p.Error.toStdString();
+    EXPECT_GT(p.IdatCount, 3);
+    EXPECT_EQ(DecodeImageData(png).Bitmap, src);
+}
+
 TEST(PngWriter, SmallChunksGiveManyIdatsOfOneStream) {
     const TBitmap32 src = Noisy(100, 90, false, 3);
     const TParsedPng p = Parse(EncodePng(src, Opts(false, 301 * 4)));
