@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -179,7 +180,9 @@ QByteArray EncodePng(const TBitmap32& Bitmap, const TPngWriteOptions& Options) {
     if (uint64_t(rowLen) * uint64_t(h) > (uint64_t(1) << 32))
         throw EFileError(QStringLiteral("The picture is too large for a PNG file"));
 
-    const size_t rowsPerChunk = std::max<size_t>(1, std::max<size_t>(Options.ChunkBytes, 1) / rowLen);
+    // Chunks stay far below zlib's 32-bit counters.
+    const size_t chunkBytes = std::clamp<size_t>(Options.ChunkBytes, 1, size_t(1) << 30);
+    const size_t rowsPerChunk = std::max<size_t>(1, chunkBytes / rowLen);
     std::vector<TChunk> chunks;
     for (size_t r = 0; r < size_t(h); r += rowsPerChunk) {
         TChunk c;
@@ -229,7 +232,11 @@ QByteArray EncodePng(const TBitmap32& Bitmap, const TPngWriteOptions& Options) {
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < workers; ++t) pool.emplace_back(loop);
+    try {
+        for (unsigned t = 1; t < workers; ++t) pool.emplace_back(loop);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones running and this one share the work.
+    }
     loop();
     for (auto& t : pool) t.join();
     if (failure) std::rethrow_exception(failure);
