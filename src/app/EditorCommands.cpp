@@ -1,6 +1,7 @@
 #include "app/EditorCommands.h"
 
 #include "app/ApplyLanguage.h"
+#include "app/DecodeAhead.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "base/Errors.h"
@@ -94,7 +95,8 @@ void TEditorCommands::NewImage() {
 
 bool TEditorCommands::OpenFile(const QString& FileName) {
     try {
-        TDecodedImage img = DecodeImageFile(FileName);
+        std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName);
+        TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName);
         const int64_t px = static_cast<int64_t>(img.Bitmap.Width()) * img.Bitmap.Height();
         if (img.Bitmap.Empty() || px > 30000000) {
             Error(QStringLiteral("\"%1\": %2 × %3 cannot be opened.")

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -161,10 +162,15 @@ const QImage& TImageViewWidget::ScaledCache() {
     const QSize size = ScaledPictureSize();
     const QImage img = FBitmap.View();
     if (FCache.size() != size || FCacheScale != FScale) {
-        FCache = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        // A large picture is first shown scaled the quick way and smoothed
+        // right after that paint, so that opening or zooming shows at once.
+        const bool quick = int64_t(FBitmap.Width()) * FBitmap.Height() > kQuickScalePixels;
+        FCache = img.scaled(size, Qt::IgnoreAspectRatio, quick ? Qt::FastTransformation : Qt::SmoothTransformation)
                      .convertToFormat(QImage::Format_ARGB32);
         FCacheScale = FScale;
         FCacheDirty = QRect();
+        FCacheRough = quick;
+        if (quick) QTimer::singleShot(0, this, &TImageViewWidget::SmoothCache);
     } else if (!FCacheDirty.isEmpty()) {
         const QRect d = FCacheDirty.intersected(QRect(0, 0, FBitmap.Width(), FBitmap.Height()));
         FCacheDirty = QRect();
@@ -184,6 +190,17 @@ const QImage& TImageViewWidget::ScaledCache() {
         }
     }
     return FCache;
+}
+
+void TImageViewWidget::SmoothCache() {
+    if (!FCacheRough) return;
+    FCacheRough = false;
+    if (FCache.size() != ScaledPictureSize() || FCacheScale != FScale) return; // rebuilt meanwhile
+    FCache = FBitmap.View()
+                 .scaled(FCache.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                 .convertToFormat(QImage::Format_ARGB32);
+    FCacheDirty = QRect();
+    Invalidate(rect());
 }
 
 static TViewMouse MouseOf(QMouseEvent* E) {

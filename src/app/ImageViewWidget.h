@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 namespace varnoti {
@@ -62,6 +63,8 @@ public:
     std::function<void(QWheelEvent*)> OnWheel;
     std::function<void()> OnGeometryChanged; // scale, scroll or size changed
 
+    // The scaled picture shown below 100 % is still the quick one (for tests).
+    bool CacheRough() const { return FCacheRough; }
     // Rectangles asked to repaint since the last call (for tests).
     QRect TakeUpdateArea() {
         const QRect r = FUpdateArea;
@@ -85,6 +88,10 @@ private:
     // scaled again, so overlay-only repaints cost a blit.
     const QImage& ScaledCache();
     void Invalidate(const QRect& ViewRect);
+    // Replaces a quickly scaled cache with the smooth one.
+    void SmoothCache();
+    // Pictures above this many pixels are scaled quickly first.
+    static constexpr int64_t kQuickScalePixels = 4000000;
 
     TBitmap32 FBitmap;
     TControlLayerPainter FLayerPainter;
@@ -99,6 +106,7 @@ private:
     QImage FCache;
     double FCacheScale = 0;
     QRect FCacheDirty; // picture pixels not yet scaled into FCache
+    bool FCacheRough = false; // FCache scaled the quick way, smoothing queued
 };
 
 } // namespace varnoti

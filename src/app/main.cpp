@@ -4,6 +4,7 @@
 #include "app/AppHotKeys.h"
 #include "app/ApplyLanguage.h"
 #include "app/CommandLine.h"
+#include "app/DecodeAhead.h"
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{cl.DataDir, 0});
     if (ActivatePreviousInstance(cl.FileName)) return 0;
     StartInstanceServer();
+    StartDecodeAhead(cl.FileName);
 
     PrepareConfiguration();
     THotKeySource hotKeySource;
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     window.show();
     window.FirstShow(cl.FileName);
     const int rc = QApplication::exec();
+    DropDecodeAhead();
     FinishSession();
     SetHotKeyRegistrar(nullptr);
     return rc;

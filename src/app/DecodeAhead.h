@@ -1,0 +1,25 @@
+#pragma once
+// The picture named on the command line is decoded on a worker thread while
+// the configuration and the window are built; opening it then takes the
+// decoded picture instead of reading the file again.
+
+#include "gfx/ImageFiles.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace varnoti {
+
+// Starts decoding Path (made absolute) when it names a file. A second call
+// replaces the first; the earlier result is dropped.
+void StartDecodeAhead(const QString& Path);
+// The picture decoded ahead for FileName (compared as absolute paths),
+// waiting for the worker when it is still busy; nothing for another file or
+// when none was started. A decoding error is thrown here as it would have
+// been by DecodeImageFile. Taken once.
+std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName);
+// Waits for and drops any picture not taken (before the application ends).
+void DropDecodeAhead();
+
+} // namespace varnoti
