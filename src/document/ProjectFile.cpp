@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <system_error>
 #include <thread>
 #include <zlib.h>
 
@@ -352,7 +353,11 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
             if (keptFile && !a.isEmpty()) {
                 oriFileBytes = a;
                 // Decoded on its own thread while the other blocks are inflated.
-                oriDecoded = std::async(std::launch::async, [a] { return DecodeImageData(a).Bitmap; });
+                try {
+                    oriDecoded = std::async(std::launch::async, [a] { return DecodeImageData(a).Bitmap; });
+                } catch (const std::system_error&) {
+                    ori = DecodeImageData(a).Bitmap; // no thread to be had: decode here
+                }
             } else {
                 ori = BmpStreamToLayer(Parked ? a : InflateCapped(a, MaxLayerStreamSize()));
             }
