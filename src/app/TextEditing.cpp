@@ -112,6 +112,7 @@ void TTextEditing::BeginEdit(TImgText* Shape) {
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->installEventFilter(this);
+    connect(e, &QTextEdit::textChanged, this, [this] { PlaceEditor(); });
     FEditor = e;
     StyleEditor();
     e->setPlainText(FOriginal);
@@ -157,9 +158,16 @@ void TTextEditing::PlaceEditor() {
     // At least a line high and a few characters wide, so that typing into a
     // small box stays visible.
     const int line = FEditor->fontMetrics().height() + 4;
-    r.setHeight(std::max(r.height(), line));
     r.setWidth(std::max(r.width(), 3 * line));
-    FEditor->setGeometry(r);
+    // As high as the typed lines, placed in the area as the object's
+    // vertical layout places its text (top, middle, bottom).
+    FEditor->document()->setTextWidth(r.width());
+    const int used = std::max(line, Round(FEditor->document()->size().height()) + 4);
+    const int h = std::min(std::max(r.height(), line), used);
+    int y = r.top();
+    if (t->Layout() == 1) y = r.top() + (r.height() - h) / 2;
+    else if (t->Layout() == 2) y = r.top() + r.height() - h;
+    FEditor->setGeometry(QRect(r.left(), y, r.width(), std::max(h, std::min(used, 4 * line))));
 }
 
 void TTextEditing::EndEdit(bool Commit) {
