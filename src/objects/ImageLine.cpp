@@ -452,6 +452,17 @@ void TImgLine::CalcRect() {
     SetSRect(r);
 }
 
+QRect TImgLine::ControlBounds() const {
+    if (!FSelected) return QRect();
+    // Each glyph is painted at its rect's top-left and may be a pixel wider.
+    QRect area;
+    for (int k = 1; k <= 4; ++k)
+        if (const QRect r = HandleRect(k); !r.isNull()) area |= r.adjusted(-2, -2, 3, 3);
+    for (const QRect& r : FCtrRect)
+        if (!r.isEmpty()) area |= r.adjusted(-2, -2, 3, 3);
+    return area;
+}
+
 int TImgLine::EffectExtraLength() const {
     const int w = std::clamp(FOutWidth, 0, kMaxWidth);
     return Div(std::max(6 * w, 10), 2) + 2;

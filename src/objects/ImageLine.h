@@ -39,6 +39,8 @@ public:
     void CalcRect() override;
     // Heads and dots reach beyond the box.
     int EffectExtraLength() const override;
+    // The four point handles (the connector's middle one included).
+    QRect ControlBounds() const override;
 
     // Samples of the Bezier curve (styles 3-5), rebuilt when the points changed.
     void CalcBezierPoints();

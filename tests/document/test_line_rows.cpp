@@ -351,6 +351,25 @@ TEST(LinePointer, HandleDragsMoveEndsAndBends) {
     EXPECT_GT(k->Point(1).x(), 80);
 }
 
+TEST(LinePointer, MovingAndAdjustingLeaveNothingBehind) {
+    TDocFixture f(BlankSource(200, 150));
+    TPointerScript p(f);
+    const int id = p.Create(shArrow, {20, 30}, {150, 100});
+    auto* a = dynamic_cast<TImgLine*>(f.Doc.ShapeList().ShapeById(id));
+    ASSERT_NE(a, nullptr);
+    a->SetOutWidth(6);
+    a->SetStyleId(2);
+    f.Doc.Draw();
+    p.Drag({85, 65}, {60, 90});
+    const TBitmap32 stepped = *f.Doc.FBitmap;
+    f.Doc.Draw();
+    EXPECT_EQ(stepped, *f.Doc.FBitmap);
+    p.DragHandle(id, 4, {40, -60});
+    const TBitmap32 adjusted = *f.Doc.FBitmap;
+    f.Doc.Draw();
+    EXPECT_EQ(adjusted, *f.Doc.FBitmap);
+}
+
 TEST(LineProperties, ArrowTypeAndStyleGroups) {
     TDocFixture f(BlankSource(200, 150));
     f.Doc.AddShapeRow(NewLine(f.Doc, 1, shArrow, 4, 0, {10, 10}, {100, 60}));

@@ -422,3 +422,22 @@ TEST(LineMove, PointsAndSamplesFollowIncrementally) {
     EXPECT_EQ(l->Point(0), QPoint(0, 0));
     EXPECT_EQ(l->SRect().topLeft(), QPoint(0, 0));
 }
+
+TEST(LineHandles, ControlBoundsCoverEveryShownHandle) {
+    TTestHost h;
+    auto l = MakeLine(h, shLine, 9, {0, 0}, {300, 40});
+    l->SetPoint(1, QPoint(150, -100));
+    l->SetPoint(2, QPoint(150, 140)); // a long middle segment: its handle is far from both corners
+    l->Select();
+    l->CalcControlPoints();
+    const QRect area = l->ControlBounds();
+    for (int k = 1; k <= 4; ++k) {
+        const QRect r = l->HandleRect(k);
+        if (r.isNull()) continue;
+        // The glyph is 7 x 7 at the rect's top-left.
+        EXPECT_TRUE(area.contains(QRect(r.topLeft(), QSize(7, 7)))) << k;
+    }
+    EXPECT_TRUE(area.contains(QPoint(150, 20)));
+    l->UnSelect();
+    EXPECT_TRUE(l->ControlBounds().isNull());
+}
