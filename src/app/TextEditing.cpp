@@ -10,7 +10,9 @@
 #include "document/ObjectRows.h"
 #include "objects/ImageText.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -75,6 +77,7 @@ TTextEditing::TTextEditing(TImageViewWidget* View, TToolController* Tools, QWidg
 
 TTextEditing::~TTextEditing() {
     FPoll.stop();
+    qApp->removeEventFilter(this);
     if (FPanel) {
         FPanel->Document = nullptr;
         FPanel->OnApplied = nullptr;
@@ -125,6 +128,10 @@ void TTextEditing::BeginEdit(TImgText* Shape) {
     PlaceEditor();
     e->show();
     e->setFocus(Qt::OtherFocusReason);
+    // Installed last, so it sees presses and keys before the window's key
+    // hook: anything that acts elsewhere (a button, a menu, saving) first
+    // ends the edit, so the object shows its text again.
+    qApp->installEventFilter(this);
     FPanel->Refresh();
 }
 
@@ -174,6 +181,7 @@ void TTextEditing::EndEdit(bool Commit) {
     if (!FEditor) return;
     QPointer<QTextEdit> e = FEditor;
     FEditor = nullptr;
+    qApp->removeEventFilter(this);
     const QString typed = e->toPlainText();
     e->removeEventFilter(this);
     e->hide();
@@ -203,6 +211,7 @@ void TTextEditing::Refresh() {
             // The object went away (undo, another picture): nothing to commit.
             QTextEdit* e = FEditor;
             FEditor = nullptr;
+            qApp->removeEventFilter(this);
             e->removeEventFilter(this);
             e->hide();
             e->deleteLater();
@@ -224,12 +233,22 @@ void TTextEditing::Refresh() {
 }
 
 bool TTextEditing::eventFilter(QObject* Watched, QEvent* E) {
-    if (Watched == FEditor && E->type() == QEvent::KeyPress) {
+    if (!FEditor) return QObject::eventFilter(Watched, E);
+    if (E->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(E);
-        if (k->key() == Qt::Key_Escape) {
+        if (Watched == FEditor && k->key() == Qt::Key_Escape) {
             EndEdit(true);
             return true;
         }
+        // Saving (Ctrl+S, handled by the window whatever has the focus).
+        if (k->key() == Qt::Key_S && (k->modifiers() & Qt::ControlModifier)) EndEdit(true);
+    } else if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick) {
+        auto* w = qobject_cast<QWidget*>(Watched);
+        const bool inEditor = w && (w == FEditor || FEditor->isAncestorOf(w));
+        const bool inPanel = w && FPanel && (w == FPanel || FPanel->isAncestorOf(w) ||
+                                             qobject_cast<QMenu*>(w->window()) != nullptr ||
+                                             w->window()->objectName().startsWith(QLatin1String("qt_")));
+        if (w && !inEditor && !inPanel && w->window() == FView->window()) EndEdit(true);
     }
     return QObject::eventFilter(Watched, E);
 }

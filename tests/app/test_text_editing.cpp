@@ -163,6 +163,39 @@ TEST_F(TextEditingTest, DoubleClickEditsAgainAndPressElsewhereEnds) {
     EXPECT_EQ(Only()->Text(), QStringLiteral("first"));
 }
 
+TEST_F(TextEditingTest, ButtonsAndSavingEndTheEditFirst) {
+    TImgText* t = DrawWith("sbShape8", QRect(60, 60, 220, 110));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(Editing()->Editing());
+    QTest::keyClicks(Editing()->Editor(), QStringLiteral("kept"));
+    // A tool button elsewhere in the window.
+    QTest::mouseClick(W->findChild<QToolButton*>(QStringLiteral("sbShape3")), Qt::LeftButton);
+    EXPECT_FALSE(Editing()->Editing());
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->Text(), QStringLiteral("kept"));
+    EXPECT_FALSE(Only()->TextHidden());
+    // Ctrl+S while typing: the picture is saved with the typed text in it.
+    // A double-click: the first press selects, the second edits.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, At(100, 80));
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(100, 80));
+    QApplication::processEvents();
+    ASSERT_TRUE(Editing()->Editing());
+    QTest::keyClick(Editing()->Editor(), Qt::Key_End);
+    QTest::keyClicks(Editing()->Editor(), QStringLiteral(" too"));
+    QTest::keyClick(Editing()->Editor(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(Editing()->Editing());
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->Text(), QStringLiteral("kept too"));
+    QByteArray bytes;
+    const TDecodedImage saved = DecodeImageFile(Picture, bytes);
+    int red = 0;
+    for (int y = 60; y < 170; ++y)
+        for (int x = 60; x < 280; ++x) red += RedComponent(saved.Bitmap.Pixel(x, y)) > 200 &&
+                                              GreenComponent(saved.Bitmap.Pixel(x, y)) < 80;
+    EXPECT_GT(red, 20);
+}
+
 TEST_F(TextEditingTest, PanelFollowsTheSelectionAndAppliesItsKeys) {
     auto* panel = W->findChild<TTextPanel*>(QStringLiteral("pnlText"));
     ASSERT_NE(panel, nullptr);
