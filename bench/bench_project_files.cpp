@@ -147,7 +147,10 @@ void BM_WriteProject(benchmark::State& state) {
     Prepare();
     TDecodedImage keep;
     auto d = Open(BenchDir() + "/doc.jpg", keep);
-    for (auto _ : state) WriteFileAtomic(BenchDir() + "/out.vtda", WriteProjectData(*d, false));
+    for (auto _ : state) {
+        ClearPackedLayers(); // every layer compressed, as at the first save
+        WriteFileAtomic(BenchDir() + "/out.vtda", WriteProjectData(*d, false));
+    }
 }
 
 void BM_SavePngAndProject(benchmark::State& state) {
@@ -158,6 +161,24 @@ void BM_SavePngAndProject(benchmark::State& state) {
     d->FFileType = ifPng;
     d->FProfile = d->FFileName + ".vtda";
     d->Draw();
+    for (auto _ : state) {
+        ClearPackedLayers(); // the first save after opening
+        d->Save();
+    }
+}
+
+// Saving again with the background unchanged (objects edited): the
+// background's compressed block is remembered from the previous save.
+void BM_SaveAgainPngAndProject(benchmark::State& state) {
+    Prepare();
+    TDecodedImage keep;
+    auto d = Open(BenchDir() + "/doc.jpg", keep);
+    d->FFileName = BenchDir() + "/saved.png";
+    d->FFileType = ifPng;
+    d->FProfile = d->FFileName + ".vtda";
+    d->Draw();
+    ClearPackedLayers();
+    d->Save();
     for (auto _ : state) d->Save();
 }
 
@@ -167,6 +188,7 @@ BENCHMARK_CAPTURE(BM_WritePicture, png, ifPng, "png", 0)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_WritePicture, jpeg, ifJpg, "jpg", 90)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_SavePngAndProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SaveAgainPngAndProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

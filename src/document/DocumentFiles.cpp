@@ -14,9 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cryptopp/blake2.h>
+
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <zlib.h>
 
 namespace varnoti {
@@ -58,6 +62,73 @@ struct TInflater {
 };
 
 } // namespace
+
+namespace {
+
+// Compressed layers by content. Only large layers are kept (small ones
+// compress quickly), and only a few, within a byte budget.
+struct TPackedLayer {
+    int Width = 0;
+    int Height = 0;
+    QByteArray Digest;
+    QByteArray Packed;
+};
+
+constexpr int64_t kPackCacheMinPixels = 1 << 20;
+constexpr size_t kPackCacheEntries = 4;
+constexpr int64_t kPackCacheBytes = int64_t(256) << 20;
+
+std::mutex& PackCacheLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::deque<TPackedLayer>& PackCache() {
+    static std::deque<TPackedLayer> c;
+    return c;
+}
+
+QByteArray PixelDigest(const TBitmap32& Bitmap) {
+    CryptoPP::BLAKE2b hash(false, 32);
+    hash.Update(reinterpret_cast<const CryptoPP::byte*>(Bitmap.Bits()),
+                size_t(Bitmap.Width()) * size_t(Bitmap.Height()) * sizeof(TColor32));
+    QByteArray digest(32, '\0');
+    hash.Final(reinterpret_cast<CryptoPP::byte*>(digest.data()));
+    return digest;
+}
+
+} // namespace
+
+QByteArray PackLayer(const TBitmap32& Bitmap) {
+    if (int64_t(Bitmap.Width()) * Bitmap.Height() < kPackCacheMinPixels) return DeflateMax(LayerToBmpStream(Bitmap));
+    const QByteArray digest = PixelDigest(Bitmap);
+    {
+        const std::lock_guard<std::mutex> g(PackCacheLock());
+        auto& cache = PackCache();
+        for (auto it = cache.begin(); it != cache.end(); ++it)
+            if (it->Width == Bitmap.Width() && it->Height == Bitmap.Height() && it->Digest == digest) {
+                TPackedLayer hit = std::move(*it);
+                cache.erase(it);
+                cache.push_front(std::move(hit));
+                return cache.front().Packed;
+            }
+    }
+    QByteArray packed = DeflateMax(LayerToBmpStream(Bitmap));
+    const std::lock_guard<std::mutex> g(PackCacheLock());
+    auto& cache = PackCache();
+    cache.push_front(TPackedLayer{Bitmap.Width(), Bitmap.Height(), digest, packed});
+    int64_t bytes = 0;
+    size_t keep = 0;
+    while (keep < cache.size() && keep < kPackCacheEntries && bytes + cache[keep].Packed.size() <= kPackCacheBytes)
+        bytes += cache[keep++].Packed.size();
+    cache.resize(keep);
+    return packed;
+}
+
+void ClearPackedLayers() {
+    const std::lock_guard<std::mutex> g(PackCacheLock());
+    PackCache().clear();
+}
 
 TBitmap32 InflateLayer(const QByteArray& Compressed) {
     // The file header and the 108-byte header the editor writes.

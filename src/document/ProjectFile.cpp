@@ -176,12 +176,12 @@ QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
     if (!dt.Props(DocProp::OriBmpFileName)->RawText().isEmpty() && !D.FOriBmpFileMS.isEmpty())
         a = D.FOriBmpFileMS;
     else
-        a = Parked ? LayerToBmpStream(D.FOriBmp) : DeflateMax(LayerToBmpStream(D.FOriBmp));
+        a = Parked ? LayerToBmpStream(D.FOriBmp) : PackLayer(D.FOriBmp);
     out += a;
     dt.Props(DocProp::OriBmpLength)->SetValue(static_cast<int>(a.size()));
 
     // B: the background.
-    const QByteArray b = Parked ? LayerToBmpStream(D.FSrcBmp) : DeflateMax(LayerToBmpStream(D.FSrcBmp));
+    const QByteArray b = Parked ? LayerToBmpStream(D.FSrcBmp) : PackLayer(D.FSrcBmp);
     out += b;
     dt.Props(DocProp::SrcBmpLength)->SetValue(static_cast<int>(b.size()));
 
@@ -190,7 +190,7 @@ QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
         TRow& row = *dt.Items(i);
         if (RowInt(row, ObjCell::ShapeType) != shSmall) continue;
         const auto* pic = dynamic_cast<const TImgSmall*>(static_cast<TImgShape*>(row.Data()));
-        const QByteArray c = pic ? DeflateMax(LayerToBmpStream(pic->SrcBmp())) : QByteArray();
+        const QByteArray c = pic ? PackLayer(pic->SrcBmp()) : QByteArray();
         out += c;
         SetRowInt(row, ObjCell::SmallPixelLength, static_cast<int>(c.size()));
     }

@@ -47,6 +47,14 @@ int64_t MaxLayerStreamSize();
 // goes through the general BMP reader. Raises EReadError for damaged data.
 TBitmap32 InflateLayer(const QByteArray& Compressed);
 
+// DeflateMax(LayerToBmpStream(Bitmap)), byte for byte. Large layers are
+// remembered by their size and a BLAKE2b digest of their pixels, so a layer
+// saved again unchanged (the background between two saves) is not
+// compressed a second time. Safe to call from several threads.
+QByteArray PackLayer(const TBitmap32& Bitmap);
+// Forgets every remembered layer (benchmarks measure the first save).
+void ClearPackedLayers();
+
 // A layer as a 32-bit BMP stream (alpha kept exactly); an empty bitmap gives
 // empty bytes, and empty bytes read back as an empty bitmap.
 QByteArray LayerToBmpStream(const TBitmap32& Bitmap);

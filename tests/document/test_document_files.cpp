@@ -380,4 +380,35 @@ TEST(LayerInflation, DamagedBlocksRaise) {
     for (const auto& c : cases) EXPECT_THROW(InflateLayer(c.data), EReadError) << c.what;
 }
 
+// ---- Large layers compressed once.
+
+// A remembered layer gives exactly the bytes a fresh compression gives; any
+// change of a pixel makes it compress again.
+TEST(LayerPacking, RememberedLayersAreByteForByteAndFollowEveryChange) {
+    ClearPackedLayers();
+    TBitmap32 b(1024, 1024);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1024; ++x) b.SetPixel(x, y, 0xFF000000u | uint32_t(x & 0xFF) << 8 | uint32_t(y & 0xFF));
+    const QByteArray fresh = DeflateMax(LayerToBmpStream(b));
+    const QByteArray first = PackLayer(b);
+    EXPECT_EQ(first, fresh);
+    const QByteArray again = PackLayer(b);
+    EXPECT_TRUE(again.isSharedWith(first)); // not compressed a second time
+    EXPECT_EQ(InflateLayer(again), b);
+
+    b.SetPixel(1000, 1000, 0xFE000000u); // only the alpha of one pixel
+    const QByteArray changed = PackLayer(b);
+    EXPECT_FALSE(changed.isSharedWith(first));
+    EXPECT_EQ(changed, DeflateMax(LayerToBmpStream(b)));
+    EXPECT_EQ(InflateLayer(changed), b);
+
+    // Same pixels in another shape are another layer.
+    TBitmap32 tall(512, 2048);
+    std::memcpy(tall.Bits(), b.Bits(), size_t(1024) * 1024 * 4);
+    EXPECT_EQ(InflateLayer(PackLayer(tall)), tall);
+
+    ClearPackedLayers();
+    EXPECT_FALSE(PackLayer(b).isSharedWith(changed));
+}
+
 } // namespace
