@@ -299,7 +299,7 @@ TEST(TextPaint, PaintedBoundsHoldEveryPaintedPixel) {
 // Not a check of numbers: a picture of every style for a person to look at.
 TEST(TextSheet, EveryFrameAndBalloonStyleRenders) {
     const int cellW = 240, cellH = 170;
-    const int cols = 6, rows = 6;
+    const int cols = 6, rows = 7;
     TTestHost host(cols * cellW, rows * cellH);
     int drawn = 0;
     auto cell = [&](int i) { return QRect((i % cols) * cellW + 40, (i / cols) * cellH + 30, 150, 90); };
@@ -327,7 +327,39 @@ TEST(TextSheet, EveryFrameAndBalloonStyleRenders) {
             ++drawn;
         }
     }
-    EXPECT_EQ(drawn, 36);
+    // Text looks: stroke, hollow, linear and radial gradient, underline
+    // and italic, turned by 30 degrees.
+    for (int k = 0; k < 6; ++k, ++i) {
+        auto t = MakeText(host, shText, 0, cell(i), QStringLiteral("Look 文字"));
+        t->SetIsFill(false);
+        t->SetIsOutline(false);
+        t->SetOpacity(255);
+        t->SetFontSize(30);
+        t->SetFontBold(true);
+        t->SetFontName(QStringLiteral("Tahoma"));
+        t->SetFontStrokeColor(0x800000);
+        t->SetFontStrokeWidth(2);
+        switch (k) {
+        case 0: t->SetFontStroke(true); break;
+        case 1: t->SetFontStrokeEmpty(true); break;
+        case 2:
+        case 3:
+            t->SetTextGradientMode(0);
+            t->SetTextGradientFillMode(k == 2 ? 0 : 2);
+            t->SetTextGradientColor(QStringLiteral("255/65280/16711680"));
+            t->SetTextGradientOpacity(QStringLiteral("100/100/100"));
+            t->SetTextGradientPosition(QStringLiteral("0/0.5/1"));
+            break;
+        case 4:
+            t->SetFontUnderline(true);
+            t->SetFontItalic(true);
+            break;
+        default: t->SetAngle(30); break;
+        }
+        t->Draw(&host.FBitmap);
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, 42);
     const QString dir = QStringLiteral(VARNOTI_BINARY_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(host.FBitmap.View().save(dir + QStringLiteral("/text_sheet.png")));
