@@ -120,6 +120,15 @@ const TIconName kThemeIcons[] = {
     {"sbToolHand", "transform-browse"}, {"sbToolRuler", "measure"},      {"sbToolCloneStamp", "tool_clone"},
     {"sbZoomDec", "zoom-out"},        {"sbZoomInc", "zoom-in"},          {"sbFittoWindow", "zoom-fit-best"},
     {"sbActualSize", "zoom-original"}, {"sbGallery", "folder-pictures"},
+    // The effect brushes and the effects catalogue.
+    {"sbEffects", "show-all-effects"}, {"sbToolMosaic", "hotpixels"},     {"sbToolBlurring", "blurimage"},
+    {"sbToolSharpening", "sharpenimage"}, {"sbToolBokeh", "blurfx"},     {"sbToolColoring", "draw-watercolor"},
+    {"sbToolColorize", "adjustrgb"},  {"sbToolHighlighter", "draw-highlight"}, {"sbToolWarping", "lensdistortion"},
+    {"sbToolZooming", "zoom-select"}, {"sbToolTwirling", "distortionfx"}, {"sbToolColorDodge", "adjustlevels"},
+    {"sbToolColorBurn", "adjustcurves"}, {"sbToolSaturation", "adjusthsl"}, {"sbToolRedEye", "redeyes"},
+    // Property buttons.
+    {"sbGradient", "gradient"},       {"imgShadow", "object-order-back"}, {"imgReflect", "object-flip-vertical"},
+    {"btnPenStyle", "insert-horizontal-rule"}, {"cbColor", "format-stroke-color"}, {"cbFillColor", "color-fill"},
 };
 
 QString ThemeIconOf(const QString& Name) {
@@ -144,6 +153,9 @@ QWidget* Group(QWidget* Parent, const char* Name, const char* Caption, const QSt
     auto* cap = new QLabel(Text, g);
     cap->setObjectName(QString::fromLatin1(Caption));
     cap->setAlignment(Qt::AlignCenter);
+    // A one-row group keeps its caption a caption's height, at the bottom
+    // like the others.
+    cap->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(cap);
     *Body = body;
     return g;
@@ -474,6 +486,7 @@ QWidget* TfrmImageEditor::BuildStatusBar() {
         // Without a themed icon the short text reads better than a drawn one.
         if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) b->setIcon(QIcon::fromTheme(theme));
         else b->setText(Text);
+        b->setIconSize(QSize(16, 16));
         b->setToolTip(Text);
         h->addWidget(b);
         return b;

@@ -135,6 +135,16 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
             p.drawImage(QRectF(area), img, src);
         }
     }
+    if (!FBitmap.Empty()) {
+        // A thin frame just outside sets the picture off from the view's
+        // background, whatever the skin and the picture's own edge.
+        const QRect frame = pic.adjusted(-1, -1, 0, 0);
+        if (clip.intersects(frame.adjusted(-1, -1, 1, 1))) {
+            p.setPen(QColor(0, 0, 0, 70));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(frame);
+        }
+    }
     if (FLayerPainter) {
         if (FLayer.Width() != width() || FLayer.Height() != height()) FLayer.SetSize(width(), height());
         // Only the part being shown is cleared: what the painter puts

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QWidget>
 
 static void InitSkinResource() { Q_INIT_RESOURCE(app); }
@@ -93,7 +94,23 @@ QString SkinStyleSheet(const QString& Name) {
     return QString::fromUtf8(f.readAll());
 }
 
+void ChooseIconTheme() {
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QLatin1String("hicolor") && QIcon::hasThemeIcon(QStringLiteral("document-new")))
+        return;
+    for (const char* name : {"breeze", "Adwaita"}) {
+        const QString theme = QString::fromLatin1(name);
+        for (const QString& dir : QIcon::themeSearchPaths()) {
+            if (!QFileInfo::exists(dir + u'/' + theme + QStringLiteral("/index.theme"))) continue;
+            QIcon::setThemeName(theme);
+            if (QIcon::hasThemeIcon(QStringLiteral("document-new"))) return;
+        }
+    }
+    QIcon::setThemeName(current);
+}
+
 bool ApplySkin(TDataTable& Config, const QString& Name) {
+    ChooseIconTheme();
     if (!SkinTable) {
         SkinTable = std::make_unique<TDataTable>();
         BuildSkinTable(*SkinTable);

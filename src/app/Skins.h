@@ -41,6 +41,10 @@ void CheckSkinFile(TDataTable& Config);
 
 // Style sheet text of a skin; empty when it cannot be read.
 QString SkinStyleSheet(const QString& Name);
+// A session without an icon theme of its own (a bare window manager, no
+// desktop settings) takes the first installed of Breeze and Adwaita, so the
+// tool buttons show their themed icons; a configured theme is kept.
+void ChooseIconTheme();
 // Applies the named skin to the application (when a QApplication runs),
 // records it in Config property cell 2 and as CurrentSkinIndex. An unknown
 // name does nothing and returns false.

@@ -13,7 +13,7 @@ export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
 PIDS=()
 trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$WORK"' EXIT
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1366x860x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${VARNOTI_SCREEN:-1366x860}x24 -nolisten tcp >/dev/null 2>&1 &
 PIDS+=($!)
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$WORK/display")"
@@ -28,7 +28,7 @@ for skin in Dawn Charm Laconic Cool; do
     for _ in $(seq 100); do grep -q "^file " "$WORK/map-$skin.txt" 2>/dev/null && break; sleep 0.1; done
     sleep 1
     wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-    [ -n "$wid" ] && xdotool windowsize "$wid" 1366 830 windowmove "$wid" 0 0
+    [ -n "$wid" ] && xdotool windowsize "$wid" ${VARNOTI_WINDOW_W:-1366} ${VARNOTI_WINDOW_H:-830} windowmove "$wid" 0 0
     sleep 1
     import -window root "$OUT/window-$skin.png"
     kill "$pid"
