@@ -278,6 +278,8 @@ void TShapeProperties::PasteProperty(int Mode) {
             row->Items(c)->SetText(copy.Items(c)->RawText());
         }
         ReadShapeProps(*row, *s);
+        // Font, stroke and text-gradient cells of texts and callouts.
+        if (IsTextKind(s->ShapeType())) ReadTextCells(*row, *s);
         s->SetChanged2(true);
     }
     FDraw.SetChanged(true);

@@ -387,3 +387,26 @@ TEST(TextRows, DamagedRowsReadAndPaintSafely) {
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(static_cast<TImgText*>(s.get())->Text().isEmpty());
 }
+
+TEST(TextDocument, PastedPropertiesCarryTheFontButNotTheText) {
+    TTextDoc t;
+    TImgText* a = t.Create(shText);
+    ASSERT_NE(a, nullptr);
+    a->SetFontSize(51);
+    a->SetFontBold(true);
+    a->SetFontStrokeColor(0x00AB00);
+    a->SetTextGradientMode(2);
+    a->SetText(QStringLiteral("source"));
+    t.Doc.CopyProperty();
+    TImgText* b = t.Create(shText);
+    ASSERT_NE(b, nullptr);
+    b->SetText(QStringLiteral("target"));
+    t.Doc.ClickShape(selOne, b->Id());
+    ASSERT_TRUE(t.Doc.PastePropEnabled());
+    t.Doc.PasteProperty(0);
+    EXPECT_EQ(b->FontSize(), 51);
+    EXPECT_TRUE(b->FontBold());
+    EXPECT_EQ(b->FontStrokeColor(), 0x00AB00);
+    EXPECT_EQ(b->TextGradientMode(), 2);
+    EXPECT_EQ(b->Text(), QStringLiteral("target"));
+}
