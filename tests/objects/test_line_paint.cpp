@@ -6,6 +6,7 @@
 #include "ObjTestSupport.h"
 
 #include "objects/ImageLine.h"
+#include "objects/ImageLines.h"
 
 #include <QImage>
 
@@ -258,5 +259,38 @@ TEST(LineSheet, EveryStyleArrowTypeAndDash) {
     for (int c = 1; c < kCols; ++c) h.FBitmap.VertLineS(c * kCell, 0, kRows * kCell - 1, 0xFFE0E0E0u);
     if (const char* path = std::getenv("VARNOTI_LINE_SHEET")) {
         EXPECT_TRUE(h.FBitmap.ToImage().save(QString::fromLocal8Bit(path)));
+    }
+}
+
+TEST(LineSheet, PencilPensStraightAndSmoothed) {
+    // Rows: pens 0-3; columns: straight, smoothed, a single point.
+    constexpr int kW = 160, kH = 90;
+    TTestHost h(3 * kW, 4 * kH);
+    for (int pen = 0; pen < 4; ++pen)
+        for (int col = 0; col < 3; ++col) {
+            auto s = std::make_unique<TImgLines>(&h, 1);
+            PlainLook(*s, clWhite, 0x206020, 7);
+            s->SetStyleId(pen);
+            const int x0 = col * kW, y0 = pen * kH;
+            if (col == 2) {
+                s->AddNewPoint(x0 + 80, y0 + 45);
+            } else {
+                const QPoint pts[] = {{15, 60}, {40, 20}, {70, 70}, {100, 25}, {130, 65}, {145, 30}};
+                for (const QPoint& p : pts) s->AddNewPoint(x0 + p.x(), y0 + p.y());
+            }
+            s->SetDebounce(col == 1);
+            s->SetCreating(false);
+            s->CalcRect();
+            s->Draw();
+            int painted = 0;
+            for (int y = y0; y < y0 + kH; ++y)
+                for (int x = x0; x < x0 + kW; ++x)
+                    if (h.FBitmap.Pixel(x, y) != clWhite32) ++painted;
+            if (col == 2 && pen >= 2) EXPECT_EQ(painted, 0) << pen;
+            else EXPECT_GT(painted, col == 2 ? 20 : 400) << pen << "/" << col;
+        }
+    if (const char* path = std::getenv("VARNOTI_LINE_SHEET")) {
+        EXPECT_TRUE(h.FBitmap.ToImage().save(QString::fromLocal8Bit(path).replace(QStringLiteral(".png"),
+                                                                                  QStringLiteral("_pencil.png"))));
     }
 }
