@@ -214,11 +214,11 @@ public:
     int CropRateIndex() const override { return FCropRateIndex; }
     bool SelectionExpanding() const override { return FSelectionExpanding; }
     bool PencilDebounce() const override { return FPencilDebounce; }
+    // Pencil strokes (polylines) become movable, or fixed again.
+    void SetPencilEditable(bool Value);
     bool Busing() const override { return FBusing; }
     int LanguageIndex() const override { return FLanguageIndex; }
     void AddSelectedId(int id) override;
-    // Pencil strokes (polylines) become movable, or fixed again.
-    void SetPencilEditable(bool Value);
     void RemoveSelectedId(int id) override;
     void RepaintControlLayer() override;
 

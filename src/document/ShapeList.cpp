@@ -169,8 +169,8 @@ bool TShapeList::CreateShape(TShapeType AType) {
     if (defaults) ReadShapeProps(*row, *shape);
 
     if (AType == shRectangle || AType == shEllipse) shape->InitPoints(false);
-    // Texts and callouts take their font and text cells, then start their
     LineShapeCreated(FDoc, *row, *shape);
+    // Texts and callouts take their font and text cells, then start their
     // style points.
     if (AType == shText || AType == shCallout) {
         if (defaults) ReadTextCells(*row, *shape);
@@ -205,9 +205,9 @@ void TShapeList::DrawShape(int X1, int Y1, int X2, int Y2) {
             r = QRect(r.x(), r.y(), side, side);
         }
         s->SetSRect(r);
+        LineShapeDrawn(FDoc, *s, X1, Y1, X2, Y2);
         s->CalcCenterPoint();
         s->CalcPoints(false);
-        LineShapeDrawn(FDoc, *s, X1, Y1, X2, Y2);
         s->SetChanged2(true);
     } else if (s->CurrentCtrIndex() >= 0) {
         if (s->CurrentCtrIndex() == 0 && (s->ControlMode() & 1)) {
@@ -240,9 +240,9 @@ void TShapeList::CreateShapeOver(bool bInvalid) {
         return;
     }
     const TShapeType t = s->ShapeType();
+    LineShapeFinished(FDoc, *s);
     if (t == shArrow || t == shLines || t == shLine || t == shPolygon || t == shSelection || t == shFreeShape) {
         s->CalcRect();
-    LineShapeFinished(FDoc, *s);
         s->CalcCenterPoint();
     }
     if (t == shLines || t == shFreeShape) s->CalcPointsRatio();
