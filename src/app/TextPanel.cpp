@@ -186,7 +186,22 @@ void TTextPanel::Refresh() {
         hide();
         return;
     }
-    Fill(*t);
+    // Filled again only when the object or its look changed, so that a
+    // control the user is working in is left alone.
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(t->Id())
+                            .arg(t->FontName())
+                            .arg(t->FontSize())
+                            .arg(t->FontColor())
+                            .arg(int(t->FontBold()) | int(t->FontItalic()) << 1 | int(t->FontUnderline()) << 2 |
+                                 int(t->DirectionVertical()) << 3 | int(t->FontStroke()) << 4 |
+                                 int(t->FontStrokeEmpty()) << 5)
+                            .arg(t->FontStrokeColor())
+                            .arg(t->FontStrokeWidth())
+                            .arg(t->Alignment())
+                            .arg(t->Layout());
+    if (key != FFilledKey || isHidden()) Fill(*t);
+    FFilledKey = key;
     if (isHidden()) {
         show();
         raise();

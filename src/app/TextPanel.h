@@ -54,6 +54,7 @@ private:
     void ApplyAlignment(int A);
 
     bool FPending = false;
+    QString FFilledKey;
     bool FDragging = false;
     QPoint FDragStart;
     QPoint FPanelStart;
