@@ -303,9 +303,10 @@ bool TImgLine::PtInShape(int X, int Y) {
         // Its box may be empty; the middle segment may still stick out.
         hit = DistanceToSegment(p0, p1, p) <= t || DistanceToSegment(p1, p2, p) <= t ||
               DistanceToSegment(p2, p3, p) <= t;
-    } else if (g == lgStraight && axis) {
+    } else if ((g == lgStraight || g == lgMidArrow) && axis) {
         hit = DistanceToSegment(p0, p3, p) <= t;
-    } else if (InBox(FRect, X, Y)) {
+    } else if (InBox(FRect, X, Y) || Width() <= 1 || Height() <= 1) {
+        // A box one pixel thin says nothing about the stroke's width.
         switch (g) {
         case lgBezier:
             CalcBezierPoints();

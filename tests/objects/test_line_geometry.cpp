@@ -399,6 +399,12 @@ TEST(LineHitTest, DistanceFromTheStroke) {
     z->CalcRect();
     EXPECT_TRUE(z->PtInShape(50, 74));
     EXPECT_FALSE(z->PtInShape(50, 40));
+    // Horizontal mid-arrows and bent lines folded flat are hit beside their thin box too.
+    auto m = MakeLine(h, shArrow, 13, {0, 80}, {100, 80}, 2);
+    EXPECT_TRUE(m->PtInShape(50, 82));
+    EXPECT_FALSE(m->PtInShape(50, 83));
+    auto f = MakeLine(h, shLine, 7, {0, 90}, {100, 90}, 2);
+    EXPECT_TRUE(f->PtInShape(30, 88));
     // Connector whose ends share a y: the moved middle segment still counts.
     auto c = MakeLine(h, shLine, 9, {0, 20}, {100, 20}, 2);
     c->SetPoint(1, QPoint(50, 20));
