@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QWidget>
 
 static void InitSkinResource() { Q_INIT_RESOURCE(app); }
@@ -98,12 +99,20 @@ void ChooseIconTheme() {
     const QString current = QIcon::themeName();
     if (!current.isEmpty() && current != QLatin1String("hicolor") && QIcon::hasThemeIcon(QStringLiteral("document-new")))
         return;
+    // Platforms without desktop integration search only the resources;
+    // the system's icon folders are added when a theme is found there.
+    const QStringList searched = QIcon::themeSearchPaths();
+    QStringList folders = searched;
+    for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (!folders.contains(d + QStringLiteral("/icons"))) folders << d + QStringLiteral("/icons");
     for (const char* name : {"breeze", "Adwaita"}) {
         const QString theme = QString::fromLatin1(name);
-        for (const QString& dir : QIcon::themeSearchPaths()) {
+        for (const QString& dir : folders) {
             if (!QFileInfo::exists(dir + u'/' + theme + QStringLiteral("/index.theme"))) continue;
+            if (!searched.contains(dir)) QIcon::setThemeSearchPaths(QStringList(searched) << dir);
             QIcon::setThemeName(theme);
             if (QIcon::hasThemeIcon(QStringLiteral("document-new"))) return;
+            QIcon::setThemeSearchPaths(searched);
         }
     }
     QIcon::setThemeName(current);
