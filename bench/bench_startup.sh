@@ -86,7 +86,8 @@ for i in $(seq "$RUNS"); do
     paints+=("$ms")
 done
 unset VARNOTI_QUIT_AFTER_FIRST_PAINT
-[ ${#paints[@]} -gt 0 ] && echo "varnoti first paint, median: $(median "${paints[@]}") ms"
+paint_median=""
+[ ${#paints[@]} -gt 0 ] && paint_median=$(median "${paints[@]}") && echo "varnoti first paint, median: $paint_median ms"
 
 [ "$have_x" = 1 ] || exit 0
 
@@ -138,6 +139,16 @@ echo "---- medians, start to first mapped window, 4000 x 3000 picture"
 for n in varnoti kolourpaint ksnip; do
     [ -n "${medians[$n]:-}" ] && echo "$n: ${medians[$n]} ms"
 done
+# Our window maps before the picture is in it; the peers may map theirs
+# with the picture. Our first painted picture against their first window:
+if [ -n "$paint_median" ]; then
+    echo "varnoti first paint: $paint_median ms"
+    for n in kolourpaint ksnip; do
+        [ -n "${medians[$n]:-}" ] &&
+            awk -v a="$paint_median" -v b="${medians[$n]}" -v n="$n" \
+                'BEGIN { printf "varnoti first paint / %s first window: %.2f\n", n, a / b }'
+    done
+fi
 if [ -n "${medians[varnoti]:-}" ]; then
     for n in kolourpaint ksnip; do
         [ -n "${medians[$n]:-}" ] &&
