@@ -1,5 +1,8 @@
 #include "objects/PenNib.h"
 
+#include <QPainterPathStroker>
+#include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,17 +54,35 @@ QPainterPath NibStrokePath(const QPolygonF& Line, const TNibMatrix& M, double Wi
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     if (Line.isEmpty()) return path;
-    const QPolygonF nib = NibOutline(M, Width);
-    if (nib.size() < 3) return path; // a flat matrix has no area
-    if (Line.size() == 1) {
-        path.addPolygon(nib.translated(Line.first()));
-        path.closeSubpath();
+    const QTransform t(M.M11, M.M12, M.M21, M.M22, 0, 0);
+    bool invertible = false;
+    const QTransform back = t.inverted(&invertible);
+    if (invertible && std::abs(t.determinant()) > 1e-9) {
+        // The nib is the pen disc mapped by the matrix, so the area it sweeps
+        // is the round pen's stroke along the line mapped back, mapped by
+        // the matrix: one outline, filled once.
+        QPainterPath centre;
+        centre.moveTo(back.map(Line.first()));
+        for (qsizetype i = 1; i < Line.size(); ++i) centre.lineTo(back.map(Line[i]));
+        QPainterPathStroker stroker;
+        stroker.setWidth(Width);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        QPainterPath disc;
+        if (Line.size() == 1) disc.addEllipse(centre.currentPosition(), Width / 2.0, Width / 2.0);
+        path = t.map(Line.size() == 1 ? disc : stroker.createStroke(centre));
+        path.setFillRule(Qt::WindingFill);
         return path;
     }
-    for (qsizetype i = 1; i < Line.size(); ++i) {
-        QPolygonF both = nib.translated(Line[i - 1]);
-        both += nib.translated(Line[i]);
-        path.addPolygon(ConvexHull(both));
+    // A flat matrix: the nib is a segment; sweep its hull along each piece.
+    const QPolygonF nib = NibOutline(M, Width);
+    if (nib.size() < 2) return path;
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        QPolygonF both = nib.translated(Line[i]);
+        if (i > 0) both += nib.translated(Line[i - 1]);
+        const QPolygonF hull = ConvexHull(both);
+        if (hull.size() < 3) continue;
+        path.addPolygon(hull);
         path.closeSubpath();
     }
     return path;

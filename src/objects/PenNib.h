@@ -1,8 +1,8 @@
 #pragma once
-// A pen whose tip is the unit disc turned into an ellipse by a 2 x 2 matrix
-// (a slanted calligraphic nib). A stroke is the union of the nib swept along
-// each segment: the convex hull of the nib at both ends of the segment.
-// Every hull winds the same way, so filling with the winding rule paints
+// A pen whose tip is the pen disc turned into an ellipse by a 2 x 2 matrix
+// (a slanted calligraphic nib). The area such a nib sweeps along a line is
+// the round pen's stroke along the line mapped through the inverse matrix,
+// mapped back through the matrix; filled with the winding rule it paints
 // each pixel once even where the stroke crosses itself.
 
 #include <QPainterPath>

@@ -4,6 +4,7 @@
 #include "ObjTestSupport.h"
 
 #include "objects/ImageLines.h"
+#include "objects/PenNib.h"
 
 #include <gtest/gtest.h>
 
@@ -271,4 +272,34 @@ TEST(LinesPaint, PreviewShowsThePenTip) {
     tile.Clear(clWhite32);
     s.Draw();
     EXPECT_EQ(tile.Pixel(46, 42), clWhite32);
+}
+
+TEST(LinesNib, SweptAreaIsTheHullOfTheNibAlongEachSegment) {
+    // The nib stroke against the plain definition: the union of the convex
+    // hulls of the nib placed at both ends of every segment.
+    const QPolygonF line({{10, 10}, {60, 30}, {30, 70}});
+    for (const TNibMatrix m : {TNibMatrix{1, 1, -0.5, 0}, TNibMatrix{0.5, 0, -1, 1}}) {
+        const QPainterPath swept = NibStrokePath(line, m, 12);
+        const QPolygonF nib = NibOutline(m, 12);
+        std::vector<QPolygonF> hulls;
+        for (int i = 1; i < line.size(); ++i) hulls.push_back(ConvexHull(nib.translated(line[i - 1]) + nib.translated(line[i])));
+        int inside = 0, differ = 0;
+        for (double y = 0; y < 90; y += 1.0)
+            for (double x = 0; x < 90; x += 1.0) {
+                const QPointF p(x + 0.25, y + 0.25);
+                bool want = false;
+                for (const QPolygonF& h : hulls) want = want || h.containsPoint(p, Qt::OddEvenFill);
+                const bool got = swept.contains(p);
+                inside += want;
+                // The nib outline is sampled at 32 points: allow its edge.
+                if (got != want) {
+                    bool nearEdge = false;
+                    for (const QPointF d : {QPointF(0.6, 0), QPointF(-0.6, 0), QPointF(0, 0.6), QPointF(0, -0.6)})
+                        nearEdge = nearEdge || swept.contains(p + d) != got;
+                    if (!nearEdge) ++differ;
+                }
+            }
+        EXPECT_GT(inside, 500);
+        EXPECT_EQ(differ, 0);
+    }
 }
