@@ -55,6 +55,7 @@ std::unique_ptr<TImageDraw> OpenProbed(const QString& file) {
     TImageDrawSource s;
     s.ImageFile = file;
     s.Bpp = -1;
+    s.DecodeFile = true;
     auto d = std::make_unique<TImageDraw>(nullptr, s);
     d->InitBitmap();
     return d;

@@ -71,6 +71,8 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
         if (!(QFileInfo(FProfile).isFile() && LoadFromProfile(FProfile))) {
             // A caller that leaves the picture to the document has it decoded
             // here, only now that no project file restores the document.
+            if (!Source.B32 && !Source.DecodeFile)
+                throw EReadError(QStringLiteral("No decoded picture for \"%1\"").arg(Source.ImageFile));
             TDecodedImage own;
             if (!Source.B32) own = DecodeImageFile(Source.ImageFile);
             CreateFromPicture(Source.B32 ? *Source.B32 : own.Bitmap, Source);

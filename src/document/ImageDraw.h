@@ -91,6 +91,9 @@ struct TImageDrawSource {
     TColor C = clWhite;
     bool T = false;
     int Bpp = 32;
+    // Without B32: the document decodes ImageFile itself, and only when no
+    // project file restores it (a caller checks the size with ProbeImageFile).
+    bool DecodeFile = false;
 };
 
 class TImageDraw : public TImageShapeHost {

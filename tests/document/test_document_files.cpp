@@ -260,6 +260,7 @@ std::unique_ptr<TImageDraw> OpenLeftToDocument(const QString& file, TNullImageVi
     TImageDrawSource s;
     s.ImageFile = file;
     s.Bpp = -1;
+    s.DecodeFile = true;
     auto d = std::make_unique<TImageDraw>(&view, s);
     d->InitBitmap();
     d->Draw();
@@ -318,6 +319,12 @@ TEST(DocumentOpening, WithoutProjectThePictureIsDecodedOnce) {
     Overwrite(junk, "not a picture");
     TNullImageView view2(QSize(8, 8));
     EXPECT_THROW(OpenLeftToDocument(junk, view2), EReadError);
+
+    // Without the request a missing picture is still the caller's error.
+    TImageDrawSource s;
+    s.ImageFile = file;
+    TNullImageView view3(QSize(8, 8));
+    EXPECT_THROW(TImageDraw(&view3, s), EReadError);
 }
 
 // ---- Layers inflated straight into their bitmaps.

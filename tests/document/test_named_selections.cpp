@@ -131,6 +131,7 @@ TEST(NamedSelections, TheListSurvivesSavingAndReopening) {
     TImageDrawSource s;
     s.ImageFile = file;
     s.Bpp = -1;
+    s.DecodeFile = true;
     TNullImageView view(QSize(30, 20));
     TImageDraw d(&view, s);
     EXPECT_EQ(d.SelectionDT()->ToString(), stored);
