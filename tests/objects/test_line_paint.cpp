@@ -294,3 +294,29 @@ TEST(LineSheet, PencilPensStraightAndSmoothed) {
                                                                                   QStringLiteral("_pencil.png"))));
     }
 }
+
+TEST(LinePaint, ShadowHoldsTheWholeHead) {
+    // A wide arrow's head reaches 3 widths beside its box: its shadow image
+    // must hold it whole.
+    TTestHost h(300, 200);
+    auto a = Paintable(h, shArrow, 0, {40, 100}, {240, 100}, 10);
+    a->SetArrowType(1);
+    a->SetShadowMode(0);
+    a->SetShadowOpacity(255);
+    a->SetShadowColor(0);
+    a->SetShadowDistance(0);
+    a->SetShadowBlurSize(0);
+    a->SetShadowZoomValue(0);
+    a->SetChanged2(true);
+    a->BuildShadow();
+    ASSERT_NE(a->ShadowBmp(), nullptr);
+    const TBitmap32& s = *a->ShadowBmp();
+    const QPoint o = a->ShadowOrigin();
+    // Notched head of 60 by 60, back corners at (180, 70) and (180, 130): a
+    // point inside each barb near its corner, and one by the tip.
+    for (const QPoint p : {QPoint(190, 78), QPoint(190, 122), QPoint(236, 100)}) {
+        const int x = p.x() - o.x(), y = p.y() - o.y();
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < s.Width() && y < s.Height()) << p.x() << "," << p.y();
+        EXPECT_GT(AlphaComponent(s.Pixel(x, y)), 128) << p.x() << "," << p.y();
+    }
+}
