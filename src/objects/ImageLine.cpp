@@ -234,7 +234,8 @@ void TImgLine::Draw(TBitmap32* ToBitmap) {
     }
     const bool smooth = PaintSmooth();
     TPainter32 p(target);
-    p.SetTransform(PaintTransform(smooth));
+    // Lines never turn: only the half-pixel shift of smooth painting.
+    p.SetTransform(smooth ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
     p.SetAntialias(smooth);
     p.FillPath(FigurePath(), brush);
 }

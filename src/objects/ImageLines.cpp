@@ -272,7 +272,8 @@ void TImgLines::Draw(TBitmap32* ToBitmap) {
     TPainter32 p(target);
     auto smooth = [&](bool on) {
         p.SetAntialias(on);
-        p.SetTransform(PaintTransform(on));
+        // Strokes never turn: only the half-pixel shift of smooth painting.
+        p.SetTransform(on ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
     };
     if (FPointsCount == 1) {
         const QPoint c = FPoints[0];

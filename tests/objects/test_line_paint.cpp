@@ -320,3 +320,25 @@ TEST(LinePaint, ShadowHoldsTheWholeHead) {
         EXPECT_GT(AlphaComponent(s.Pixel(x, y)), 128) << p.x() << "," << p.y();
     }
 }
+
+TEST(LinePaint, AnAngleDoesNotTurnLinesOrStrokes) {
+    // Lines and strokes have no rotation handle; a stored angle (a damaged
+    // row, or the angle key applied to a mixed selection) paints nothing else.
+    TTestHost a(200, 100), b(200, 100);
+    auto l = Paintable(a, shArrow, 2, {20, 50}, {180, 50}, 4);
+    l->Draw();
+    l->SetAngle(30);
+    l->Draw(&b.FBitmap);
+    EXPECT_EQ(a.FBitmap, b.FBitmap);
+    TTestHost c(200, 100), d(200, 100);
+    TImgLines s(&c, 2);
+    PlainLook(s, clWhite, clRed, 5);
+    for (const QPoint p : {QPoint(20, 20), QPoint(100, 80), QPoint(180, 30)}) s.AddNewPoint(p.x(), p.y());
+    s.SetCreating(false);
+    s.CalcRect();
+    s.CalcCenterPoint();
+    s.Draw();
+    s.SetAngle(45);
+    s.Draw(&d.FBitmap);
+    EXPECT_EQ(c.FBitmap, d.FBitmap);
+}
