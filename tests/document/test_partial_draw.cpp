@@ -298,3 +298,37 @@ TEST(PaintedBounds, CoverEveryEffectImageAfterItIsBuilt) {
         EXPECT_TRUE(s.PaintedBounds().contains(painted));
     }
 }
+
+// Every kind of object, moved with a shadow and a reflection, leaves no
+// trace a whole recomposition would not leave.
+class PartialKinds : public PartialFixture, public ::testing::WithParamInterface<TShapeType> {};
+
+TEST_P(PartialKinds, MovingLeavesWhatAWholeRecompositionLeaves) {
+    Populate();
+    Doc.SelectShape(selNone, -1);
+    ASSERT_TRUE(Doc.CreateShape(GetParam()));
+    TImgShape* s = Doc.FCurrentShape;
+    ASSERT_NE(s, nullptr);
+    SolidLook(*s, static_cast<TColor>(0x00FF00FF));
+    GiveEffects(*s, 7, 2, true, 4);
+    Doc.FLeftMouseDown = true;
+    Doc.DrawShape(180, 120, 220, 150);
+    Doc.DrawShape(180, 120, 260, 180);
+    Doc.FLeftMouseDown = false;
+    Doc.CreateShapeOver(false);
+    Doc.Draw();
+    P.Repaint();
+    ASSERT_EQ(Doc.ShapeRowCount(), 4);
+    Doc.ClickShape(selOne, s->Id());
+    Doc.MovePrepare();
+    P.Repaint();
+    for (int i = 1; i <= 4; ++i) {
+        Doc.MoveShape(200, 150, 200 - 17 * i, 150 - 9 * i);
+        ExpectWholeMatches("move");
+    }
+    Doc.MoveShapesOver(-68, -36);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PartialKinds,
+                         ::testing::Values(shRectangle, shEllipse, shHLRect, shText, shCallout, shLine, shArrow),
+                         [](const auto& I) { return std::to_string(static_cast<int>(I.param)); });
