@@ -163,13 +163,13 @@ void BM_SavePngAndProject(benchmark::State& state) {
     d->FProfile = d->FFileName + ".vtda";
     d->Draw();
     for (auto _ : state) {
-        ClearPackedLayers(); // the first save after opening
+        ClearPackedLayers(); // every layer compressed: a changed background, or no project read
         d->Save();
     }
 }
 
-// Saving again with the background unchanged (objects edited): the
-// background's compressed block is remembered from the previous save.
+// Saving with the background unchanged since the project was opened (or
+// last saved): its compressed block is remembered and written as it was.
 void BM_SaveAgainPngAndProject(benchmark::State& state) {
     Prepare();
     TDecodedImage keep;
@@ -178,8 +178,6 @@ void BM_SaveAgainPngAndProject(benchmark::State& state) {
     d->FFileType = ifPng;
     d->FProfile = d->FFileName + ".vtda";
     d->Draw();
-    ClearPackedLayers();
-    d->Save();
     for (auto _ : state) d->Save();
 }
 

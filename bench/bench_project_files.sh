@@ -6,8 +6,9 @@
 #   picture as PNG               / ImageMagick convert to PNG
 #   picture as JPEG              / vips copy to JPEG (Q 90)
 #   project file                 / gzip -9 of the background's BMP bytes
-#   Save (PNG + project)         / ImageMagick convert to PNG (the goal: <= 1)
-#   Save again, background unchanged (its compressed block remembered) / convert
+#   Save (PNG + project), every layer compressed / convert to PNG (goal <= 1)
+#   Save with the background unchanged since it was opened or saved (its
+#   compressed block remembered)  / convert
 # Ratios below 1 mean we are faster. Usage: bench_project_files.sh [build dir]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,7 +54,7 @@ rows = [
     ("picture as JPEG", "BM_WritePicture/jpeg", "vips copy JPEG", "jpg"),
     ("project file", "BM_WriteProject", "gzip -9 of the BMP", "gz"),
     ("Save: PNG + project", "BM_SavePngAndProject", "convert to PNG", "png"),
-    ("Save again, same bg", "BM_SaveAgainPngAndProject", "convert to PNG", "png"),
+    ("Save, bg as opened", "BM_SaveAgainPngAndProject", "convert to PNG", "png"),
 ]
 ours = {re.sub(r"/iterations:.*$", "", b["name"]): b["real_time"] for b in data["benchmarks"]}
 print(f"{'operation':26} {'ours ms':>9} {'peer':20} {'peer ms':>9} {'ratio':>7}")

@@ -97,7 +97,32 @@ QByteArray PixelDigest(const TBitmap32& Bitmap) {
     return digest;
 }
 
+// Puts a layer first in the cache (replacing an entry of the same content)
+// and trims the cache to its budget.
+void RememberPacked(TPackedLayer Entry) {
+    const std::lock_guard<std::mutex> g(PackCacheLock());
+    auto& cache = PackCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->Width == Entry.Width && it->Height == Entry.Height && it->Digest == Entry.Digest) {
+            cache.erase(it);
+            break;
+        }
+    cache.push_front(std::move(Entry));
+    int64_t bytes = 0;
+    size_t keep = 0;
+    while (keep < cache.size() && keep < kPackCacheEntries && bytes + cache[keep].Packed.size() <= kPackCacheBytes)
+        bytes += cache[keep++].Packed.size();
+    cache.resize(keep);
+}
+
 } // namespace
+
+void RememberPackedLayer(const TBitmap32& Bitmap, const QByteArray& Packed) {
+    if (int64_t(Bitmap.Width()) * Bitmap.Height() < kPackCacheMinPixels || Packed.isEmpty()) return;
+    // A deep copy: the caller's bytes may be a view into a file's buffer.
+    RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), PixelDigest(Bitmap),
+                                QByteArray(Packed.constData(), Packed.size())});
+}
 
 QByteArray PackLayer(const TBitmap32& Bitmap) {
     if (int64_t(Bitmap.Width()) * Bitmap.Height() < kPackCacheMinPixels) return DeflateMax(LayerToBmpStream(Bitmap));
@@ -114,14 +139,7 @@ QByteArray PackLayer(const TBitmap32& Bitmap) {
             }
     }
     QByteArray packed = DeflateMax(LayerToBmpStream(Bitmap));
-    const std::lock_guard<std::mutex> g(PackCacheLock());
-    auto& cache = PackCache();
-    cache.push_front(TPackedLayer{Bitmap.Width(), Bitmap.Height(), digest, packed});
-    int64_t bytes = 0;
-    size_t keep = 0;
-    while (keep < cache.size() && keep < kPackCacheEntries && bytes + cache[keep].Packed.size() <= kPackCacheBytes)
-        bytes += cache[keep++].Packed.size();
-    cache.resize(keep);
+    RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), digest, packed});
     return packed;
 }
 

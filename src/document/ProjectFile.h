@@ -47,11 +47,15 @@ int64_t MaxLayerStreamSize();
 // goes through the general BMP reader. Raises EReadError for damaged data.
 TBitmap32 InflateLayer(const QByteArray& Compressed);
 
-// DeflateMax(LayerToBmpStream(Bitmap)), byte for byte. Large layers are
-// remembered by their size and a BLAKE2b digest of their pixels, so a layer
-// saved again unchanged (the background between two saves) is not
-// compressed a second time. Safe to call from several threads.
+// A layer as a compressed 32-bit BMP stream: DeflateMax(LayerToBmpStream),
+// or, for a large layer remembered by its size and a BLAKE2b digest of its
+// pixels, the block it was last written or read as (a block that reads back
+// as exactly these pixels). So a background saved again unchanged, also
+// the first time after opening its project, is not compressed again. Safe
+// to call from several threads.
 QByteArray PackLayer(const TBitmap32& Bitmap);
+// Remembers Packed as the compressed form of Bitmap (a block just read as it).
+void RememberPackedLayer(const TBitmap32& Bitmap, const QByteArray& Packed);
 // Forgets every remembered layer (benchmarks measure the first save).
 void ClearPackedLayers();
 

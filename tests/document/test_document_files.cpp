@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <zlib.h>
 
 using namespace varnoti;
 using namespace varnoti::test;
@@ -416,6 +417,45 @@ TEST(LayerPacking, RememberedLayersAreByteForByteAndFollowEveryChange) {
 
     ClearPackedLayers();
     EXPECT_FALSE(PackLayer(b).isSharedWith(changed));
+}
+
+// A block read from a project is remembered as it was read, so saving the
+// unchanged background writes that block again instead of compressing anew.
+TEST(LayerPacking, BlocksReadFromAProjectAreWrittenAsRead) {
+    ClearPackedLayers();
+    TBitmap32 b(1024, 1024);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1024; ++x) b.SetPixel(x, y, 0xFF000000u | uint32_t((x ^ y) & 0xFF) << 16);
+    // Another valid compression of the same stream (a lower level).
+    const QByteArray raw = LayerToBmpStream(b);
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray other(qsizetype(size), '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(other.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
+                        uLong(raw.size()), 1),
+              Z_OK);
+    other.resize(qsizetype(size));
+    ASSERT_NE(other, DeflateMax(raw));
+    RememberPackedLayer(InflateLayer(other), other);
+    EXPECT_EQ(PackLayer(b), other);
+
+    // Through a project file: the background block comes back unchanged.
+    ClearPackedLayers();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("big.png");
+    WriteImageFile(b, file, ifPng, 0);
+    {
+        TOpened o(file);
+        o.Doc->Save();
+    }
+    ClearPackedLayers();
+    TOpened r(file);
+    QFile f(file + ".vtda");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray project = f.readAll();
+    const int a = RowInt(*r.Doc->DT()->PropertyRow(), DocProp::OriBmpLength);
+    const int bl = RowInt(*r.Doc->DT()->PropertyRow(), DocProp::SrcBmpLength);
+    EXPECT_EQ(PackLayer(r.Doc->FSrcBmp), project.mid(a, bl));
+    ClearPackedLayers();
 }
 
 } // namespace
