@@ -71,7 +71,14 @@ struct TPackedLayer {
     int Width = 0;
     int Height = 0;
     QByteArray Digest;
-    QByteArray Packed;
+    // The block is Length bytes at Offset of Buffer: a block read from a file
+    // stays in the file's (shared) buffer instead of being copied out.
+    QByteArray Buffer;
+    qsizetype Offset = 0;
+    qsizetype Length = 0;
+    QByteArray Packed() const {
+        return Offset == 0 && Length == Buffer.size() ? Buffer : Buffer.mid(Offset, Length);
+    }
 };
 
 constexpr int64_t kPackCacheMinPixels = 1 << 20;
@@ -110,18 +117,26 @@ void RememberPacked(TPackedLayer Entry) {
     cache.push_front(std::move(Entry));
     int64_t bytes = 0;
     size_t keep = 0;
-    while (keep < cache.size() && keep < kPackCacheEntries && bytes + cache[keep].Packed.size() <= kPackCacheBytes)
-        bytes += cache[keep++].Packed.size();
+    while (keep < cache.size() && keep < kPackCacheEntries && bytes + cache[keep].Buffer.size() <= kPackCacheBytes)
+        bytes += cache[keep++].Buffer.size();
     cache.resize(keep);
 }
 
 } // namespace
 
-void RememberPackedLayer(const TBitmap32& Bitmap, const QByteArray& Packed) {
-    if (int64_t(Bitmap.Width()) * Bitmap.Height() < kPackCacheMinPixels || Packed.isEmpty()) return;
-    // A deep copy: the caller's bytes may be a view into a file's buffer.
-    RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), PixelDigest(Bitmap),
-                                QByteArray(Packed.constData(), Packed.size())});
+void RememberPackedLayer(const TBitmap32& Bitmap, const QByteArray& Buffer, qsizetype Offset, qsizetype Length) {
+    if (int64_t(Bitmap.Width()) * Bitmap.Height() < kPackCacheMinPixels || Length <= 0 || Offset < 0 ||
+        Offset > Buffer.size() - Length)
+        return;
+    // Buffer is shared, not copied, when it owns its bytes; a view of
+    // someone else's memory (no owned data) is copied, as it may go away.
+    QByteArray shared = Buffer;
+    if (!shared.data_ptr().isMutable()) {
+        RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), PixelDigest(Bitmap),
+                                    QByteArray(Buffer.constData() + Offset, Length), 0, Length});
+        return;
+    }
+    RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), PixelDigest(Bitmap), shared, Offset, Length});
 }
 
 QByteArray PackLayer(const TBitmap32& Bitmap) {
@@ -135,11 +150,11 @@ QByteArray PackLayer(const TBitmap32& Bitmap) {
                 TPackedLayer hit = std::move(*it);
                 cache.erase(it);
                 cache.push_front(std::move(hit));
-                return cache.front().Packed;
+                return cache.front().Packed();
             }
     }
     QByteArray packed = DeflateMax(LayerToBmpStream(Bitmap));
-    RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), digest, packed});
+    RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), digest, packed, 0, packed.size()});
     return packed;
 }
 

@@ -364,7 +364,8 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         }
         const QByteArray b = viewBlock(LengthCell(props, DocProp::SrcBmpLength, "background"), "background");
         TBitmap32 src = Parked ? BmpStreamToLayer(b) : InflateLayer(b);
-        if (!Parked) RememberPackedLayer(src, b); // an unchanged background is saved as read
+        if (!Parked) // an unchanged background is saved again as read
+            RememberPackedLayer(src, Data, static_cast<qsizetype>(b.constData() - Data.constData()), b.size());
         if (src.Empty()) Damaged(QStringLiteral("the background is missing"));
 
         std::vector<QByteArray> pictures(static_cast<size_t>(dt->ItemCount()));

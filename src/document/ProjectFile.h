@@ -54,8 +54,9 @@ TBitmap32 InflateLayer(const QByteArray& Compressed);
 // the first time after opening its project, is not compressed again. Safe
 // to call from several threads.
 QByteArray PackLayer(const TBitmap32& Bitmap);
-// Remembers Packed as the compressed form of Bitmap (a block just read as it).
-void RememberPackedLayer(const TBitmap32& Bitmap, const QByteArray& Packed);
+// Remembers the Length bytes at Offset of Buffer (a block just read as
+// Bitmap) as its compressed form; Buffer is shared, not copied.
+void RememberPackedLayer(const TBitmap32& Bitmap, const QByteArray& Buffer, qsizetype Offset, qsizetype Length);
 // Forgets every remembered layer (benchmarks measure the first save).
 void ClearPackedLayers();
 

@@ -435,8 +435,22 @@ TEST(LayerPacking, BlocksReadFromAProjectAreWrittenAsRead) {
               Z_OK);
     other.resize(qsizetype(size));
     ASSERT_NE(other, DeflateMax(raw));
-    RememberPackedLayer(InflateLayer(other), other);
+    const QByteArray framed = QByteArray("head") + other + QByteArray("tail");
+    RememberPackedLayer(InflateLayer(other), framed, 4, other.size());
     EXPECT_EQ(PackLayer(b), other);
+    // A view of memory that goes away is remembered as a copy.
+    ClearPackedLayers();
+    {
+        QByteArray scratch = framed;
+        RememberPackedLayer(b, QByteArray::fromRawData(scratch.constData(), scratch.size()), 4, other.size());
+        scratch.fill('x');
+    }
+    EXPECT_EQ(PackLayer(b), other);
+    // Ranges outside the buffer are not remembered.
+    ClearPackedLayers();
+    RememberPackedLayer(b, framed, 10, framed.size());
+    RememberPackedLayer(b, framed, -1, 4);
+    EXPECT_EQ(PackLayer(b), DeflateMax(raw));
 
     // Through a project file: the background block comes back unchanged.
     ClearPackedLayers();
