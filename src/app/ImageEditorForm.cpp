@@ -3,6 +3,7 @@
 #include "app/ApplyLanguage.h"
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
+#include "app/FlowLayout.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/LineToolPanels.h"
@@ -117,7 +118,7 @@ const TIconName kThemeIcons[] = {
     {"sbRotate", "object-rotate-right"}, {"sbCanvas", "transform-scale"}, {"sbMore", "application-menu"},
     {"sbToolCrop", "transform-crop"}, {"sbToolZoom", "zoom-in"},         {"sbToolEraser", "draw-eraser"},
     {"sbToolFill", "fill-color"},     {"sbToolPencil", "draw-freehand"}, {"sbToolBrush", "draw-brush"},
-    {"sbToolHand", "transform-browse"}, {"sbToolRuler", "measure"},      {"sbToolCloneStamp", "tool_clone"},
+    {"sbToolHand", "transform-browse"}, {"sbToolRuler", "measure"},      {"sbToolCloneStamp", "edit-clone"},
     {"sbZoomDec", "zoom-out"},        {"sbZoomInc", "zoom-in"},          {"sbFittoWindow", "zoom-fit-best"},
     {"sbActualSize", "zoom-original"}, {"sbGallery", "folder-pictures"},
     // The effect brushes and the effects catalogue.
@@ -182,18 +183,9 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    // The tool groups scroll sideways on narrow screens instead of widening
-    // the window beyond the screen.
-    auto* topScroll = new QScrollArea(central);
-    topScroll->setObjectName(QStringLiteral("pnlTopScroll"));
-    topScroll->setFrameShape(QFrame::NoFrame);
-    topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    topScroll->setWidgetResizable(true);
+    // The tool groups wrap onto further lines on narrow screens.
     QWidget* top = BuildTop();
-    topScroll->setWidget(top);
-    topScroll->setFixedHeight(top->sizeHint().height() + topScroll->horizontalScrollBar()->sizeHint().height());
-    v->addWidget(topScroll);
+    v->addWidget(top);
     v->addWidget(pnlImage, 1);
     setCentralWidget(central);
     setStatusBar(new QStatusBar(this));
@@ -316,9 +308,8 @@ QToolButton* TfrmImageEditor::AddButton(QWidget* Panel, const char* Name, const 
 QWidget* TfrmImageEditor::BuildTop() {
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("pnlTop"));
-    auto* h = new QHBoxLayout(top);
+    auto* h = new TFlowLayout(top, 4, 2);
     h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(4);
 
     QWidget* body = nullptr;
     h->addWidget(Group(top, "pnlFile", "lblFile", QStringLiteral("File"), &body, 1));
@@ -433,7 +424,6 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(linePanels->ArrowPanel());
     linePanels->Document = [this] { return Document(); };
     linePanels->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
-    h->addStretch(1);
 
     connect(top->findChild<QToolButton*>(QStringLiteral("sbNew")), &QToolButton::clicked, this,
             [this] { FCommands->NewImage(); });
