@@ -3,7 +3,7 @@
 // the pencil-stroke tool records a polyline; the arrow and pencil panels
 // follow the tool and change the objects and the options.
 
-#include "AppTestEnv.h"
+#include "EditorWindowTest.h"
 
 #include "app/EditorCommands.h"
 #include "app/Global.h"
@@ -31,31 +31,10 @@ using namespace varnoti;
 
 namespace {
 
-class LineToolsTest : public ::testing::Test {
+class LineToolsTest : public TEditorWindowTest {
 protected:
-    void SetUp() override {
-        InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
-        TBitmap32 b(400, 300, 0xFFFFFFFFu);
-        Picture = Home.Path("pic.png");
-        ASSERT_TRUE(WriteImageFile(b, Picture, ifPng, 0));
-        W = std::make_unique<TfrmImageEditor>();
-        W->Commands()->Quiet = true;
-        W->resize(1200, 800);
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-        ASSERT_TRUE(W->Commands()->OpenFile(Picture));
-        W->ViewCtl()->SetZoom(100);
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        W.reset();
-        FreeAppGlobals();
-    }
-    QToolButton* Button(const char* Name) { return W->findChild<QToolButton*>(QString::fromLatin1(Name)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenEditor(400, 300, 0xFFFFFFFFu)); }
     QWidget* Widget(const char* Name) { return W->findChild<QWidget*>(QString::fromLatin1(Name)); }
-    TImageViewWidget* View() { return W->Image(); }
-    TImageDraw* Doc() { return W->Document(); }
-    QPoint At(int X, int Y) { return QPoint(Doc()->ViewX(X), Doc()->ViewY(Y)); }
     void Stroke(const std::vector<QPoint>& Picture) {
         QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, At(Picture[0].x(), Picture[0].y()));
         for (size_t i = 1; i < Picture.size(); ++i) QTest::mouseMove(View(), At(Picture[i].x(), Picture[i].y()));
@@ -63,10 +42,6 @@ protected:
         QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, At(last.x(), last.y()));
         QApplication::processEvents();
     }
-
-    TTempHome Home;
-    QString Picture;
-    std::unique_ptr<TfrmImageEditor> W;
 };
 
 bool Reddish(TColor32 C) { return ((C >> 16) & 0xFF) > 200 && ((C >> 8) & 0xFF) < 80 && (C & 0xFF) < 80; }

@@ -4,7 +4,7 @@
 // brings the old text back; double-click edits again; the text panel
 // follows the selection and applies its keys; its caption drags it.
 
-#include "AppTestEnv.h"
+#include "EditorWindowTest.h"
 
 #include "app/EditorCommands.h"
 #include "app/Global.h"
@@ -35,38 +35,12 @@ using namespace varnoti;
 
 namespace {
 
-class TextEditingTest : public ::testing::Test {
+class TextEditingTest : public TEditorWindowTest {
 protected:
     void SetUp() override {
-        InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
-        TBitmap32 b(400, 300, 0xFFFFFFFFu);
-        Picture = Home.Path("pic.png");
-        ASSERT_TRUE(WriteImageFile(b, Picture, ifPng, 0));
-        W = std::make_unique<TfrmImageEditor>();
-        W->Commands()->Quiet = true;
-        W->resize(1200, 800);
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-        W->activateWindow();
-        (void)QTest::qWaitForWindowActive(W.get());
-        ASSERT_TRUE(W->Commands()->OpenFile(Picture));
-        W->ViewCtl()->SetZoom(100);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(400, 300, 0xFFFFFFFFu, QSize(1200, 800), "pic.png", true));
     }
-    void TearDown() override {
-        W.reset();
-        FreeAppGlobals();
-    }
-    TImageViewWidget* View() { return W->Image(); }
-    TImageDraw* Doc() { return W->Document(); }
     TTextEditing* Editing() { return W->TextEditing(); }
-    QPoint At(int X, int Y) { return QPoint(Doc()->ViewX(X), Doc()->ViewY(Y)); }
-    void Drag(QPoint From, QPoint To) {
-        QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, From);
-        QTest::mouseMove(View(), (From + To) / 2);
-        QTest::mouseMove(View(), To);
-        QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, To);
-    }
     // Draws an object of the tool's kind over the given picture box.
     TImgText* DrawWith(const char* Button, QRect Box) {
         auto* b = W->findChild<QToolButton*>(QString::fromLatin1(Button));
@@ -80,10 +54,6 @@ protected:
     TImgText* Only() {
         return Doc()->ShapeRowCount() == 1 ? dynamic_cast<TImgText*>(Doc()->ShapeAt(0)) : nullptr;
     }
-
-    TTempHome Home;
-    QString Picture;
-    std::unique_ptr<TfrmImageEditor> W;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // buttons offer their pop-up after a long press, and a drag step repaints
 // only around the object.
 
-#include "AppTestEnv.h"
+#include "EditorWindowTest.h"
 
 #include "app/EditorCommands.h"
 #include "app/Global.h"
@@ -29,32 +29,15 @@ using namespace varnoti;
 
 namespace {
 
-class DragTest : public ::testing::Test {
+class DragTest : public TEditorWindowTest {
 protected:
     void SetUp() override {
-        InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
         // Larger than the view at 100 %, so that it scrolls both ways.
-        TBitmap32 b(1600, 1200, 0xFF8090A0u);
-        Picture = Home.Path("big.png");
-        ASSERT_TRUE(WriteImageFile(b, Picture, ifPng, 0));
-        W = std::make_unique<TfrmImageEditor>();
-        W->Commands()->Quiet = true;
-        W->resize(1000, 700);
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-        ASSERT_TRUE(W->Commands()->OpenFile(Picture));
-        W->ViewCtl()->SetZoom(100);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(1600, 1200, 0xFF8090A0u, QSize(1000, 700), "big.png"));
         View()->SetScroll(QPoint(300, 300));
         QApplication::processEvents();
         ASSERT_EQ(View()->Scroll(), QPoint(300, 300));
     }
-    void TearDown() override {
-        W.reset();
-        FreeAppGlobals();
-    }
-    QToolButton* Button(const char* Name) { return W->findChild<QToolButton*>(QString::fromLatin1(Name)); }
-    TImageViewWidget* View() { return W->Image(); }
-    TImageDraw* Doc() { return W->Document(); }
     // Presses at view point From and drags to To. The edge timer reads the
     // real pointer, which is put at To beforehand: moving it later makes the
     // platform report a move of its own from a stale place.
@@ -64,10 +47,6 @@ protected:
         QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, From);
         QTest::mouseMove(View(), To);
     }
-
-    TTempHome Home;
-    QString Picture;
-    std::unique_ptr<TfrmImageEditor> W;
 };
 
 // ---------------------------------------------------------------- edge scrolling

@@ -2,7 +2,7 @@
 // controls, tool selection, panels following the tool, a scripted drag that
 // creates a rectangle, keys routed through the application hook, zoom.
 
-#include "AppTestEnv.h"
+#include "EditorWindowTest.h"
 
 #include "app/EditorCommands.h"
 #include "app/Global.h"
@@ -29,44 +29,10 @@ using namespace varnoti;
 
 namespace {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public TEditorWindowTest {
 protected:
-    void SetUp() override {
-        InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
-        // A 400 x 300 grey picture.
-        TBitmap32 b(400, 300, 0xFF808080u);
-        Picture = Home.Path("pic.png");
-        ASSERT_TRUE(WriteImageFile(b, Picture, ifPng, 0));
-        W = std::make_unique<TfrmImageEditor>();
-        W->Commands()->Quiet = true;
-        W->resize(1200, 800);
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-        W->activateWindow();
-        (void)QTest::qWaitForWindowActive(W.get());
-        ASSERT_TRUE(W->Commands()->OpenFile(Picture));
-        W->ViewCtl()->SetZoom(100);
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        W.reset();
-        FreeAppGlobals();
-    }
-    QToolButton* Button(const char* Name) { return W->findChild<QToolButton*>(QString::fromLatin1(Name)); }
-    TImageViewWidget* View() { return W->Image(); }
-    TImageDraw* Doc() { return W->Document(); }
-    // View point of a picture point.
-    QPoint At(int X, int Y) { return QPoint(Doc()->ViewX(X), Doc()->ViewY(Y)); }
-    void Drag(QPoint From, QPoint To, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
-        QTest::mousePress(View(), Qt::LeftButton, Mods, From);
-        QTest::mouseMove(View(), (From + To) / 2);
-        QTest::mouseMove(View(), To);
-        QTest::mouseRelease(View(), Qt::LeftButton, Mods, To);
-    }
-
-    TTempHome Home;
-    QString Picture;
-    std::unique_ptr<TfrmImageEditor> W;
+    // A 400 x 300 grey picture.
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenEditor(400, 300, 0xFF808080u)); }
 };
 
 TEST_F(WindowTest, ControlsCarryTheirNames) {
