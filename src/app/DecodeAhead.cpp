@@ -8,9 +8,13 @@
 namespace varnoti {
 
 namespace {
+struct TDecodedFile {
+    TDecodedImage Image;
+    QByteArray Bytes; // the file as read, kept for the document
+};
 struct TAhead {
     QString Path;
-    std::future<TDecodedImage> Result;
+    std::future<TDecodedFile> Result;
 };
 std::mutex gLock;
 TAhead gAhead;
@@ -24,11 +28,15 @@ void StartDecodeAhead(const QString& Path) {
     std::lock_guard<std::mutex> l(gLock);
     gAhead.Path = abs;
     // QImage decoding is reentrant; the worker touches nothing else.
-    gAhead.Result = std::async(std::launch::async, [abs] { return DecodeImageFile(abs); });
+    gAhead.Result = std::async(std::launch::async, [abs] {
+        TDecodedFile r;
+        r.Image = DecodeImageFile(abs, r.Bytes);
+        return r;
+    });
 }
 
-std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName) {
-    std::future<TDecodedImage> result;
+std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArray* FileBytes) {
+    std::future<TDecodedFile> result;
     {
         std::lock_guard<std::mutex> l(gLock);
         if (!gAhead.Result.valid() || FileName.isEmpty() || QFileInfo(FileName).absoluteFilePath() != gAhead.Path)
@@ -36,11 +44,13 @@ std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName) {
         result = std::move(gAhead.Result);
         gAhead.Path.clear();
     }
-    return result.get(); // rethrows what decoding threw
+    TDecodedFile r = result.get(); // rethrows what decoding threw
+    if (FileBytes) *FileBytes = std::move(r.Bytes);
+    return std::move(r.Image);
 }
 
 void DropDecodeAhead() {
-    std::future<TDecodedImage> result;
+    std::future<TDecodedFile> result;
     {
         std::lock_guard<std::mutex> l(gLock);
         result = std::move(gAhead.Result);

@@ -17,8 +17,9 @@ void StartDecodeAhead(const QString& Path);
 // The picture decoded ahead for FileName (compared as absolute paths),
 // waiting for the worker when it is still busy; nothing for another file or
 // when none was started. A decoding error is thrown here as it would have
-// been by DecodeImageFile. Taken once.
-std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName);
+// been by DecodeImageFile. Taken once; FileBytes, when given, receives the
+// file's bytes as they were decoded.
+std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArray* FileBytes = nullptr);
 // Waits for and drops any picture not taken (before the application ends).
 void DropDecodeAhead();
 

@@ -95,8 +95,9 @@ void TEditorCommands::NewImage() {
 
 bool TEditorCommands::OpenFile(const QString& FileName) {
     try {
-        std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName);
-        TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName);
+        QByteArray bytes;
+        std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
+        TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
         const int64_t px = static_cast<int64_t>(img.Bitmap.Width()) * img.Bitmap.Height();
         if (img.Bitmap.Empty() || px > 30000000) {
             Error(QStringLiteral("\"%1\": %2 × %3 cannot be opened.")
@@ -107,7 +108,12 @@ bool TEditorCommands::OpenFile(const QString& FileName) {
         }
         TImageDrawSource s;
         s.ImageFile = FileName;
-        s.B32 = &img.Bitmap;
+        // Handed over, not copied: the document keeps it as the first undo
+        // state's background. Drawn opaque, as the document's background is.
+        img.Bitmap.SetDrawMode(dmOpaque);
+        img.Bitmap.SetMasterAlpha(255);
+        s.SharedB32 = std::make_shared<const TBitmap32>(std::move(img.Bitmap));
+        s.FileBytes = &bytes;
         s.Bpp = img.BitsPerPixel;
         s.LangIndex = CurrentLanguage;
         Install(std::make_unique<TImageDraw>(FView, s));

@@ -52,7 +52,7 @@ void TDocumentComposer::Draw(const QRect& Dirty, const QRect* ControlArea) {
         TBitmap32& target = whole ? bmp : FScratch;
 
         ComposeBackground(target, r);
-        if (FDoc.FWMEnabled) {
+        if (FDoc.FWMEnabled && !FDoc.FWMBmp.Empty()) {
             FDoc.FWMBmp.SetDrawMode(dmBlend);
             target.Draw(r.x(), r.y(), r, FDoc.FWMBmp);
         }

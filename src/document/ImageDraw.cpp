@@ -11,11 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
 namespace varnoti {
 
 namespace {
 
 constexpr TColor32 kTransparentWhite = 0x00FFFFFFu;
+// From this size on the original is copied on a second thread.
+constexpr int64_t kParallelCopyPixels = 1000000;
 
 QString BoolCell(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
 
@@ -71,17 +75,28 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
         if (!(QFileInfo(FProfile).isFile() && LoadFromProfile(FProfile))) {
             // A caller that leaves the picture to the document has it decoded
             // here, only now that no project file restores the document.
-            if (!Source.B32 && !Source.DecodeFile)
+            const TBitmap32* given = Source.SharedB32 ? Source.SharedB32.get() : Source.B32;
+            if (!given && !Source.DecodeFile)
                 throw EReadError(QStringLiteral("No decoded picture for \"%1\"").arg(Source.ImageFile));
             TDecodedImage own;
-            if (!Source.B32) own = DecodeImageFile(Source.ImageFile);
-            CreateFromPicture(Source.B32 ? *Source.B32 : own.Bitmap, Source);
-            if (!Source.B32 && Source.Bpp == -1)
+            QByteArray ownBytes;
+            if (!given) own = DecodeImageFile(Source.ImageFile, ownBytes);
+            CreateFromPicture(given ? *given : own.Bitmap, Source);
+            FOpenedPicture = Source.SharedB32;
+            if (!given && Source.Bpp == -1)
                 FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(own.BitsPerPixel);
-            QFile f(Source.ImageFile);
-            if (!f.open(QIODevice::ReadOnly))
-                throw EFileError(QStringLiteral("Cannot open \"%1\"").arg(Source.ImageFile));
-            FOriBmpFileMS = f.readAll();
+            // The bytes already read are the ones decoded; a second read
+            // could even see a file changed in between.
+            if (!given) {
+                FOriBmpFileMS = ownBytes;
+            } else if (Source.FileBytes) {
+                FOriBmpFileMS = *Source.FileBytes;
+            } else {
+                QFile f(Source.ImageFile);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw EFileError(QStringLiteral("Cannot open \"%1\"").arg(Source.ImageFile));
+                FOriBmpFileMS = f.readAll();
+            }
             FDT->Props(DocProp::OriBmpFileName)->SetText(EscapeTableText(QFileInfo(Source.ImageFile).fileName()));
             FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
         }
@@ -173,11 +188,22 @@ void TImageDraw::CreateBlank(const TImageDrawSource& Source) {
 
 void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource&) {
     InitTables();
+    // A large picture's two copies are made side by side: filling fresh
+    // memory, not copying, is what takes the time.
+    std::future<TBitmap32> ori;
+    if (int64_t{Picture.Width()} * Picture.Height() >= kParallelCopyPixels)
+        ori = std::async(std::launch::async, [&Picture] { return Picture; });
     FSrcBmp = Picture;
     // Drawing settings of the caller's bitmap are not part of the picture.
     FSrcBmp.SetDrawMode(dmOpaque);
     FSrcBmp.SetMasterAlpha(255);
-    FOriBmp = FSrcBmp;
+    if (ori.valid()) {
+        FOriBmp = ori.get();
+        FOriBmp.SetDrawMode(dmOpaque);
+        FOriBmp.SetMasterAlpha(255);
+    } else {
+        FOriBmp = FSrcBmp;
+    }
     FDT->Props(DocProp::CanvasColor)->SetValue(clWhite);
     FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(false));
 }
@@ -224,11 +250,25 @@ void TImageDraw::InitBitmap() {
     else
         FCanvasColor = Color32(static_cast<TColor>(CellInt(FDT->Props(DocProp::CanvasColor), clWhite)));
     FSrcBmpRect = FSrcBmp.BoundsRect();
-    FWMBmp.SetSize(FBitmap->Width(), FBitmap->Height());
-    FWMBmp.Clear(kTransparentWhite);
-    FWMBmp.SetDrawMode(dmBlend);
+    // A full-size layer only when a watermark is shown; otherwise none is held.
+    if (FWMEnabled) {
+        FWMBmp.SetSize(FBitmap->Width(), FBitmap->Height());
+        FWMBmp.Clear(kTransparentWhite);
+        FWMBmp.SetDrawMode(dmBlend);
+    } else {
+        FWMBmp = TBitmap32();
+    }
     // Redrawing an enabled watermark belongs to the frames and watermark code.
     FOwner->BitmapChanged(FBitmap->BoundsRect());
+}
+
+TBitmap32& TImageDraw::WatermarkLayer() {
+    if (FWMBmp.Width() != FBitmap->Width() || FWMBmp.Height() != FBitmap->Height()) {
+        FWMBmp.SetSize(FBitmap->Width(), FBitmap->Height());
+        FWMBmp.Clear(kTransparentWhite);
+    }
+    FWMBmp.SetDrawMode(dmBlend);
+    return FWMBmp;
 }
 
 void TImageDraw::SetChanged(bool IsSaveUndo) {

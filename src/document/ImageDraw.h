@@ -94,6 +94,12 @@ struct TImageDrawSource {
     // Without B32: the document decodes ImageFile itself, and only when no
     // project file restores it (a caller checks the size with ProbeImageFile).
     bool DecodeFile = false;
+    // As B32, handed over shared (B32 then unused): the document keeps it
+    // unchanged as the first undo state's background instead of copying it
+    // once more.
+    std::shared_ptr<const TBitmap32> SharedB32;
+    // The bytes of ImageFile when the caller has read them already.
+    const QByteArray* FileBytes = nullptr;
 };
 
 class TImageDraw : public TImageShapeHost {
@@ -125,6 +131,10 @@ public:
 
     // ---- State.
     void InitBitmap();
+    // The watermark layer (FWMBmp): made the composed picture's size and
+    // cleared when first asked for, so a document without a watermark holds
+    // none.
+    TBitmap32& WatermarkLayer();
     // Guides from property cells 18 and 19, the ruler from cell 17. Texts
     // that are not lists of integers give no guide or no ruler.
     void ReadGuidesAndRuler();
@@ -318,6 +328,9 @@ public:
     TBitmap32 FSrcBmp_T2;
     TBitmap32 FSrcBmp;
     bool FSrcBmpChanged = false;
+    // The opened picture as handed over, until the first undo state takes it
+    // (when FSrcBmp still holds the same pixels).
+    std::shared_ptr<const TBitmap32> FOpenedPicture;
     QRect FSrcBmpRect;
     int FSrcBmpBitsPixelPer = 32;
     TBitmap32 FWMBmp;

@@ -76,7 +76,13 @@ void TUndoRedo::SaveUndo() {
     auto state = std::make_shared<TUndoState>();
     state->DT = TakeSnapshot();
     if (FDraw.FSrcBmpChanged) {
-        state->SrcBmp = std::make_shared<const TBitmap32>(FDraw.FSrcBmp);
+        // The picture as opened serves as long as the background still holds
+        // exactly its pixels (comparing costs far less than a fresh copy).
+        std::shared_ptr<const TBitmap32> opened = std::move(FDraw.FOpenedPicture);
+        if (opened && opened->DrawMode() == FDraw.FSrcBmp.DrawMode() &&
+            opened->MasterAlpha() == FDraw.FSrcBmp.MasterAlpha() && *opened == FDraw.FSrcBmp)
+            state->SrcBmp = std::move(opened);
+        else state->SrcBmp = std::make_shared<const TBitmap32>(FDraw.FSrcBmp);
         FDraw.FSrcBmpChanged = false;
     }
     // A new change discards the redo branch.

@@ -125,16 +125,16 @@ TDecodedImage DecodeImageData(const QByteArray& Data) {
         if (s.isEmpty()) return r;
         CheckImageSize(s.width(), s.height());
     }
-    // Opaque 32-bit decodes (JPEG and most others) go straight into the
-    // bitmap's memory: Qt's RGB32 has our layout with alpha 0xFF, so no
-    // conversion and no copy are needed.
+    // 32-bit decodes (JPEG, RGB and RGBA PNG, most others) go straight into
+    // the bitmap's memory: Qt's RGB32 (alpha 0xFF) and ARGB32 (not
+    // premultiplied) have our layout, so no conversion and no copy are needed.
     TBitmap32 direct;
     QImage image;
-    if (s.isValid() &&
-        reader.imageFormat() == QImage::Format_RGB32) {
+    const QImage::Format directFormat = reader.imageFormat();
+    const bool directable = directFormat == QImage::Format_RGB32 || directFormat == QImage::Format_ARGB32;
+    if (s.isValid() && directable) {
         direct.SetSize(s.width(), s.height());
-        image = QImage(reinterpret_cast<uchar*>(direct.Bits()), s.width(), s.height(), s.width() * 4,
-                       QImage::Format_RGB32);
+        image = QImage(reinterpret_cast<uchar*>(direct.Bits()), s.width(), s.height(), s.width() * 4, directFormat);
     }
     if (!reader.read(&image) || image.isNull())
         throw EReadError(QStringLiteral("The picture cannot be decoded: %1").arg(reader.errorString()));
@@ -144,7 +144,7 @@ TDecodedImage DecodeImageData(const QByteArray& Data) {
     if (r.Format == "png") PngHeaderInfo(Data, r.BitsPerPixel, r.HasAlpha);
     else if (r.Format == "gif") r.BitsPerPixel = 8;
     if (!direct.Empty() && image.constBits() == reinterpret_cast<const uchar*>(direct.Bits()) &&
-        image.format() == QImage::Format_RGB32 && image.size() == s) {
+        image.format() == directFormat && image.size() == s) {
         image = QImage(); // release the view before the bitmap moves
         r.Bitmap = std::move(direct);
     } else {

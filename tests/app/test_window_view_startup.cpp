@@ -44,8 +44,13 @@ TEST_F(DecodeAheadTest, TheStartedPictureIsTakenOnceAndEqualsADirectDecode) {
     StartDecodeAhead(QStringLiteral("pic.png"));
     QDir::setCurrent(cwd);
     EXPECT_FALSE(TakeDecodedAhead(Other).has_value());
-    std::optional<TDecodedImage> got = TakeDecodedAhead(Picture);
+    QByteArray bytes;
+    std::optional<TDecodedImage> got = TakeDecodedAhead(Picture, &bytes);
     ASSERT_TRUE(got.has_value());
+    // The bytes decoded come along for the document to keep.
+    QFile file(Picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes, file.readAll());
     const TDecodedImage direct = DecodeImageFile(Picture);
     EXPECT_EQ(got->Bitmap, direct.Bitmap);
     EXPECT_EQ(got->Bitmap.Pixel(5, 7), 0xFFFF0000u);

@@ -66,8 +66,8 @@ TEST(Composition, WatermarkIsBlendedOverTheBackground) {
     TDocFixture f(BlankSource(6, 6, 0x00336699));
     TImageDraw& d = f.Doc;
     d.FWMEnabled = true;
-    d.FWMBmp.SetPixel(2, 3, 0x80FF0000u);
-    d.FWMBmp.SetPixel(4, 1, 0xFF00FF00u);
+    d.WatermarkLayer().SetPixel(2, 3, 0x80FF0000u);
+    d.WatermarkLayer().SetPixel(4, 1, 0xFF00FF00u);
     d.Draw();
     const TColor32 bg = 0xFF996633u;
     const TBitmap32& b = f.View.Bitmap();
@@ -161,7 +161,7 @@ TEST(Composition, DirtyRectangleMatchesFullCompositionAndNothingElse) {
     TImageDraw& d = f.Doc;
     d.AddShapeRow(std::make_unique<TTestShape>(&d, 1, shRectangle, QRect(5, 5, 30, 20), 0x80FF8000u));
     d.FWMEnabled = true;
-    d.FWMBmp.SetPixel(12, 12, 0x40FFFFFFu);
+    d.WatermarkLayer().SetPixel(12, 12, 0x40FFFFFFu);
     d.Draw();
     const TBitmap32 before = f.View.Bitmap();
 

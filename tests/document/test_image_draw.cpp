@@ -3,6 +3,7 @@
 #include "DocTestSupport.h"
 
 #include "base/Errors.h"
+#include "document/UndoRedo.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,8 +53,13 @@ TEST(ImageDrawConstruction, BlankOpaqueCanvas) {
     EXPECT_EQ(d.FCanvasColor, 0xFFFF0000u);
     EXPECT_FALSE(d.FCanvasTransparent);
     EXPECT_EQ(d.FSrcBmpRect, QRect(0, 0, 10, 5));
-    EXPECT_EQ(d.FWMBmp.Width(), 10);
-    EXPECT_TRUE(AllPixels(d.FWMBmp, 0x00FFFFFFu));
+    // No watermark shown: no layer is held until one is asked for.
+    EXPECT_TRUE(d.FWMBmp.Empty());
+    TBitmap32& wm = d.WatermarkLayer();
+    EXPECT_EQ(wm.Width(), 10);
+    EXPECT_EQ(wm.Height(), 5);
+    EXPECT_TRUE(AllPixels(wm, 0x00FFFFFFu));
+    EXPECT_EQ(&wm, &d.FWMBmp);
 }
 
 TEST(ImageDrawConstruction, StartValues) {
@@ -108,18 +114,29 @@ TEST(ImageDrawConstruction, CanvasPatternIsTiledFromTheOrigin) {
     EXPECT_EQ(f.Doc.FOriBmp, b);
 }
 
+// A small picture and one large enough to be copied on two threads; the
+// caller's drawing settings are not the document's.
 TEST(ImageDrawConstruction, ClipboardPicture) {
-    const TBitmap32 pic = Gradient(7, 4);
-    TImageDrawSource s;
-    s.FromClipboard = true;
-    s.B = &pic;
-    TDocFixture f(s);
-    EXPECT_EQ(f.Doc.FSrcBmp, pic);
-    EXPECT_EQ(f.Doc.FOriBmp, pic);
-    EXPECT_EQ(f.Doc.DT()->Props(DocProp::CanvasColor)->Value(), 16777215);
-    EXPECT_FALSE(f.Doc.DT()->Props(DocProp::CanvasTransparent)->AsBool());
-    EXPECT_TRUE(f.Doc.Changed());
-    EXPECT_EQ(f.Doc.FCanvasColor, 0xFFFFFFFFu);
+    for (const QSize size : {QSize(7, 4), QSize(1100, 1000)}) {
+        SCOPED_TRACE(size.width());
+        TBitmap32 pic = Gradient(size.width(), size.height());
+        pic.SetDrawMode(dmBlend);
+        pic.SetMasterAlpha(90);
+        TImageDrawSource s;
+        s.FromClipboard = true;
+        s.B = &pic;
+        TDocFixture f(s);
+        EXPECT_EQ(f.Doc.FSrcBmp, pic);
+        EXPECT_EQ(f.Doc.FOriBmp, pic);
+        for (const TBitmap32* b : {&f.Doc.FSrcBmp, &f.Doc.FOriBmp}) {
+            EXPECT_EQ(b->DrawMode(), dmOpaque);
+            EXPECT_EQ(b->MasterAlpha(), 255);
+        }
+        EXPECT_EQ(f.Doc.DT()->Props(DocProp::CanvasColor)->Value(), 16777215);
+        EXPECT_FALSE(f.Doc.DT()->Props(DocProp::CanvasTransparent)->AsBool());
+        EXPECT_TRUE(f.Doc.Changed());
+        EXPECT_EQ(f.Doc.FCanvasColor, 0xFFFFFFFFu);
+    }
 }
 
 class ImageDrawFromFile : public ::testing::Test {
@@ -185,6 +202,54 @@ TEST_F(ImageDrawFromFile, MissingDecodedPictureIsAnError) {
     s.B32 = nullptr;
     TNullImageView view;
     EXPECT_THROW(TImageDraw(&view, s), EReadError);
+}
+
+// A picture handed over shared is copied into the working and the original
+// background and itself becomes the first undo state's background, unless
+// the background changed before that state was taken. The bytes handed with
+// it are kept for the project instead of reading the file again.
+TEST_F(ImageDrawFromFile, SharedPictureServesAsTheFirstUndoBackground) {
+    for (const bool changedFirst : {false, true}) {
+        SCOPED_TRACE(changedFirst);
+        auto shared = std::make_shared<const TBitmap32>(FPic);
+        const QByteArray bytes("the bytes that were decoded");
+        TImageDrawSource s = Source(false);
+        s.B32 = nullptr;
+        s.SharedB32 = shared;
+        s.FileBytes = &bytes;
+        TDocFixture f(s);
+        TImageDraw& d = f.Doc;
+        EXPECT_EQ(d.FSrcBmp, FPic);
+        EXPECT_EQ(d.FOriBmp, FPic);
+        EXPECT_EQ(d.FOriBmpFileMS, bytes);
+        EXPECT_EQ(d.FSrcBmp.DrawMode(), dmOpaque);
+
+        TDataTable undo, actions;
+        d.FUndoDT = &undo;
+        d.FActionDT = &actions;
+        if (changedFirst) d.FSrcBmp.SetPixel(1, 1, 0xFF010203u);
+        const TBitmap32 first = d.FSrcBmp;
+        d.SaveUndoFirst();
+        EXPECT_FALSE(d.FOpenedPicture); // taken or dropped, never held twice
+        const TUndoState* st = UndoStateOf(*undo.Items(0));
+        ASSERT_TRUE(st && st->SrcBmp);
+        EXPECT_EQ(st->SrcBmp == shared, !changedFirst);
+        EXPECT_EQ(*st->SrcBmp, first);
+
+        // An edit of the background undoes to the first state's pixels and
+        // leaves the shared picture as it was.
+        d.FSrcBmp.Clear(0xFF00FF00u);
+        d.FSrcBmpChanged = true;
+        d.FModified = true;
+        d.SaveUndo();
+        ASSERT_EQ(d.UndoCount(), 2);
+        d.Undo();
+        EXPECT_EQ(d.FSrcBmp, first);
+        EXPECT_EQ(d.FSrcBmp.DrawMode(), dmOpaque);
+        EXPECT_EQ(*shared, FPic);
+        d.Redo();
+        EXPECT_TRUE(AllPixels(d.FSrcBmp, 0xFF00FF00u));
+    }
 }
 
 TEST(ImageDrawConstruction, ParkedStreamIsNotSilentlyIgnored) {

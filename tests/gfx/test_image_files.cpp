@@ -591,14 +591,24 @@ TEST_F(ImageFilesTest, ProbeReadsFormatAndSizeWithoutDecoding) {
     EXPECT_THROW(ProbeImageFile(Path(QStringLiteral("missing.png"))), EFileError);
 }
 
-// Opaque pictures are decoded straight into the bitmap; the pixels equal
-// those of Qt's own decoding converted the general way.
+// 32-bit pictures, opaque or with alpha, are decoded straight into the
+// bitmap; the pixels equal those of Qt's own decoding converted the general
+// way.
 TEST_F(ImageFilesTest, DirectDecodingGivesTheSamePixels) {
-    for (TImageFormat f : {ifJpg, ifPng}) {
-        const QByteArray data = EncodeImage(Gradient(61, 33), f, f == ifJpg ? 85 : 0);
+    const struct {
+        TImageFormat Format;
+        int Option;
+        bool HasAlpha;
+        int Bits;
+    } cases[] = {{ifJpg, 85, false, 24}, {ifPng, 0, false, 24}, {ifPng, 1, true, 32}};
+    const TBitmap32 src = Gradient(61, 33, [](int x, int y) { return (x * 5 + y * 9) % 256; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Option);
+        const QByteArray data = EncodeImage(src, c.Format, c.Option);
         const TDecodedImage d = DecodeImageData(data);
-        EXPECT_EQ(d.Bitmap, TBitmap32::FromImage(QImage::fromData(data))) << int(f);
-        EXPECT_FALSE(d.HasAlpha);
-        EXPECT_EQ(d.BitsPerPixel, 24);
+        EXPECT_EQ(d.Bitmap, TBitmap32::FromImage(QImage::fromData(data))) << int(c.Format);
+        EXPECT_EQ(d.HasAlpha, c.HasAlpha);
+        EXPECT_EQ(d.BitsPerPixel, c.Bits);
+        if (c.HasAlpha) EXPECT_EQ(d.Bitmap, src); // alpha kept, not premultiplied
     }
 }
