@@ -1,7 +1,7 @@
 // Lines and arrows: arrowheads, dots, inner points, connector bends, Shift
 // snapping, Bezier samples, boxes, handles and hit tests.
 
-#include "ObjTestSupport.h"
+#include "LineTestSupport.h"
 
 #include "objects/ImageLine.h"
 
@@ -13,19 +13,6 @@ using namespace varnoti;
 using namespace varnoti::test;
 
 namespace {
-
-std::unique_ptr<TImgLine> MakeLine(TTestHost& H, TShapeType Type, int Style, QPoint A, QPoint B, int W = 2) {
-    auto l = std::make_unique<TImgLine>(&H, 1, Type);
-    PlainLook(*l, clWhite, clRed, W);
-    l->SetStyleId(Style);
-    l->SetPoint(0, A);
-    l->SetPoint(3, B);
-    l->CalcPoints(true);
-    l->CalcRect();
-    l->CalcCenterPoint();
-    l->SetCreating(false);
-    return l;
-}
 
 void ExpectPoly(const QPolygonF& P, std::initializer_list<QPointF> Want) {
     ASSERT_EQ(P.size(), static_cast<qsizetype>(Want.size()));

@@ -3,7 +3,7 @@
 // it does not, translucent figures painted once. Also renders a sheet of
 // every style, arrow type and dash style (VARNOTI_LINE_SHEET names the file).
 
-#include "ObjTestSupport.h"
+#include "LineTestSupport.h"
 
 #include "objects/ImageLine.h"
 #include "objects/ImageLines.h"
@@ -21,19 +21,6 @@ namespace {
 
 constexpr TColor32 kRed32 = 0xFFFF0000u;
 
-std::unique_ptr<TImgLine> Paintable(TTestHost& H, TShapeType Type, int Style, QPoint A, QPoint B, int W) {
-    auto l = std::make_unique<TImgLine>(&H, 1, Type);
-    PlainLook(*l, clWhite, clRed, W);
-    l->SetStyleId(Style);
-    l->SetPoint(0, A);
-    l->SetPoint(3, B);
-    l->CalcPoints(true);
-    l->CalcRect();
-    l->CalcCenterPoint();
-    l->SetCreating(false);
-    return l;
-}
-
 bool AllWhite(const TBitmap32& B) {
     for (int y = 0; y < B.Height(); ++y)
         for (int x = 0; x < B.Width(); ++x)
@@ -46,7 +33,7 @@ bool AllWhite(const TBitmap32& B) {
 TEST(LinePaint, ArrowShaftAndHeadByPixels) {
     for (int type = 0; type < ArrowTypeCount; ++type) {
         TTestHost h(200, 100);
-        auto a = Paintable(h, shArrow, 0, {20, 50}, {180, 50}, 4);
+        auto a = MakeLine(h, shArrow, 0, {20, 50}, {180, 50}, 4);
         a->SetArrowType(type);
         a->Draw();
         const TBitmap32& b = h.FBitmap;
@@ -69,12 +56,12 @@ TEST(LinePaint, NotchAndChevronLeaveTheBackOpen) {
     // w 4: heads 24 long; the notch goes back to 12 from the tip; the
     // chevron's inner edge meets the shaft 8 from the tip.
     TTestHost h(200, 100);
-    auto n = Paintable(h, shArrow, 0, {20, 30}, {180, 30}, 4);
+    auto n = MakeLine(h, shArrow, 0, {20, 30}, {180, 30}, 4);
     n->SetArrowType(1);
     n->Draw();
     EXPECT_EQ(h.FBitmap.Pixel(162, 34), clWhite32); // in the notch, off the shaft
     EXPECT_EQ(h.FBitmap.Pixel(170, 33), kRed32);
-    auto c = Paintable(h, shArrow, 0, {20, 70}, {180, 70}, 4);
+    auto c = MakeLine(h, shArrow, 0, {20, 70}, {180, 70}, 4);
     c->SetArrowType(2);
     c->Draw();
     EXPECT_EQ(h.FBitmap.Pixel(162, 74), clWhite32); // inside the chevron's opening
@@ -83,7 +70,7 @@ TEST(LinePaint, NotchAndChevronLeaveTheBackOpen) {
 
 TEST(LinePaint, DotsAtTheEnds) {
     TTestHost h(200, 60);
-    auto l = Paintable(h, shLine, 2, {30, 30}, {170, 30}, 4); // dots of 12
+    auto l = MakeLine(h, shLine, 2, {30, 30}, {170, 30}, 4); // dots of 12
     l->Draw();
     EXPECT_EQ(h.FBitmap.Pixel(30, 34), kRed32); // in the dot, beside the line
     EXPECT_EQ(h.FBitmap.Pixel(26, 30), kRed32);
@@ -91,14 +78,14 @@ TEST(LinePaint, DotsAtTheEnds) {
     EXPECT_EQ(h.FBitmap.Pixel(100, 34), clWhite32);
     EXPECT_EQ(h.FBitmap.Pixel(30, 40), clWhite32);
     TTestHost h2(200, 60);
-    auto plain = Paintable(h2, shLine, 0, {30, 30}, {170, 30}, 4);
+    auto plain = MakeLine(h2, shLine, 0, {30, 30}, {170, 30}, 4);
     plain->Draw();
     EXPECT_EQ(h2.FBitmap.Pixel(30, 34), clWhite32);
 }
 
 TEST(LinePaint, PlainAxisLinesAreAliased) {
     TTestHost h(100, 40);
-    auto l = Paintable(h, shLine, 0, {10, 20}, {90, 20}, 1);
+    auto l = MakeLine(h, shLine, 0, {10, 20}, {90, 20}, 1);
     l->Draw();
     int partial = 0, full = 0;
     for (int y = 0; y < 40; ++y)
@@ -110,11 +97,11 @@ TEST(LinePaint, PlainAxisLinesAreAliased) {
     EXPECT_EQ(partial, 0);
     EXPECT_GE(full, 80);
     EXPECT_FALSE(l->PaintSmooth());
-    auto d = Paintable(h, shLine, 0, {10, 20}, {90, 30}, 1);
+    auto d = MakeLine(h, shLine, 0, {10, 20}, {90, 30}, 1);
     EXPECT_TRUE(d->PaintSmooth());
-    auto a = Paintable(h, shArrow, 0, {10, 20}, {90, 20}, 1);
+    auto a = MakeLine(h, shArrow, 0, {10, 20}, {90, 20}, 1);
     EXPECT_TRUE(a->PaintSmooth()); // its head needs smoothing
-    auto c = Paintable(h, shLine, 9, {10, 20}, {90, 30}, 1);
+    auto c = MakeLine(h, shLine, 9, {10, 20}, {90, 30}, 1);
     EXPECT_FALSE(c->PaintSmooth());
 }
 
@@ -122,7 +109,7 @@ TEST(LinePaint, DashesLeaveGaps) {
     int covered[5] = {};
     for (int dash = 0; dash <= 4; ++dash) {
         TTestHost h(220, 20);
-        auto l = Paintable(h, shLine, 0, {10, 10}, {210, 10}, 3);
+        auto l = MakeLine(h, shLine, 0, {10, 10}, {210, 10}, 3);
         l->SetPenStyle(dash);
         l->Draw();
         for (int x = 10; x < 210; ++x)
@@ -138,7 +125,7 @@ TEST(LinePaint, DashesLeaveGaps) {
 
 TEST(LinePaint, TranslucentArrowIsPaintedOnce) {
     TTestHost h(200, 100);
-    auto a = Paintable(h, shArrow, 2, {20, 50}, {180, 50}, 6);
+    auto a = MakeLine(h, shArrow, 2, {20, 50}, {180, 50}, 6);
     a->SetOpacity(128);
     a->Draw();
     // Shaft and head overlap near the tips; both parts keep one strength.
@@ -151,7 +138,7 @@ TEST(LinePaint, TranslucentArrowIsPaintedOnce) {
 TEST(LinePaint, PathRadialAndEdgingFillsAreInvisible) {
     for (int mode : {1, 2, 3}) {
         TTestHost h(120, 60);
-        auto a = Paintable(h, shArrow, 2, {10, 30}, {110, 30}, 4);
+        auto a = MakeLine(h, shArrow, 2, {10, 30}, {110, 30}, 4);
         a->SetGradientMode(0);
         a->SetGradientFillMode(mode);
         a->SetGradientColor(QStringLiteral("255/65280"));
@@ -164,7 +151,7 @@ TEST(LinePaint, PathRadialAndEdgingFillsAreInvisible) {
 
 TEST(LinePaint, LinearGradientAndHatchColourTheStroke) {
     TTestHost h(220, 60);
-    auto l = Paintable(h, shLine, 0, {10, 30}, {210, 30}, 8);
+    auto l = MakeLine(h, shLine, 0, {10, 30}, {210, 30}, 8);
     l->SetGradientMode(0);
     l->SetGradientFillMode(0);
     l->SetGradientLinearAngle(0);
@@ -208,7 +195,7 @@ TEST(LinePaint, EveryStyleAndTypeDrawsWithinItsReach) {
         for (int style = 0; style < styles; ++style)
             for (int type = 0; type < ArrowTypeCount; ++type) {
                 TTestHost h(200, 200);
-                auto l = Paintable(h, kind, style, {50, 60}, {150, 140}, 3);
+                auto l = MakeLine(h, kind, style, {50, 60}, {150, 140}, 3);
                 l->SetArrowType(type);
                 l->Draw();
                 const QRect reach = l->SRect().adjusted(-l->EffectExtraLength(), -l->EffectExtraLength(),
@@ -238,7 +225,7 @@ TEST(LineSheet, EveryStyleArrowTypeAndDash) {
             for (int col = 0; col < kCols; ++col) {
                 const int type = col / 5, dash = col % 5;
                 const int x0 = col * kCell, y0 = row * kCell;
-                auto l = Paintable(h, kind, style, {x0 + 10, y0 + 14}, {x0 + 54, y0 + 50}, 3);
+                auto l = MakeLine(h, kind, style, {x0 + 10, y0 + 14}, {x0 + 54, y0 + 50}, 3);
                 l->SetArrowType(type);
                 l->SetPenStyle(dash);
                 l->SetColor(kind == shArrow ? 0x0000C0 : 0x804000);
@@ -299,7 +286,7 @@ TEST(LinePaint, ShadowHoldsTheWholeHead) {
     // A wide arrow's head reaches 3 widths beside its box: its shadow image
     // must hold it whole.
     TTestHost h(300, 200);
-    auto a = Paintable(h, shArrow, 0, {40, 100}, {240, 100}, 10);
+    auto a = MakeLine(h, shArrow, 0, {40, 100}, {240, 100}, 10);
     a->SetArrowType(1);
     a->SetShadowMode(0);
     a->SetShadowOpacity(255);
@@ -325,7 +312,7 @@ TEST(LinePaint, AnAngleDoesNotTurnLinesOrStrokes) {
     // Lines and strokes have no rotation handle; a stored angle (a damaged
     // row, or the angle key applied to a mixed selection) paints nothing else.
     TTestHost a(200, 100), b(200, 100);
-    auto l = Paintable(a, shArrow, 2, {20, 50}, {180, 50}, 4);
+    auto l = MakeLine(a, shArrow, 2, {20, 50}, {180, 50}, 4);
     l->Draw();
     l->SetAngle(30);
     l->Draw(&b.FBitmap);
