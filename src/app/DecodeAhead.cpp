@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <chrono>
 #include <future>
 #include <mutex>
 
@@ -47,6 +48,12 @@ std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArra
     TDecodedFile r = result.get(); // rethrows what decoding threw
     if (FileBytes) *FileBytes = std::move(r.Bytes);
     return std::move(r.Image);
+}
+
+bool DecodingAhead(const QString& FileName) {
+    std::lock_guard<std::mutex> l(gLock);
+    return gAhead.Result.valid() && !FileName.isEmpty() && QFileInfo(FileName).absoluteFilePath() == gAhead.Path &&
+           gAhead.Result.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void DropDecodeAhead() {

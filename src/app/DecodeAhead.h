@@ -20,6 +20,9 @@ void StartDecodeAhead(const QString& Path);
 // been by DecodeImageFile. Taken once; FileBytes, when given, receives the
 // file's bytes as they were decoded.
 std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArray* FileBytes = nullptr);
+// True while the picture for FileName is still being decoded ahead (a caller
+// may prepare meanwhile what it needs once it has the picture).
+bool DecodingAhead(const QString& FileName);
 // Waits for and drops any picture not taken (before the application ends).
 void DropDecodeAhead();
 

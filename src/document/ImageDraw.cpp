@@ -186,19 +186,33 @@ void TImageDraw::CreateBlank(const TImageDrawSource& Source) {
     FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
 }
 
-void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource&) {
+void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource& Source) {
     InitTables();
-    // A large picture's two copies are made side by side: filling fresh
-    // memory, not copying, is what takes the time.
+    // Memory prepared by the caller is filled without a page fault each 4 KiB.
+    const auto fits = [&Picture](const TBitmap32* B) {
+        return B && B->Width() == Picture.Width() && B->Height() == Picture.Height();
+    };
+    const bool spareSrc = fits(Source.SpareSrc);
+    const bool spareOri = fits(Source.SpareOri);
+    if (spareSrc) {
+        FSrcBmp = std::move(*Source.SpareSrc);
+        *Source.SpareSrc = TBitmap32();
+    }
+    // Otherwise a large picture's two copies are made side by side: filling
+    // fresh memory, not copying, is what takes the time.
     std::future<TBitmap32> ori;
-    if (int64_t{Picture.Width()} * Picture.Height() >= kParallelCopyPixels)
+    if (spareOri) {
+        FOriBmp = std::move(*Source.SpareOri);
+        *Source.SpareOri = TBitmap32();
+    } else if (int64_t{Picture.Width()} * Picture.Height() >= kParallelCopyPixels)
         ori = std::async(std::launch::async, [&Picture] { return Picture; });
     FSrcBmp = Picture;
     // Drawing settings of the caller's bitmap are not part of the picture.
     FSrcBmp.SetDrawMode(dmOpaque);
     FSrcBmp.SetMasterAlpha(255);
-    if (ori.valid()) {
-        FOriBmp = ori.get();
+    if (spareOri || ori.valid()) {
+        if (spareOri) FOriBmp = Picture;
+        else FOriBmp = ori.get();
         FOriBmp.SetDrawMode(dmOpaque);
         FOriBmp.SetMasterAlpha(255);
     } else {

@@ -58,6 +58,7 @@ TEST_F(DecodeAheadTest, TheStartedPictureIsTakenOnceAndEqualsADirectDecode) {
     EXPECT_EQ(got->Format, direct.Format);
     // Once only: a later open reads the file itself.
     EXPECT_FALSE(TakeDecodedAhead(Picture).has_value());
+    EXPECT_FALSE(DecodingAhead(Picture));
 }
 
 TEST_F(DecodeAheadTest, NothingIsStartedForWhatIsNotAFile) {
@@ -87,6 +88,7 @@ TEST_F(DecodeAheadTest, ADamagedPictureThrowsWhereTheDirectDecodeWould) {
 TEST_F(DecodeAheadTest, AnUntakenPictureIsDroppedAndAnotherStartReplacesIt) {
     StartDecodeAhead(Picture);
     StartDecodeAhead(Other);
+    EXPECT_FALSE(DecodingAhead(Picture)); // replaced
     EXPECT_FALSE(TakeDecodedAhead(Picture).has_value());
     EXPECT_TRUE(TakeDecodedAhead(Other).has_value());
     StartDecodeAhead(Picture);

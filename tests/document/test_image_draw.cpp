@@ -252,6 +252,40 @@ TEST_F(ImageDrawFromFile, SharedPictureServesAsTheFirstUndoBackground) {
     }
 }
 
+// Spare bitmaps of the picture's size lend their memory to the working and
+// the original background and are left empty; spares of another size are
+// not touched.
+TEST_F(ImageDrawFromFile, SpareBitmapsOfThePicturesSizeAreTakenOver) {
+    for (const bool sameSize : {true, false}) {
+        SCOPED_TRACE(sameSize);
+        const QSize size = sameSize ? QSize(FPic.Width(), FPic.Height()) : QSize(FPic.Width() + 1, FPic.Height());
+        TBitmap32 spareSrc(size.width(), size.height(), 0xFF0000FFu);
+        TBitmap32 spareOri(size.width(), size.height(), 0xFF00FF00u);
+        const TColor32* srcMemory = spareSrc.Bits();
+        const TColor32* oriMemory = spareOri.Bits();
+        TImageDrawSource s = Source(false);
+        s.SpareSrc = &spareSrc;
+        s.SpareOri = &spareOri;
+        TDocFixture f(s);
+        TImageDraw& d = f.Doc;
+        EXPECT_EQ(d.FSrcBmp, FPic);
+        EXPECT_EQ(d.FOriBmp, FPic);
+        EXPECT_EQ(d.FSrcBmp.DrawMode(), dmOpaque);
+        EXPECT_EQ(d.FOriBmp.DrawMode(), dmOpaque);
+        EXPECT_EQ(d.FSrcBmp.Bits() == srcMemory, sameSize);
+        EXPECT_EQ(d.FOriBmp.Bits() == oriMemory, sameSize);
+        EXPECT_EQ(spareSrc.Empty(), sameSize);
+        EXPECT_EQ(spareOri.Empty(), sameSize);
+        if (sameSize) {
+            EXPECT_EQ(spareSrc.Width(), 0);
+            EXPECT_EQ(spareOri.Height(), 0);
+        } else {
+            EXPECT_TRUE(AllPixels(spareSrc, 0xFF0000FFu));
+            EXPECT_TRUE(AllPixels(spareOri, 0xFF00FF00u));
+        }
+    }
+}
+
 TEST(ImageDrawConstruction, ParkedStreamIsNotSilentlyIgnored) {
     QBuffer buf;
     buf.open(QIODevice::ReadOnly);
