@@ -233,26 +233,28 @@ bool TShapeProperties::PastePropEnabled() const {
 
 std::vector<int> TShapeProperties::PasteCells(int Mode, int SourceLength, int TargetKind) {
     std::vector<int> cells;
-    auto add = [&cells](std::initializer_list<int> l) { cells.insert(cells.end(), l); };
+    // One push per cell: a range insert here sets off a false buffer-overflow
+    // warning of the optimiser.
+    auto add = [&cells](auto... c) { (cells.push_back(c), ...); };
     auto range = [&cells](int a, int b) {
         for (int c = a; c <= b; ++c) cells.push_back(c);
     };
     const bool all = Mode == 0;
-    if (all || Mode == 1) add({ObjCell::Color, ObjCell::IsOutline});
-    if (all || Mode == 2) add({ObjCell::OutWidth});
-    if (all || Mode == 3) add({ObjCell::PenStyle});
-    if (all || Mode == 4) add({ObjCell::FillColor, ObjCell::IsFill});
-    if (all || Mode == 5) add({ObjCell::Opacity});
+    if (all || Mode == 1) add(ObjCell::Color, ObjCell::IsOutline);
+    if (all || Mode == 2) add(ObjCell::OutWidth);
+    if (all || Mode == 3) add(ObjCell::PenStyle);
+    if (all || Mode == 4) add(ObjCell::FillColor, ObjCell::IsFill);
+    if (all || Mode == 5) add(ObjCell::Opacity);
     if (all || Mode == 6) {
-        add({ObjCell::ShadowMode});
+        add(ObjCell::ShadowMode);
         if (SourceLength > 70) range(70, 76);
     }
     if (all || Mode == 7) {
-        add({ObjCell::ReflectMode});
-        if (SourceLength > 80) add({81, 83, 85, 86});
+        add(ObjCell::ReflectMode);
+        if (SourceLength > 80) add(81, 83, 85, 86);
     }
     if (all || Mode == 8) {
-        add({ObjCell::GradientMode});
+        add(ObjCell::GradientMode);
         if (SourceLength > 90) {
             range(87, 92);
             range(95, 99);
@@ -260,7 +262,7 @@ std::vector<int> TShapeProperties::PasteCells(int Mode, int SourceLength, int Ta
     }
     if (all && IsTextKind(TargetKind)) {
         range(40, 50);
-        add({55, 56});
+        add(55, 56);
         range(59, 67);
     }
     return cells;

@@ -134,9 +134,11 @@ struct PairCase {
 
 class PairPopup : public DragTest, public ::testing::WithParamInterface<PairCase> {};
 
-// Runs Handle on the first pop-up menu that opens within a second.
-void OnPopup(std::function<void(QMenu*)> Handle, bool* Seen) {
-    auto* poll = new QTimer;
+// Runs Handle on the first pop-up menu that opens within a second. The poll
+// belongs to Owner, so it ends with the test's window even when no menu
+// came and the second is not over.
+void OnPopup(QObject* Owner, std::function<void(QMenu*)> Handle, bool* Seen) {
+    auto* poll = new QTimer(Owner);
     poll->setInterval(10);
     auto left = std::make_shared<int>(100);
     QObject::connect(poll, &QTimer::timeout, [poll, Handle, Seen, left] {
@@ -165,6 +167,7 @@ TEST_P(PairPopup, LongPressOffersBothToolsAndSwapsTheButton) {
     QString menuName;
     std::vector<bool> checks;
     OnPopup(
+        W.get(),
         [&](QMenu* m) {
             menuName = m->objectName();
             for (QAction* a : m->actions()) checks.push_back(a->isChecked());
@@ -197,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PairPopup,
 
 TEST_F(DragTest, AShortPressOpensNoPopup) {
     bool seen = false;
-    OnPopup([](QMenu* m) { m->close(); }, &seen);
+    OnPopup(W.get(), [](QMenu* m) { m->close(); }, &seen);
     QTest::mousePress(Button("sbToolHand"), Qt::LeftButton);
     QTest::qWait(150);
     QTest::mouseRelease(Button("sbToolHand"), Qt::LeftButton);
