@@ -609,6 +609,8 @@ TEST_F(ImageFilesTest, DirectDecodingGivesTheSamePixels) {
         EXPECT_EQ(d.Bitmap, TBitmap32::FromImage(QImage::fromData(data))) << int(c.Format);
         EXPECT_EQ(d.HasAlpha, c.HasAlpha);
         EXPECT_EQ(d.BitsPerPixel, c.Bits);
-        if (c.HasAlpha) EXPECT_EQ(d.Bitmap, src); // alpha kept, not premultiplied
+        if (c.HasAlpha) {
+            EXPECT_EQ(d.Bitmap, src); // alpha kept, not premultiplied
+        }
     }
 }

@@ -289,8 +289,11 @@ TEST(TextPaint, PaintedBoundsHoldEveryPaintedPixel) {
                 EXPECT_FALSE(t->RotateRect().adjusted(-6, -6, 6, 6).contains(ink));
                 // Handles of the style points lie inside the control bounds.
                 t->DrawControlPoint(&host.FBitmap);
-                for (const QRect& r : t->StyleCtrRects())
-                    if (!r.isEmpty()) EXPECT_TRUE(t->ControlBounds().contains(r));
+                for (const QRect& r : t->StyleCtrRects()) {
+                    if (!r.isEmpty()) {
+                        EXPECT_TRUE(t->ControlBounds().contains(r));
+                    }
+                }
             }
         }
     }
