@@ -275,14 +275,11 @@ void TImgText::DrawControlPoint(TBitmap32* ToBitmap) {
 
 bool TImgText::PtInControl(int X, int Y) {
     if (FSelected && IsCallout()) {
-        for (size_t i = 0; i < FStyleCtrRect.size(); ++i) {
-            const QRect& r = FStyleCtrRect[i];
-            if (r.isEmpty() || !HasStyleHandle(i)) continue;
-            if (X >= RectLeft(r) && X < RectRight(r) && Y >= RectTop(r) && Y < RectBottom(r)) {
-                FCurrentCtrIndex = 9 + static_cast<int>(i);
-                FCurrentCursor = crHandPoint;
-                return true;
-            }
+        const int i = StyleHandleAt(FStyleCtrRect, X, Y, [this](size_t k) { return HasStyleHandle(k); });
+        if (i >= 0) {
+            FCurrentCtrIndex = 9 + i;
+            FCurrentCursor = crHandPoint;
+            return true;
         }
     }
     return TImgShape::PtInControl(X, Y);

@@ -22,6 +22,18 @@ inline int RectRight(const QRect& r) { return r.x() + r.width(); }
 inline int RectBottom(const QRect& r) { return r.y() + r.height(); }
 inline QRect RectOfSides(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
 
+// Index of the first style-point handle box holding (X, Y), or -1. Empty
+// boxes, and those whose index Usable refuses, are passed over.
+template <class TUsable>
+int StyleHandleAt(const std::vector<QRect>& Rects, int X, int Y, TUsable&& Usable) {
+    for (size_t i = 0; i < Rects.size(); ++i) {
+        const QRect& r = Rects[i];
+        if (r.isEmpty() || !Usable(i)) continue;
+        if (X >= RectLeft(r) && X < RectRight(r) && Y >= RectTop(r) && Y < RectBottom(r)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 // Direction of (X, Y) seen from (CX, CY) in degrees 0..360, growing
 // clockwise on screen.
 float PointAngle(double X, double Y, double CX, double CY);

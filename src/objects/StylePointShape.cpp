@@ -51,14 +51,10 @@ void TImgStylePointShape::DrawControlPoint(TBitmap32* ToBitmap) {
 
 bool TImgStylePointShape::PtInControl(int X, int Y) {
     if (FSelected) {
-        for (size_t i = 0; i < FStyleCtrRects.size(); ++i) {
-            const QRect& r = FStyleCtrRects[i];
-            if (r.isEmpty()) continue;
-            if (X >= RectLeft(r) && X < RectRight(r) && Y >= RectTop(r) && Y < RectBottom(r)) {
-                FCurrentCtrIndex = 9 + static_cast<int>(i);
-                FCurrentCursor = crHandPoint;
-                return true;
-            }
+        if (const int i = StyleHandleAt(FStyleCtrRects, X, Y, [](size_t) { return true; }); i >= 0) {
+            FCurrentCtrIndex = 9 + i;
+            FCurrentCursor = crHandPoint;
+            return true;
         }
     }
     return TImgShape::PtInControl(X, Y);

@@ -3,6 +3,7 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "gfx/ImageFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -108,6 +109,25 @@ struct TDocFixture {
     }
     TNullImageView View;
     TImageDraw Doc;
+};
+
+// A picture file opened as the window opens it: decoded, then a document
+// with its project file, composed once.
+struct TOpened {
+    explicit TOpened(const QString& file, QSize view = QSize(64, 48)) : View(view) {
+        QByteArray bytes;
+        Picture = DecodeImageFile(file, bytes);
+        TImageDrawSource s;
+        s.ImageFile = file;
+        s.B32 = &Picture.Bitmap;
+        s.Bpp = -1;
+        Doc = std::make_unique<TImageDraw>(&View, s);
+        Doc->InitBitmap();
+        Doc->Draw();
+    }
+    TDecodedImage Picture;
+    TNullImageView View;
+    std::unique_ptr<TImageDraw> Doc;
 };
 
 } // namespace varnoti::test

@@ -40,23 +40,6 @@ void AddObjects(TImageDraw& d) {
     d.AddShapeRow(std::move(pic));
 }
 
-struct TOpened {
-    explicit TOpened(const QString& file) : View(QSize(64, 48)) {
-        QByteArray bytes;
-        Picture = DecodeImageFile(file, bytes);
-        TImageDrawSource s;
-        s.ImageFile = file;
-        s.B32 = &Picture.Bitmap;
-        s.Bpp = -1;
-        Doc = std::make_unique<TImageDraw>(&View, s);
-        Doc->InitBitmap();
-        Doc->Draw();
-    }
-    TDecodedImage Picture;
-    TNullImageView View;
-    std::unique_ptr<TImageDraw> Doc;
-};
-
 int MaxDiff(const TBitmap32& a, const TBitmap32& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return 1000;
     int m = 0;

@@ -51,23 +51,6 @@ void AddObjects(TImageDraw& d) {
     d.AddShapeRow(std::move(pic));
 }
 
-struct TOpened {
-    TOpened(const QString& file, QSize view = QSize(64, 48)) : View(view) {
-        QByteArray bytes;
-        Picture = DecodeImageFile(file, bytes);
-        TImageDrawSource s;
-        s.ImageFile = file;
-        s.B32 = &Picture.Bitmap;
-        s.Bpp = -1;
-        Doc = std::make_unique<TImageDraw>(&View, s);
-        Doc->InitBitmap();
-        Doc->Draw();
-    }
-    TDecodedImage Picture;
-    TNullImageView View;
-    std::unique_ptr<TImageDraw> Doc;
-};
-
 QString WritePicture(const QString& path, const TBitmap32& b, TImageFormat f, int opt) {
     WriteImageFile(b, path, f, opt);
     return path;
