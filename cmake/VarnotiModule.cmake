@@ -11,28 +11,29 @@ function(varnoti_module name)
   set_target_properties(varnoti_${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# Every tests/<module>/test_*.cpp becomes its own executable, so a broken test
-# file in one area never stops the others from building.
+# All tests/<module>/test_*.cpp of a folder link into one executable
+# "<module>_tests": linking one sanitizer executable per test file was most of
+# the build's time. CTest still runs every test case in its own process.
 function(varnoti_tests module)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
   file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp")
-  foreach(_t ${_tests})
-    get_filename_component(_n "${_t}" NAME_WE)
-    set(_target ${module}_${_n})
-    add_executable(${_target} "${_t}" ${_support})
-    target_link_libraries(${_target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(${_target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
-    target_compile_definitions(${_target} PRIVATE
-      VARNOTI_TESTDATA_DIR="${VARNOTI_TESTDATA_DIR}"
-      VARNOTI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      VARNOTI_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${_target}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
-                 LABELS ${module})
-  endforeach()
+  set(_target ${module}_tests)
+  add_executable(${_target} ${_tests} ${_support})
+  target_link_libraries(${_target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${_target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(${_target} PRIVATE
+    VARNOTI_TESTDATA_DIR="${VARNOTI_TESTDATA_DIR}"
+    VARNOTI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VARNOTI_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_precompile_headers(${_target} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+    <QtCore/QDir> <QtCore/QFile> <QtGui/QImage> <QtGui/QColor> <vector> <string> <memory>)
+  gtest_discover_tests(${_target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
+               LABELS ${module})
 endfunction()
 
 # Every bench/bench_*.cpp becomes a Google Benchmark executable.
