@@ -7,6 +7,7 @@
 // the window, batch processing and the tests call.
 
 #include "document/ControlGlyphs.h"
+#include "document/EditJournal.h"
 #include "document/ImageView.h"
 #include "document/ShapeList.h"
 #include "gfx/Bitmap32.h"
@@ -263,6 +264,24 @@ public:
     void SetUndoIndex(int Value) { FUndoIndex = Value; }
     TRow* FActionRow = nullptr; // the action being recorded; lent by its table
     // ---- end of properties, styles and undo.
+
+    // ---- Edits (EditJournal.cpp). Every change of the background runs
+    // between BeginEdit and EndEdit and announces the rectangles it paints
+    // with Touch before painting there; the undo state then keeps only those
+    // rectangles. Object changes are found by comparing rows when the state
+    // is taken; TouchObject marks an object whose data beyond its row (a
+    // picture's pixels) changes. Edits nest; the outermost EndEdit sets the
+    // changed mark and takes the undo state (named Name when given).
+    void BeginEdit(const QString& Name = QString());
+    void Touch(const QRect& R);
+    void TouchObject(int Id);
+    void EndEdit();
+    // Ends the edit under way, putting back the touched pixels and the
+    // objects as the shown state holds them.
+    void CancelEdit();
+    bool Editing() const;
+    std::unique_ptr<TEditJournal> FEdit = std::make_unique<TEditJournal>();
+    // ---- end of edits.
 
     // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
     // Writes the picture file in FFileType (flattened) and then, unless

@@ -7,6 +7,11 @@
 #include "document/ObjectRows.h"
 #include "objects/ImageSmall.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
 namespace varnoti {
 
 namespace {
@@ -21,7 +26,45 @@ int64_t CellBytes(const TRow& Row) {
 
 int64_t BitmapBytes(const TBitmap32& B) { return int64_t{B.Width()} * B.Height() * 4; }
 
+// The bytes of a row held by a state: its texts and pixels, a row shared by
+// several states by its share.
+int64_t SharedRowBytes(const std::shared_ptr<TRow>& R) {
+    if (!R) return 0;
+    int64_t n = CellBytes(*R);
+    if (auto px = PixelsOf(*R)) n += BitmapBytes(*px);
+    return n / std::max<long>(1, R.use_count());
+}
+
+bool SameTexts(const TRow& A, const TRow& B) {
+    if (A.ItemCount() != B.ItemCount()) return false;
+    for (int i = A.ItemCount() - 1; i >= 0; --i)
+        if (A.Items(i)->RawText() != B.Items(i)->RawText()) return false;
+    return true;
+}
+
+std::shared_ptr<TRow> CopyRow(const TRow& Source) {
+    auto r = std::make_shared<TRow>();
+    r->CopyFrom(Source);
+    return r;
+}
+
+int RowIdOf(const TRow& R) { return RowInt(R, ObjCell::Id, -1); }
+
 } // namespace
+
+int TUndoRows::IndexOfValue(int ColIndex, int Value) const {
+    for (int i = 0; i < ItemCount(); ++i) {
+        const TRow& r = *FRows[static_cast<size_t>(i)];
+        if (ColIndex < r.ItemCount() && RowInt(r, ColIndex, std::numeric_limits<int>::min()) == Value) return i;
+    }
+    return -1;
+}
+
+void TUndoRows::CopyTo(TDataTable& DT) const {
+    DT.Clear();
+    if (FProps) DT.PropertyRow()->CopyFrom(*FProps);
+    for (const auto& r : FRows) DT.AddItem(r.get(), true);
+}
 
 TUndoState* UndoStateOf(const TRow& UndoRow) { return static_cast<TUndoState*>(UndoRow.IData().get()); }
 
@@ -32,14 +75,17 @@ int64_t UndoStateBytes(const TRow& UndoRow) {
     if (!st) return 0;
     int64_t n = CellBytes(UndoRow);
     if (st->SrcBmp) n += BitmapBytes(*st->SrcBmp);
+    for (const TPixelPatch& p : st->Patches) n += PatchBytes(p);
     if (st->DT) {
-        n += CellBytes(*st->DT->PropertyRow());
-        for (int i = 0; i < st->DT->ItemCount(); ++i) {
-            const TRow& r = *st->DT->Items(i);
-            n += CellBytes(r);
-            if (auto px = PixelsOf(r)) n += BitmapBytes(*px);
-        }
+        n += SharedRowBytes(st->DT->FProps);
+        for (const auto& r : st->DT->FRows) n += SharedRowBytes(r);
     }
+    return n;
+}
+
+int64_t UndoTableBytes(const TDataTable& UndoDT) {
+    int64_t n = 0;
+    for (int i = 0; i < UndoDT.ItemCount(); ++i) n += UndoStateBytes(*UndoDT.Items(i));
     return n;
 }
 
@@ -50,19 +96,44 @@ void TUndoRedo::SaveUndoFirst() {
     SaveUndo();
 }
 
-std::unique_ptr<TDataTable> TUndoRedo::TakeSnapshot() {
+std::unique_ptr<TUndoRows> TUndoRedo::TakeSnapshot(const TUndoState* Previous) {
     TDataTable& dt = *FDraw.FDT;
     ShapesToRows(dt);
-    auto snap = std::make_unique<TDataTable>();
-    snap->CopyFrom(dt, true);
+    auto snap = std::make_unique<TUndoRows>();
+    snap->FProps = CopyRow(*dt.PropertyRow());
+
+    // The previous state's rows by id; most rows keep their place.
+    const TUndoRows* prev = Previous ? Previous->DT.get() : nullptr;
+    QHash<int, int> prevById;
+    if (prev)
+        for (int i = 0; i < prev->ItemCount(); ++i) prevById.insert(RowIdOf(*prev->Items(i)), i);
+
+    snap->FRows.reserve(static_cast<size_t>(dt.ItemCount()));
     for (int i = 0; i < dt.ItemCount(); ++i) {
+        const TRow& live = *dt.Items(i);
         TImgShape* s = FDraw.ShapeAt(i);
-        if (!s || s->ShapeType() != shSmall || !s->DataChanged()) continue;
-        const auto* small = static_cast<const TImgSmall*>(s);
-        snap->Items(i)->SetIData(std::make_shared<TBitmap32>(small->SrcBmp()));
-        s->SetDataChanged(false);
+        // A picture whose pixels changed keeps them in a row of its own.
+        const bool newPixels = s && s->ShapeType() == shSmall && s->DataChanged();
+        std::shared_ptr<TRow> row;
+        if (prev && !newPixels) {
+            const int id = RowIdOf(live);
+            int j = i < prev->ItemCount() && RowIdOf(*prev->Items(i)) == id ? i : prevById.value(id, -1);
+            if (j >= 0) {
+                const auto& old = prev->SharedItem(j);
+                // Shared only without pixels, so each stored picture belongs
+                // to exactly one state.
+                if (!old->IData() && SameTexts(*old, live)) row = old;
+            }
+        }
+        if (!row) row = CopyRow(live);
+        if (newPixels) {
+            row->SetIData(std::make_shared<TBitmap32>(static_cast<const TImgSmall*>(s)->SrcBmp()));
+            s->SetDataChanged(false);
+        }
+        snap->FRows.push_back(std::move(row));
     }
-    TRow& props = *snap->PropertyRow();
+
+    TRow& props = *snap->FProps;
     SetRowInt(props, UndoCell::ToolType, FDraw.FToolType);
     QStringList ids;
     for (int i = 0; i < FDraw.FSelectedIds->ItemCount(); ++i) ids << FDraw.FSelectedIds->Items(i)->RawText();
@@ -73,9 +144,18 @@ std::unique_ptr<TDataTable> TUndoRedo::TakeSnapshot() {
 void TUndoRedo::SaveUndo() {
     if (!FDraw.FModified || !FDraw.FUndoDT) return;
     TDataTable& undo = *FDraw.FUndoDT;
+    TEditJournal& journal = *FDraw.FEdit;
+    const bool hasPrevious = FDraw.FUndoIndex >= 0 && FDraw.FUndoIndex < undo.ItemCount();
+    const TUndoState* previous = hasPrevious ? UndoStateOf(*undo.Items(FDraw.FUndoIndex)) : nullptr;
+
     auto state = std::make_shared<TUndoState>();
-    state->DT = TakeSnapshot();
+    state->DT = TakeSnapshot(previous);
+    // Rectangles describe the change only when the background held the
+    // previous state's pixels before it.
+    const bool patchesValid = previous && journal.ShownIndex == FDraw.FUndoIndex;
+    if (!FDraw.FSrcBmpChanged && !journal.Pending.empty() && !patchesValid) FDraw.FSrcBmpChanged = true;
     if (FDraw.FSrcBmpChanged) {
+        journal.ClearPending();
         // The picture as opened serves as long as the background still holds
         // exactly its pixels (comparing costs far less than a fresh copy).
         std::shared_ptr<const TBitmap32> opened = std::move(FDraw.FOpenedPicture);
@@ -84,7 +164,10 @@ void TUndoRedo::SaveUndo() {
             state->SrcBmp = std::move(opened);
         else state->SrcBmp = std::make_shared<const TBitmap32>(FDraw.FSrcBmp);
         FDraw.FSrcBmpChanged = false;
+    } else {
+        state->Patches = journal.TakePatches(FDraw.FSrcBmp);
     }
+    previous = nullptr;
     // A new change discards the redo branch.
     for (int i = undo.ItemCount() - 1; i > FDraw.FUndoIndex && i >= 0; --i) {
         ClearUndo(*undo.Items(i));
@@ -100,11 +183,13 @@ void TUndoRedo::SaveUndo() {
     }
     auto row = std::make_unique<TRow>();
     for (int i = 0; i < UndoCell::Count; ++i) row->AddItem(QString());
-    if (FDraw.FControlMode == cmEffectDraw) row->Items(UndoCell::Name)->SetText(EffectDrawStateName);
+    if (!journal.Name.isEmpty()) row->Items(UndoCell::Name)->SetText(journal.Name);
+    else if (FDraw.FControlMode == cmEffectDraw) row->Items(UndoCell::Name)->SetText(EffectDrawStateName);
     row->SetData(state->DT.get());
     row->SetIData(state);
     undo.AddItem(row.release(), false);
     ++FDraw.FUndoIndex;
+    journal.ShownIndex = FDraw.FUndoIndex;
     FDraw.FModified = false;
     FDraw.FSaveUndoDone = true;
 }
@@ -115,18 +200,36 @@ void TUndoRedo::DropOldestState() {
     TUndoState* oldest = UndoStateOf(*undo.Items(0));
     TUndoState* next = undo.ItemCount() > 1 ? UndoStateOf(*undo.Items(1)) : nullptr;
     if (oldest && next) {
-        if (!next->SrcBmp) next->SrcBmp = oldest->SrcBmp;
+        // The next state becomes the oldest: it must hold its whole
+        // background. The dropped one's is reused when nothing else holds it.
+        if (!next->SrcBmp && oldest->SrcBmp) {
+            std::shared_ptr<const TBitmap32> base = std::move(oldest->SrcBmp);
+            std::shared_ptr<TBitmap32> whole;
+            if (base.use_count() == 1) whole = std::const_pointer_cast<TBitmap32>(base);
+            else whole = std::make_shared<TBitmap32>(*base);
+            base.reset();
+            for (const TPixelPatch& p : next->Patches) PastePixels(*whole, p.R, p.After);
+            next->SrcBmp = std::move(whole);
+            // Nothing lies below the oldest state: its rectangles are not needed.
+            next->Patches.clear();
+        }
         if (oldest->DT && next->DT) {
-            for (int i = 0; i < next->DT->ItemCount(); ++i) {
-                TRow& r = *next->DT->Items(i);
-                if (r.IData() || RowInt(r, ObjCell::ShapeType) != shSmall) continue;
-                const int j = oldest->DT->IndexOfValue(ObjCell::Id, RowInt(r, ObjCell::Id, -1));
-                if (j >= 0 && oldest->DT->Items(j)->IData()) r.SetIData(oldest->DT->Items(j)->IData());
+            for (auto& r : next->DT->FRows) {
+                if (r->IData() || RowInt(*r, ObjCell::ShapeType) != shSmall) continue;
+                const int j = oldest->DT->IndexOfValue(ObjCell::Id, RowInt(*r, ObjCell::Id, -1));
+                if (j < 0 || !oldest->DT->Items(j)->IData()) continue;
+                // The row may be shared with later states: it gets a copy of
+                // its own that holds the pixels.
+                auto own = CopyRow(*r);
+                own->SetIData(oldest->DT->Items(j)->IData());
+                r = std::move(own);
             }
         }
     }
     ClearUndo(*undo.Items(0));
     undo.RemoveItemByIndex(0);
+    TEditJournal& journal = *FDraw.FEdit;
+    if (journal.ShownIndex >= 0) --journal.ShownIndex;
 }
 
 void TUndoRedo::Undo() {
@@ -139,6 +242,68 @@ void TUndoRedo::Redo() {
     if (!FDraw.FUndoDT || FDraw.FUndoIndex < 0 || FDraw.FUndoIndex + 1 >= FDraw.FUndoDT->ItemCount()) return;
     ++FDraw.FUndoIndex;
     Godo(false);
+}
+
+bool TUndoRedo::StepBackground(int From, int To) {
+    TDataTable& undo = *FDraw.FUndoDT;
+    TBitmap32& bg = FDraw.FSrcBmp;
+    if (To < From) {
+        for (int k = From; k > To; --k) {
+            const TUndoState* st = UndoStateOf(*undo.Items(k));
+            if (!st || st->SrcBmp) return false;
+            for (auto it = st->Patches.rbegin(); it != st->Patches.rend(); ++it)
+                if (!PastePixels(bg, it->R, it->Before)) return false;
+        }
+    } else {
+        for (int k = From + 1; k <= To; ++k) {
+            const TUndoState* st = UndoStateOf(*undo.Items(k));
+            if (!st || st->SrcBmp) return false;
+            for (const TPixelPatch& p : st->Patches)
+                if (!PastePixels(bg, p.R, p.After)) return false;
+        }
+    }
+    return true;
+}
+
+bool TUndoRedo::RebuildBackground(int Index) {
+    TDataTable& undo = *FDraw.FUndoDT;
+    int base = Index;
+    while (base >= 0) {
+        const TUndoState* st = UndoStateOf(*undo.Items(base));
+        if (st && st->SrcBmp) break;
+        --base;
+    }
+    // No stored background left: the background stays as it is.
+    if (base < 0) return false;
+    FDraw.FSrcBmp = *UndoStateOf(*undo.Items(base))->SrcBmp;
+    for (int k = base + 1; k <= Index; ++k) {
+        const TUndoState* st = UndoStateOf(*undo.Items(k));
+        if (!st) continue;
+        for (const TPixelPatch& p : st->Patches) PastePixels(FDraw.FSrcBmp, p.R, p.After);
+    }
+    return true;
+}
+
+void TUndoRedo::RestoreBackground(int Index) {
+    TEditJournal& journal = *FDraw.FEdit;
+    // Touched but not yet stored: back to what the shown state holds.
+    journal.Revert(FDraw.FSrcBmp);
+    const int count = FDraw.FUndoDT->ItemCount();
+    int shown = FDraw.FSrcBmpChanged ? -1 : journal.ShownIndex;
+    if (shown >= count) shown = -1;
+    bool done = false;
+    if (shown >= 0) {
+        // Crossing a state stored whole is cheaper from that state.
+        bool wholeOnTheWay = false;
+        for (int k = std::min(shown, Index) + 1; k <= std::max(shown, Index); ++k) {
+            const TUndoState* st = UndoStateOf(*FDraw.FUndoDT->Items(k));
+            if (!st || st->SrcBmp) wholeOnTheWay = true;
+        }
+        done = !wholeOnTheWay && StepBackground(shown, Index);
+    }
+    if (!done) done = RebuildBackground(Index);
+    journal.ShownIndex = done ? Index : -1;
+    FDraw.FSrcBmpChanged = false;
 }
 
 void TUndoRedo::Godo(bool NotSetChanged) {
@@ -163,17 +328,9 @@ void TUndoRedo::Godo(bool NotSetChanged) {
     FDraw.FCurrentShape = nullptr;
     FDraw.FObjectType = shNone;
 
-    // The background of the nearest state that holds one; none leaves it.
-    for (int k = index; k >= 0; --k) {
-        const TUndoState* st = UndoStateOf(*undo.Items(k));
-        if (st && st->SrcBmp) {
-            FDraw.FSrcBmp = *st->SrcBmp;
-            break;
-        }
-    }
-    FDraw.FSrcBmpChanged = false;
+    RestoreBackground(index);
 
-    dt.CopyFrom(*target->DT, true);
+    target->DT->CopyTo(dt);
     RowsToShapes(&FDraw, dt);
 
     for (int i = 0; i < dt.ItemCount(); ++i) {
@@ -219,7 +376,9 @@ void TUndoRedo::Godo(bool NotSetChanged) {
     if (!NotSetChanged) FDraw.SetChanged(true);
     FDraw.FModified = false;
     FDraw.FUndoRedoing = false;
-    if (FDraw.OnShapeSelected) FDraw.OnShapeSelected(&FDraw);
+    // Every object was made anew, so the selection is reported in any case.
+    FDraw.FSelectedIds->SetDataChanged(true);
+    FDraw.ShapeSelectStateChanged(true);
 }
 
 void TUndoRedo::ClearUndoStateName(const QString& S) {

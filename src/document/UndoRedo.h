@@ -1,10 +1,13 @@
 #pragma once
-// Undo and redo over whole document states. Each row of the undo table (5
-// cells, cell 4 the state's name) owns one state: a copy of the object table
-// with its property row, the background when it changed since the previous
-// state, and in the rows of picture objects their pixels when they changed.
-// A state is completed by the nearest earlier states that hold what it lacks.
+// Undo and redo over document states. Each row of the undo table (5 cells,
+// cell 4 the state's name) owns one state: the object table with its property
+// row (unchanged rows shared with the previous state), the background
+// rectangles that changed since the previous state (or the whole background
+// when the change was not announced by rectangles), and in the rows of
+// picture objects their pixels when they changed. A state is completed by the
+// nearest earlier states that hold what it lacks.
 
+#include "document/EditJournal.h"
 #include "gfx/Bitmap32.h"
 #include "tables/KrDataTable.h"
 
@@ -12,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace varnoti {
 
@@ -39,21 +43,46 @@ inline const QString EffectDrawStateName = QStringLiteral("EffectDraw");
 constexpr int64_t UndoMemoryLimit = 0x16800000;
 constexpr int MinUndoStatesKept = 4;
 
+// The object table of one state. Rows are immutable once stored; a row that
+// did not change since the previous state is the same row, shared, so a state
+// costs its changed rows and one pointer for each unchanged one.
+class TUndoRows {
+public:
+    int ItemCount() const { return static_cast<int>(FRows.size()); }
+    const TRow* Items(int Index) const { return FRows.at(static_cast<size_t>(Index)).get(); }
+    const std::shared_ptr<TRow>& SharedItem(int Index) const { return FRows.at(static_cast<size_t>(Index)); }
+    const TRow* PropertyRow() const { return FProps.get(); }
+    const TCell* Props(int Index) const { return FProps->Items(Index); }
+    // Index of the first row whose cell ColIndex holds Value, or -1.
+    int IndexOfValue(int ColIndex, int Value) const;
+    // Replaces DT's rows and property row by copies of these.
+    void CopyTo(TDataTable& DT) const;
+
+    std::vector<std::shared_ptr<TRow>> FRows;
+    std::shared_ptr<TRow> FProps;
+};
+
 // One state, owned by its undo row (IData). The row's Data() points at DT
 // for callers that read the object table of a state.
 struct TUndoState {
-    std::unique_ptr<TDataTable> DT;
-    // The background, only when it changed since the previous state.
+    std::unique_ptr<TUndoRows> DT;
+    // The whole background, only when it was stored whole: the first state,
+    // a change not announced by rectangles, or the oldest state after a trim.
     std::shared_ptr<const TBitmap32> SrcBmp;
+    // Otherwise the background rectangles changed since the previous state,
+    // with their pixels before and after, in the order they were touched.
+    std::vector<TPixelPatch> Patches;
 };
 
 // The state an undo row holds, or null.
 TUndoState* UndoStateOf(const TRow& UndoRow);
 // Pixels stored in a state's picture-object row, or null.
 std::shared_ptr<const TBitmap32> UndoRowPixels(const TRow& StateRow);
-// Bytes of pixels and cell texts held by one state (not counting what
-// other states hold).
+// Bytes of pixels and cell texts held by one state. A row shared by several
+// states counts its share in each, so the states' sum is what the table holds.
 int64_t UndoStateBytes(const TRow& UndoRow);
+// Bytes held by every state of an undo table.
+int64_t UndoTableBytes(const TDataTable& UndoDT);
 
 class TUndoRedo {
 public:
@@ -75,7 +104,12 @@ public:
     static void ClearActionData(TRow& ARow);
 
 private:
-    std::unique_ptr<TDataTable> TakeSnapshot();
+    // The object table now, sharing rows that equal the previous state's.
+    std::unique_ptr<TUndoRows> TakeSnapshot(const TUndoState* Previous);
+    // Brings FSrcBmp to the background of state Index.
+    void RestoreBackground(int Index);
+    bool StepBackground(int From, int To);
+    bool RebuildBackground(int Index);
     // Drops the oldest state, handing what later states rely on (the
     // background, picture pixels) to the next state.
     void DropOldestState();
