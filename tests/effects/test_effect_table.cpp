@@ -290,6 +290,44 @@ TEST(EffectTable, EntriesGiveTheFiltersPixels) {
     }
 }
 
+// Each entry at its defaults against the filters called with the dialog's
+// initial (or first-run remembered) values.
+TEST(EffectTable, DefaultsGiveTheFiltersPixels) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TBitmap32&)> Direct;
+    };
+    const TCase cases[] = {
+        {"Blur", [](TBitmap32& b) { ExpBlur(b, 3); }},
+        {"Sharpen", [](TBitmap32& b) { Sharpen(b, 0); }},
+        {"AddNoise", [](TBitmap32& b) { AddNoise(b, 90, false); }},
+        {"Denoising", [](TBitmap32& b) { Denoise(b, 3, 10); }},
+        {"Soften", [](TBitmap32& b) { Soften(b, 4); }},
+        {"Fade", [](TBitmap32& b) { FadeEdges(b, 120, edgeRight | edgeBottom); }},
+        {"Torn", [](TBitmap32& b) { TearEdges(b, 9, edgeRight | edgeBottom, true); }},
+        {"Bevel", [](TBitmap32& b) { BevelEdges(b, 15, 15); }},
+        {"Yellowing", [](TBitmap32& b) { BlendColorLayer(b, 0x8CFFFF00u, bmColorBurn, 255); }},
+        {"Freeze", [](TBitmap32& b) {
+             TBitmap32 grey = b;
+             Greyscale(grey);
+             grey.ResetAlpha(178); // 70 x 2.55 = 178.5, to the even neighbour
+             BlendLayer(b, grey, bmFreeze, 255);
+         }},
+        {"Attemper", [](TBitmap32&) {}},
+        {"ColorAdjust", [](TBitmap32&) {}},
+        {"Mosaic", [](TBitmap32& b) { Pixelate(b, 10, false, 0xFFFFFFFFu); }},
+        {"Smooth", [](TBitmap32& b) { SmoothBitmap(b, 3); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 want = Picture(24, 20);
+        RandomizeFilterSeed(4242);
+        c.Direct(want);
+        const TEffectEntry& e = Get(c.Name);
+        EXPECT_EQ(Applied(e, Picture(24, 20), e.Defaults()), want);
+    }
+}
+
 TEST(EffectTable, SceneEffectsStretchTheTextureOverThePicture) {
     struct TCase {
         const char* Name;
