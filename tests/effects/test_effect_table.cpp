@@ -408,6 +408,20 @@ TEST(EffectTable, OutOfRangeValuesActAsTheirLimits) {
     }
 }
 
+// UsesRandom tells previews and replay which entries cannot repeat a result.
+TEST(EffectTable, OnlyEntriesMarkedRandomDependOnTheGenerator) {
+    const TBitmap32 tex = Texture();
+    for (const TEffectEntry& e : EffectTable()) {
+        SCOPED_TRACE(Key(e));
+        TBitmap32 a = Picture(24, 20), b = a;
+        RandomizeFilterSeed(1);
+        ApplyEffect(e, a, e.Defaults(), {&tex});
+        RandomizeFilterSeed(2);
+        ApplyEffect(e, b, e.Defaults(), {&tex});
+        EXPECT_EQ(a == b, !e.UsesRandom);
+    }
+}
+
 TEST(EffectTable, RectangleLimitsTheWorkToThatPart) {
     const TEffectEntry& fade = Get("Fade");
     const QRect r(2, 3, 6, 5);
