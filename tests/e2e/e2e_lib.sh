@@ -35,7 +35,15 @@ e2e_cleanup() {
     wait 2>/dev/null
 }
 trap e2e_cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$WORK/editor.log" ] && tail -20 "$WORK/editor.log"; exit 1; }
+# Ends the test with MESSAGE and the last lines of the programs' logs.
+fail() {
+    local log
+    echo "FAIL: $*"
+    for log in editor xvfb openbox; do
+        [ -s "$WORK/$log.log" ] && { echo "--- end of $log.log"; tail -20 "$WORK/$log.log"; }
+    done
+    exit 1
+}
 
 # wait_until WHAT COMMAND...: runs COMMAND every tenth of a second until it
 # succeeds. Fails naming WHAT after E2E_TIMEOUT seconds (showing COMMAND's
@@ -55,8 +63,12 @@ wait_until() {
     done
 }
 
+# -noreset: by default the server resets whenever its last client leaves,
+# and a reset drops the connections being opened meanwhile; the polls for
+# the window manager below are such clients, and openbox could be dropped
+# while it connects.
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
 wait_until "display number from Xvfb" test -s "$WORK/display"
 export DISPLAY=":$(head -1 "$WORK/display")"
