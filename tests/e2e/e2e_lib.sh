@@ -1,8 +1,9 @@
 # Shared steps of the end-to-end scripts: a private home and data folder, an
 # Xvfb display of the server's choosing with openbox, the editor started
 # with a widget map, and helpers to drive it and to wait for what it shows.
-# Source it after setting WORK and CHECK (e2e_check); it sets DISPLAY, PIDS
-# and the fail handler.
+# Source it after setting WORK and CHECK (e2e_check), and E2E_SCREEN
+# (WxH) for a screen size other than 1280x900; it sets DISPLAY, PIDS and
+# the fail handler.
 #
 # Nothing here sleeps for a fixed time: every step that needs the editor,
 # the server or a file to be in some state waits for that state with
@@ -68,7 +69,7 @@ wait_until() {
 # the window manager below are such clients, and openbox could be dropped
 # while it connects.
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x900}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
 wait_until "display number from Xvfb" test -s "$WORK/display"
 export DISPLAY=":$(head -1 "$WORK/display")"
