@@ -23,15 +23,15 @@ picture_origin
 # An arrow from (60, 330) to (260, 140).
 click_control sbShape2
 drag 60 330 260 140
-wait_line "arrow" 60 330 260 140
+wait_line "the arrow" 60 330 260 140
 # A callout over (330, 60)-(590, 200); its text is typed in place at once,
 # in the text field that opens on it.
 click_control sbShape13
 drag 330 60 590 200
-wait_until "text field on the new callout" map_has txtText
+wait_until "the text field on the new callout" map_has txtText
 type_text "Hello 你好"
 xdotool key Escape
-wait_until "end of the text editing after Escape" map_lacks txtText
+wait_until "the end of the text editing after Escape" map_lacks txtText
 save_and_wait "$PIC"
 
 "$ACHECK" objects "$PIC" >"$WORK/objects1.txt" || fail "cannot read the project"
@@ -54,14 +54,14 @@ read -r _ CL CT CR CB _ <<<"$(grep '^callout ' "$WORK/objects1.txt")"
 # Double-click in the callout's box starts editing its text; Ctrl+End puts
 # the cursor after it.
 xdotool mousemove $((PX + (CL + CR) / 2)) $((PY + (CT + CB) / 2)) click --repeat 2 --delay 50 1
-wait_until "text field after the double-click on the callout" map_has txtText
+wait_until "the text field after the double-click on the callout" map_has txtText
 xdotool key ctrl+End
 type_text " 世界!"
 xdotool key Escape
-wait_until "end of the text editing after Escape" map_lacks txtText
+wait_until "the end of the text editing after Escape" map_lacks txtText
 # Drag the arrow by the middle of its shaft 50 pixels down.
 drag 160 235 160 285
-wait_line "moved arrow" 60 380 260 190
+wait_line "the moved arrow" 60 380 260 190
 save_and_wait "$PIC"
 
 "$ACHECK" objects "$PIC" >"$WORK/objects2.txt" || fail "cannot read the project after the second save"

@@ -18,7 +18,7 @@ start_editor "$VARNOTI" "$WORK/pic.png"
 click_control sbShape3
 picture_origin
 drag 100 80 300 230
-wait_line "rectangle's top side" 100 80 300 80
+wait_line "the rectangle's top side" 100 80 300 80
 save_and_wait "$WORK/pic.png"
 
 "$CHECK" rect "$WORK/pic.png" 100 80 300 230 || fail "the saved picture or project is wrong"

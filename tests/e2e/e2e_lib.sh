@@ -58,7 +58,7 @@ wait_until() {
         fi
         if [ "$SECONDS" -ge "$end" ]; then
             cat "$WORK/wait.out"
-            fail "no $what after ${E2E_TIMEOUT} s"
+            fail "waited ${E2E_TIMEOUT} s in vain for: $what"
         fi
         sleep 0.1
     done
@@ -71,14 +71,15 @@ wait_until() {
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x900}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
-wait_until "display number from Xvfb" test -s "$WORK/display"
+wait_until "the display number from Xvfb" test -s "$WORK/display"
 export DISPLAY=":$(head -1 "$WORK/display")"
+exec 3>&-
 openbox >"$WORK/openbox.log" 2>&1 &
 PIDS+=($!)
 # Openbox marks the screen once it manages it (and so places and focuses
 # the windows that map from then on).
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_until "window manager on the display" wm_ready
+wait_until "the window manager on the display" wm_ready
 
 export VARNOTI_WIDGET_MAP="$WORK/map.txt"
 
@@ -127,9 +128,9 @@ start_editor() {
     "$1" "$2" >>"$WORK/editor.log" 2>&1 &
     EDITOR=$!
     PIDS+=($EDITOR)
-    wait_until "window showing $2" map_has "file $2"
-    wait_until "keyboard focus on the editor's window" editor_focused
-    wait_until "picture on the screen where the widget map puts it" picture_shown
+    wait_until "the window showing $2" map_has "file $2"
+    wait_until "the keyboard focus on the editor's window" editor_focused
+    wait_until "the picture on the screen where the widget map puts it" picture_shown
 }
 
 # Screen centre of a named control.
@@ -173,7 +174,7 @@ save_and_wait() {
     local before=none
     [ -f "$1.vtda" ] && before=$(md5sum <"$1.vtda")
     xdotool key ctrl+s
-    wait_until "new project file $1.vtda after Ctrl+S" project_changed "$1.vtda" "$before"
+    wait_until "a new project file $1.vtda after Ctrl+S" project_changed "$1.vtda" "$before"
 }
 project_changed() { [ -f "$1" ] && [ "$(md5sum <"$1")" != "$2" ]; }
 

@@ -28,8 +28,8 @@ for skin in Dawn Charm Laconic Cool; do
     start_editor "$VARNOTI" "$WORK/pic.png"
     wid=$(xdotool getwindowfocus)
     xdotool windowsize "$wid" "$W" "$H" windowmove "$wid" 0 0
-    wait_until "window of $W x $H" window_sized "WIDTH=$W HEIGHT=$H "
-    wait_until "window drawn at the top left" window_drawn
+    wait_until "a window of $W x $H" window_sized "WIDTH=$W HEIGHT=$H "
+    wait_until "the window drawn at the top left" window_drawn
     import -window root "$OUT/window-$skin.png" || fail "cannot take the screenshot"
     stop_editor
     echo "$OUT/window-$skin.png"
