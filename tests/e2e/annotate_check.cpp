@@ -11,6 +11,7 @@
 #include "gfx/ImageFiles.h"
 #include "objects/ImageLine.h"
 #include "objects/ImageText.h"
+#include "e2e_pixels.h"
 
 #include <QGuiApplication>
 
@@ -20,8 +21,6 @@
 using namespace varnoti;
 
 namespace {
-constexpr TColor32 kGrey = 0xFF808080u;
-
 int Fail(const char* what) {
     std::fprintf(stderr, "annotate_check: %s\n", what);
     return 1;
@@ -66,19 +65,9 @@ int Painted(const QString& file, int x1, int y1, int x2, int y2) {
     TDecodedImage img = DecodeImageFile(file);
     const TBitmap32& p = img.Bitmap;
     if (p.Width() == 0) return Fail("cannot read the picture");
-    // The middle 60 % of the segment: the shaft, away from the head and tail.
-    int hits = 0, total = 0;
-    for (int i = 20; i <= 80; i += 4) {
-        const int x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
-        bool painted = false;
-        for (int dy = -3; dy <= 3 && !painted; ++dy)
-            for (int dx = -3; dx <= 3 && !painted; ++dx)
-                painted = p.Pixel(x + dx, y + dy) != kGrey;
-        hits += painted;
-        ++total;
-    }
-    std::printf("shaft painted at %d of %d samples\n", hits, total);
-    return hits == total ? 0 : Fail("the arrow is not where it was dragged");
+    const e2e::TSegmentHits s = e2e::SegmentPainted([&](int x, int y) { return p.Pixel(x, y); }, x1, y1, x2, y2);
+    std::printf("shaft painted at %d of %d samples\n", s.Hits, s.Total);
+    return s.All() ? 0 : Fail("the arrow is not where it was dragged");
 }
 
 int Same(const QString& a, const QString& b) {

@@ -15,20 +15,23 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 PIC="$WORK/pic.png"
 "$CHECK" make "$PIC" 640 420 || fail "cannot make the picture"
+# The Chinese characters get keys of their own before the editor starts.
+map_keys "Hello 你好 世界!"
 start_editor "$VARNOTI" "$PIC"
 picture_origin
 
 # An arrow from (60, 330) to (260, 140).
 click_control sbShape2
 drag 60 330 260 140
-# A callout over (330, 60)-(590, 200); its text is typed in place at once.
+wait_line "the arrow" 60 330 260 140
+# A callout over (330, 60)-(590, 200); its text is typed in place at once,
+# in the text field that opens on it.
 click_control sbShape13
 drag 330 60 590 200
-sleep 0.3
-xdotool type --delay 60 "Hello 你好"
-sleep 0.3
+wait_until "the text field on the new callout" map_has txtText
+type_text "Hello 你好"
 xdotool key Escape
-sleep 0.3
+wait_until "the end of the text editing after Escape" map_lacks txtText
 save_and_wait "$PIC"
 
 "$ACHECK" objects "$PIC" >"$WORK/objects1.txt" || fail "cannot read the project"
@@ -50,15 +53,15 @@ read -r _ AL AT AR AB <<<"$(grep '^arrow ' "$WORK/objects1.txt")"
 read -r _ CL CT CR CB _ <<<"$(grep '^callout ' "$WORK/objects1.txt")"
 # Double-click in the callout's box starts editing its text; Ctrl+End puts
 # the cursor after it.
-xdotool mousemove $((PX + (CL + CR) / 2)) $((PY + (CT + CB) / 2)) click --repeat 2 --delay 120 1
-sleep 0.5
+xdotool mousemove $((PX + (CL + CR) / 2)) $((PY + (CT + CB) / 2)) click --repeat 2 --delay 50 1
+wait_until "the text field after the double-click on the callout" map_has txtText
 xdotool key ctrl+End
-xdotool type --delay 60 " 世界!"
-sleep 0.3
+type_text " 世界!"
 xdotool key Escape
-sleep 0.3
+wait_until "the end of the text editing after Escape" map_lacks txtText
 # Drag the arrow by the middle of its shaft 50 pixels down.
 drag 160 235 160 285
+wait_line "the moved arrow" 60 380 260 190
 save_and_wait "$PIC"
 
 "$ACHECK" objects "$PIC" >"$WORK/objects2.txt" || fail "cannot read the project after the second save"

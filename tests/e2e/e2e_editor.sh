@@ -18,15 +18,16 @@ start_editor "$VARNOTI" "$WORK/pic.png"
 click_control sbShape3
 picture_origin
 drag 100 80 300 230
+wait_line "the rectangle's top side" 100 80 300 80
 save_and_wait "$WORK/pic.png"
 
 "$CHECK" rect "$WORK/pic.png" 100 80 300 230 || fail "the saved picture or project is wrong"
 
 # A second start hands its file over and ends.
-timeout 20 "$VARNOTI" "$WORK/other.png" >"$WORK/second.log" 2>&1
+timeout "$E2E_TIMEOUT" "$VARNOTI" "$WORK/other.png" >"$WORK/second.log" 2>&1
 rc=$?
 [ $rc = 0 ] || fail "the second start ended with $rc"
-wait_map "$WORK/other.png" || fail "the running window did not open other.png"
+wait_until "other.png in the running window" map_has "file $WORK/other.png"
 kill -0 "$EDITOR" 2>/dev/null || fail "the first editor ended"
 echo "PASS"
 exit 0

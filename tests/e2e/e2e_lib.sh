@@ -1,11 +1,22 @@
 # Shared steps of the end-to-end scripts: a private home and data folder, an
 # Xvfb display of the server's choosing with openbox, the editor started
-# with a widget map, and helpers to find controls and wait for files.
-# Source it after setting WORK; it sets DISPLAY, PIDS and the fail handler.
+# with a widget map, and helpers to drive it and to wait for what it shows.
+# Source it after setting WORK and CHECK (e2e_check), and E2E_SCREEN
+# (WxH) for a screen size other than 1280x900; it sets DISPLAY, PIDS and
+# the fail handler.
+#
+# Nothing here sleeps for a fixed time: every step that needs the editor,
+# the server or a file to be in some state waits for that state with
+# wait_until, which gives up after E2E_TIMEOUT seconds with a message that
+# names what it waited for. Input from xdotool reaches the editor in the
+# order it was sent, so a step only waits where the next one needs a state
+# (a window, a field, a file) rather than the end of an earlier input.
 
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
 done
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}
 
 rm -rf "$WORK"
 mkdir -p "$WORK/home" "$WORK/run" "$WORK/data"
@@ -13,97 +24,162 @@ chmod 700 "$WORK/run"
 export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/home/share" \
        XDG_CONFIG_HOME="$WORK/home/config" VARNOTI_DATA_DIR="$WORK/data"
 export QT_QPA_PLATFORM=xcb
+# xdotool reads the text to type through the locale; keys go to the window
+# without an input method in between.
+export LC_ALL=C.UTF-8
+unset QT_IM_MODULE XMODIFIERS
 
 PIDS=()
+EDITOR=
 e2e_cleanup() {
     for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
     wait 2>/dev/null
 }
 trap e2e_cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$WORK/editor.log" ] && tail -20 "$WORK/editor.log"; exit 1; }
+# Ends the test with MESSAGE and the last lines of the programs' logs.
+fail() {
+    local log
+    echo "FAIL: $*"
+    for log in editor xvfb openbox; do
+        [ -s "$WORK/$log.log" ] && { echo "--- end of $log.log"; tail -20 "$WORK/$log.log"; }
+    done
+    exit 1
+}
 
+# wait_until WHAT COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds. Fails naming WHAT after E2E_TIMEOUT seconds (showing COMMAND's
+# last output), or at once when the editor has ended.
+wait_until() {
+    local what=$1 end=$((SECONDS + E2E_TIMEOUT))
+    shift
+    until "$@" >"$WORK/wait.out" 2>&1; do
+        if [ -n "$EDITOR" ] && ! kill -0 "$EDITOR" 2>/dev/null; then
+            fail "the editor ended while waiting for $what"
+        fi
+        if [ "$SECONDS" -ge "$end" ]; then
+            cat "$WORK/wait.out"
+            fail "waited ${E2E_TIMEOUT} s in vain for: $what"
+        fi
+        sleep 0.1
+    done
+}
+
+# -noreset: by default the server resets whenever its last client leaves,
+# and a reset drops the connections being opened meanwhile; the polls for
+# the window manager below are such clients, and openbox could be dropped
+# while it connects.
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x900}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
+wait_until "the display number from Xvfb" test -s "$WORK/display"
 export DISPLAY=":$(head -1 "$WORK/display")"
+exec 3>&-
 openbox >"$WORK/openbox.log" 2>&1 &
 PIDS+=($!)
-sleep 0.5
+# Openbox marks the screen once it manages it (and so places and focuses
+# the windows that map from then on).
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_until "the window manager on the display" wm_ready
 
 export VARNOTI_WIDGET_MAP="$WORK/map.txt"
 
+# map_keys TEXT: puts the characters of TEXT that are on no key on spare key
+# codes, before the editor starts. xdotool then types them with those keys;
+# otherwise it would change the map for each such character just before
+# its key press, and the editor could read the key before the new map.
+map_keys() {
+    "$CHECK" keys "$1" || fail "cannot put the characters of \"$1\" on keys"
+}
+
+# type_text TEXT: types TEXT into the window with the keyboard focus; every
+# character must be on a key already (map_keys).
+type_text() {
+    local added
+    added=$("$CHECK" keys "$1") || fail "cannot read the keyboard map"
+    [ -z "$added" ] || fail "\"$1\" needs keys that were not mapped before the editor started: $added"
+    xdotool type --delay 60 "$1"
+}
+
+# map_has NAME: the widget map lists the control NAME (shown), or has the
+# line NAME ("file PATH"); map_lacks NAME: the map is there without it.
+map_has() { awk -v n="$1" '$1 == n || $0 == n { found = 1 } END { exit !found }' "$WORK/map.txt" 2>/dev/null; }
+map_lacks() { [ -f "$WORK/map.txt" ] && ! map_has "$1"; }
+
+# Reads the picture's screen origin, zoom and size from the widget map.
+read_picture() {
+    PX= PY= PZOOM= PW= PH=
+    read -r PX PY PZOOM PW PH <<<"$(awk '$1 == "picture" { print $2, $3, $4, $5, $6 }' "$WORK/map.txt" 2>/dev/null)"
+    [ -n "$PH" ]
+}
+
+# The picture is on the screen where the map says, at 100 %; checks its
+# corners, so it only holds for pictures from `e2e_check make` whose
+# corners are still grey.
+picture_shown() { read_picture && [ "$PZOOM" = 100 ] && "$CHECK" shown "$PX" "$PY" "$PW" "$PH"; }
+
+# The window with the keyboard focus belongs to the editor.
+editor_focused() { [ "$(xdotool getwindowfocus getwindowpid 2>/dev/null)" = "$EDITOR" ]; }
+
 # start_editor VARNOTI FILE: starts the editor on FILE (sets EDITOR) and
-# waits until its window shows the file.
+# waits until its window shows the file, has the keyboard focus and shows
+# the picture where its widget map says.
 start_editor() {
     rm -f "$WORK/map.txt"
     "$1" "$2" >>"$WORK/editor.log" 2>&1 &
     EDITOR=$!
     PIDS+=($EDITOR)
-    wait_map "$2" || fail "the window did not show $2"
-    sleep 0.5
-    xdotool search --sync --onlyvisible --pid "$EDITOR" >/dev/null 2>&1 || true
-}
-
-# Waits until the widget map names FILE (the window shows it).
-wait_map() {
-    for _ in $(seq 150); do
-        grep -q "^file $1\$" "$WORK/map.txt" 2>/dev/null && return 0
-        kill -0 "$EDITOR" 2>/dev/null || fail "the editor ended"
-        sleep 0.1
-    done
-    return 1
+    wait_until "the window showing $2" map_has "file $2"
+    wait_until "the keyboard focus on the editor's window" editor_focused
+    wait_until "the picture on the screen where the widget map puts it" picture_shown
 }
 
 # Screen centre of a named control.
 center() { awk -v n="$1" '$1 == n { printf "%d %d", $2 + $4 / 2, $3 + $5 / 2 }' "$WORK/map.txt"; }
 
+# Clicks a control. The click reaches the window before any later input, so
+# the next step needs no wait; what the control does shows in what follows.
 click_control() {
     local x y
     read -r x y <<<"$(center "$1")"
     [ -n "${x:-}" ] || fail "no $1 in the widget map"
     xdotool mousemove "$x" "$y" click 1
-    sleep 0.3
 }
 
-# Screen origin of the picture; fails unless it is shown at 100 %.
+# Screen origin of the picture (PX, PY); fails unless it is shown at 100 %.
 picture_origin() {
-    local zoom
-    read -r PX PY zoom <<<"$(awk '$1 == "picture" { print $2, $3, $4 }' "$WORK/map.txt")"
-    [ "$zoom" = 100 ] || fail "the picture is shown at $zoom %"
+    read_picture || fail "no picture in the widget map"
+    [ "$PZOOM" = 100 ] || fail "the picture is shown at $PZOOM %"
 }
 
-# drag X1 Y1 X2 Y2 in picture coordinates, in ten steps.
+# drag X1 Y1 X2 Y2 in picture coordinates: press, ten steps, release. The
+# pointer is where the press goes before it is pressed (--sync).
 drag() {
-    local x1=$((PX + $1)) y1=$((PY + $2)) x2=$((PX + $3)) y2=$((PY + $4)) i
-    xdotool mousemove "$x1" "$y1"
-    sleep 0.2
-    xdotool mousedown 1
+    local x1=$((PX + $1)) y1=$((PY + $2)) x2=$((PX + $3)) y2=$((PY + $4)) i steps=()
     for i in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
-        sleep 0.05
+        steps+=(mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)))
     done
-    xdotool mouseup 1
-    sleep 0.3
+    xdotool mousemove --sync "$x1" "$y1" mousedown 1 "${steps[@]}" mouseup 1
 }
 
-# Ctrl+S and wait until FILE's project file changes.
+# wait_line WHAT X1 Y1 X2 Y2: waits until the screen shows a line painted
+# along (X1, Y1)-(X2, Y2) of the picture.
+wait_line() {
+    wait_until "$1 on the screen" "$CHECK" line "$PX" "$PY" "$2" "$3" "$4" "$5"
+}
+
+# Ctrl+S and wait until FILE's project file changes. The editor writes the
+# picture first and then the project, each whole under a temporary name
+# that it renames, so a changed project means both files are complete.
 save_and_wait() {
     local before=none
     [ -f "$1.vtda" ] && before=$(md5sum <"$1.vtda")
     xdotool key ctrl+s
-    for _ in $(seq 50); do
-        if [ -f "$1.vtda" ] && [ "$(md5sum <"$1.vtda")" != "$before" ]; then
-            sleep 0.3
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "Ctrl+S wrote no project file"
+    wait_until "a new project file $1.vtda after Ctrl+S" project_changed "$1.vtda" "$before"
 }
+project_changed() { [ -f "$1" ] && [ "$(md5sum <"$1")" != "$2" ]; }
 
 stop_editor() {
     kill "$EDITOR" 2>/dev/null
     wait "$EDITOR" 2>/dev/null
+    EDITOR=
 }
