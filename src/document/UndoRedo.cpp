@@ -61,9 +61,16 @@ int TUndoRows::IndexOfValue(int ColIndex, int Value) const {
 }
 
 void TUndoRows::CopyTo(TDataTable& DT) const {
-    DT.Clear();
-    if (FProps) DT.PropertyRow()->CopyFrom(*FProps);
-    for (const auto& r : FRows) DT.AddItem(r.get(), true);
+    // Rows that already hold the same texts stay: most of a state equals the
+    // one shown, and copying every cell of every row was most of an undo.
+    if (FProps && !SameTexts(*DT.PropertyRow(), *FProps)) DT.PropertyRow()->CopyFrom(*FProps);
+    const int n = ItemCount();
+    while (DT.ItemCount() > n) DT.RemoveItemByIndex(DT.ItemCount() - 1);
+    for (int i = 0; i < n; ++i) {
+        const TRow& src = *FRows[static_cast<size_t>(i)];
+        if (i >= DT.ItemCount()) DT.AddItem(const_cast<TRow*>(&src), true);
+        else if (!SameTexts(*DT.Items(i), src)) DT.Items(i)->CopyFrom(src);
+    }
 }
 
 TUndoState* UndoStateOf(const TRow& UndoRow) { return static_cast<TUndoState*>(UndoRow.IData().get()); }
