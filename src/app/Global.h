@@ -41,7 +41,7 @@ inline constexpr int kConfigCellCount = 50;
 inline constexpr int kConfigPropCount = 100;
 inline constexpr int kShareCellCount = 15;
 
-// Options of InitAppGlobals beyond the Part's arguments.
+// Options of InitAppGlobals beyond the program's own arguments.
 struct TAppGlobalsOptions {
     QString DataFolder;  // replaces DataDir when not empty
     int CodePage = 0;    // ANSI code page recorded at first run; 0: the system's
