@@ -6,6 +6,7 @@
 #include "tables/RowCells.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace varnoti {
 
@@ -66,73 +67,87 @@ const char* const kCalloutColors[][3] = {
     {"14470546", "16777215", "255"},
 };
 
+// The font, text and text-gradient cells as one table: each with its writer
+// and reader (the zone and the points are read last, by hand).
+struct TTextCell {
+    int Cell;
+    void (*Write)(const TImgText& T, TRow& Row, int Cell);
+    void (*Read)(const TRow& Row, TImgText& T, int Cell);
+};
+
+template <auto Get, auto Set, int Fallback = 0>
+constexpr TTextCell IntCell(int Cell) {
+    return {Cell, [](const TImgText& T, TRow& R, int C) { SetRowInt(R, C, (T.*Get)()); },
+            [](const TRow& R, TImgText& T, int C) { (T.*Set)(RowInt(R, C, Fallback)); }};
+}
+template <auto Get, auto Set>
+constexpr TTextCell BoolCell(int Cell) {
+    return {Cell, [](const TImgText& T, TRow& R, int C) { SetRowBool(R, C, (T.*Get)()); },
+            [](const TRow& R, TImgText& T, int C) { (T.*Set)(RowBool(R, C)); }};
+}
+template <auto Get, auto Set>
+constexpr TTextCell TextCell(int Cell) {
+    return {Cell, [](const TImgText& T, TRow& R, int C) { SetRowText(R, C, (T.*Get)()); },
+            [](const TRow& R, TImgText& T, int C) { (T.*Set)(RowText(R, C)); }};
+}
+// Free text: ',' and '|' escaped in the cell. Font names read back unchanged
+// from rows that stored them plain.
+template <auto Get, auto Set>
+constexpr TTextCell EscapedCell(int Cell) {
+    return {Cell, [](const TImgText& T, TRow& R, int C) { SetRowText(R, C, EscapeTableText((T.*Get)())); },
+            [](const TRow& R, TImgText& T, int C) { (T.*Set)(UnescapeTableText(RowText(R, C))); }};
+}
+
+const std::vector<TTextCell>& TextCells() {
+    using T = TImgText;
+    namespace K = ObjCell;
+    static const std::vector<TTextCell> cells = {
+        EscapedCell<&T::FontName, &T::SetFontName>(K::FontName),
+        IntCell<&T::FontSize, &T::SetFontSize>(K::FontSize),
+        IntCell<&T::FontColor, &T::SetFontColor>(K::FontColor),
+        BoolCell<&T::FontBold, &T::SetFontBold>(K::FontBold),
+        BoolCell<&T::FontItalic, &T::SetFontItalic>(K::FontItalic),
+        BoolCell<&T::FontUnderline, &T::SetFontUnderline>(K::FontUnderline),
+        IntCell<&T::Alignment, &T::SetAlignment>(K::Alignment),
+        IntCell<&T::Layout, &T::SetLayout>(K::Layout),
+        BoolCell<&T::DirectionVertical, &T::SetDirectionVertical>(K::DirectionVertical),
+        BoolCell<&T::FontStroke, &T::SetFontStroke>(K::FontStroke),
+        IntCell<&T::FontStrokeColor, &T::SetFontStrokeColor>(K::FontStrokeColor),
+        EscapedCell<&T::Text, &T::SetText>(K::Text),
+        BoolCell<&T::FontStrokeEmpty, &T::SetFontStrokeEmpty>(K::FontStrokeEmpty),
+        IntCell<&T::FontStrokeWidth, &T::SetFontStrokeWidth>(K::FontStrokeWidth),
+        // A missing mode means no text gradient.
+        IntCell<&T::TextGradientMode, &T::SetTextGradientMode, -1>(K::TextGradientMode),
+        TextCell<&T::TextGradientColor, &T::SetTextGradientColor>(K::TextGradientColor),
+        TextCell<&T::TextGradientOpacity, &T::SetTextGradientOpacity>(K::TextGradientOpacity),
+        TextCell<&T::TextGradientPosition, &T::SetTextGradientPosition>(K::TextGradientPosition),
+        IntCell<&T::TextGradientFillMode, &T::SetTextGradientFillMode>(K::TextGradientFillMode),
+        IntCell<&T::TextGradientLinearAngle, &T::SetTextGradientLinearAngle>(K::TextGradientLinearAngle),
+        IntCell<&T::TextGradientEdgingWidth, &T::SetTextGradientEdgingWidth>(K::TextGradientEdgingWidth),
+        BoolCell<&T::TextGradientGammaCorrected, &T::SetTextGradientGammaCorrected>(K::TextGradientGammaCorrected),
+        EscapedCell<&T::TextGradientTextureFileName, &T::SetTextGradientTextureFileName>(
+            K::TextGradientTextureFileName),
+    };
+    return cells;
+}
+
 } // namespace
 
 void WriteTextCells(const TImgShape& Shape, TRow& Row) {
-    const auto* tp = dynamic_cast<const TImgText*>(&Shape);
-    if (!tp) return;
-    const TImgText& t = *tp;
-    using namespace ObjCell;
-    // The font name is free text too: escaped like the text, which reads
-    // back unchanged from rows that stored it plain.
-    SetRowText(Row, FontName, EscapeTableText(t.FontName()));
-    SetRowInt(Row, FontSize, t.FontSize());
-    SetRowInt(Row, FontColor, t.FontColor());
-    SetRowBool(Row, FontBold, t.FontBold());
-    SetRowBool(Row, FontItalic, t.FontItalic());
-    SetRowBool(Row, FontUnderline, t.FontUnderline());
-    SetRowInt(Row, Alignment, t.Alignment());
-    SetRowInt(Row, Layout, t.Layout());
-    SetRowBool(Row, DirectionVertical, t.DirectionVertical());
-    SetRowBool(Row, FontStroke, t.FontStroke());
-    SetRowInt(Row, FontStrokeColor, t.FontStrokeColor());
-    SetRowInt(Row, PointsZone, t.PointsZone());
-    SetRowText(Row, TextPoints, t.GetPoints());
-    SetRowText(Row, Text, EscapeTableText(t.Text()));
-    SetRowBool(Row, FontStrokeEmpty, t.FontStrokeEmpty());
-    SetRowInt(Row, FontStrokeWidth, t.FontStrokeWidth());
-    SetRowInt(Row, TextGradientMode, t.TextGradientMode());
-    SetRowText(Row, TextGradientColor, t.TextGradientColor());
-    SetRowText(Row, TextGradientOpacity, t.TextGradientOpacity());
-    SetRowText(Row, TextGradientPosition, t.TextGradientPosition());
-    SetRowInt(Row, TextGradientFillMode, t.TextGradientFillMode());
-    SetRowInt(Row, TextGradientLinearAngle, t.TextGradientLinearAngle());
-    SetRowInt(Row, TextGradientEdgingWidth, t.TextGradientEdgingWidth());
-    SetRowBool(Row, TextGradientGammaCorrected, t.TextGradientGammaCorrected());
-    SetRowText(Row, TextGradientTextureFileName, EscapeTableText(t.TextGradientTextureFileName()));
+    const auto* t = dynamic_cast<const TImgText*>(&Shape);
+    if (!t) return;
+    for (const TTextCell& c : TextCells()) c.Write(*t, Row, c.Cell);
+    SetRowInt(Row, ObjCell::PointsZone, t->PointsZone());
+    SetRowText(Row, ObjCell::TextPoints, t->GetPoints());
 }
 
 bool ReadTextCells(const TRow& Row, TImgShape& Shape) {
-    auto* tp = dynamic_cast<TImgText*>(&Shape);
-    if (!tp) return false;
-    TImgText& t = *tp;
-    using namespace ObjCell;
-    t.SetFontName(UnescapeTableText(RowText(Row, FontName)));
-    t.SetFontSize(RowInt(Row, FontSize));
-    t.SetFontColor(RowInt(Row, FontColor));
-    t.SetFontBold(RowBool(Row, FontBold));
-    t.SetFontItalic(RowBool(Row, FontItalic));
-    t.SetFontUnderline(RowBool(Row, FontUnderline));
-    t.SetAlignment(RowInt(Row, Alignment));
-    t.SetLayout(RowInt(Row, Layout));
-    t.SetDirectionVertical(RowBool(Row, DirectionVertical));
-    t.SetFontStroke(RowBool(Row, FontStroke));
-    t.SetFontStrokeColor(RowInt(Row, FontStrokeColor));
-    t.SetText(UnescapeTableText(RowText(Row, Text)));
-    t.SetFontStrokeEmpty(RowBool(Row, FontStrokeEmpty));
-    t.SetFontStrokeWidth(RowInt(Row, FontStrokeWidth));
-    t.SetTextGradientMode(RowInt(Row, TextGradientMode, -1));
-    t.SetTextGradientColor(RowText(Row, TextGradientColor));
-    t.SetTextGradientOpacity(RowText(Row, TextGradientOpacity));
-    t.SetTextGradientPosition(RowText(Row, TextGradientPosition));
-    t.SetTextGradientFillMode(RowInt(Row, TextGradientFillMode));
-    t.SetTextGradientLinearAngle(RowInt(Row, TextGradientLinearAngle));
-    t.SetTextGradientEdgingWidth(RowInt(Row, TextGradientEdgingWidth));
-    t.SetTextGradientGammaCorrected(RowBool(Row, TextGradientGammaCorrected));
-    t.SetTextGradientTextureFileName(UnescapeTableText(RowText(Row, TextGradientTextureFileName)));
+    auto* t = dynamic_cast<TImgText*>(&Shape);
+    if (!t) return false;
+    for (const TTextCell& c : TextCells()) c.Read(Row, *t, c.Cell);
     // The zone first: placing the points compares against it.
-    t.SetPointsZone(std::clamp(RowInt(Row, PointsZone), 0, 8));
-    return t.SetPoints(RowText(Row, TextPoints));
+    t->SetPointsZone(std::clamp(RowInt(Row, ObjCell::PointsZone), 0, 8));
+    return t->SetPoints(RowText(Row, ObjCell::TextPoints));
 }
 
 void TextCreated(TImgShape& Shape, const TRow& Row, bool Defaults, const TImageShapeHost*) {
