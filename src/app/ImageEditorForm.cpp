@@ -548,16 +548,15 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
 void TfrmImageEditor::ShowObjectInfo() {
     TImageDraw* d = Document();
     TImgShape* s = d ? d->FCurrentShape : nullptr;
-    if (!s || !s->Selected() || s->ShapeType() == shArrow || s->ShapeType() == shLine || s->ShapeType() == shPolygon ||
-        s->ShapeType() == shFreeShape) {
+    const TShapeKind* kind = s ? KindOf(*s) : nullptr;
+    if (!s || !s->Selected() || !kind || !kind->ShowsSize) {
         lblObject->clear();
         lblAngle->clear();
         return;
     }
     const QRect r = s->SRect();
     lblObject->setText(QStringLiteral("%1, %2   %3 × %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()));
-    const TShapeType t = s->ShapeType();
-    if (t == shRectangle || t == shSmall || t == shText || t == shCallout || t == shEllipse) {
+    if (kind->ShowsAngle) {
         int a = Round(360 - static_cast<double>(s->Angle()));
         if (a >= 360) a -= 360;
         lblAngle->setText(QStringLiteral("%1°").arg(a));

@@ -4,6 +4,7 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "objects/ShapeKinds.h"
 
 #include <QPainter>
 
@@ -59,7 +60,7 @@ void TDocumentComposer::Draw(const QRect& Dirty, const QRect* ControlArea) {
         TDataTable& dt = *FDoc.FDT;
         for (int i = 0; i < dt.ItemCount(); ++i) {
             TImgShape* s = FDoc.ShapeAt(i);
-            if (!s || s->Hided() || s->ShapeType() == shCrop) continue;
+            if (!s || s->Hided() || !IsComposed(*s)) continue;
             // Objects wholly outside a partial area would only paint scratch
             // pixels that are not copied back.
             if (!whole && !s->PaintedBounds().intersects(r)) continue;
@@ -133,10 +134,11 @@ void TDocumentComposer::DrawTo(TBitmap32& ABitmap, int Mode) {
     for (int i = 0; i < dt.ItemCount(); ++i) {
         TImgShape* s = FDoc.ShapeAt(i);
         if (!s || s->Hided()) continue;
-        const TShapeType t = s->ShapeType();
-        if (t == shCrop || t == shSelection) continue;
-        if (Mode == 1 && t != shSmall) continue;
-        if (Mode == 2 && t == shSmall) continue;
+        // Only what belongs to the picture: no crop frame, no selection.
+        const TObjectCount c = CountOf(*s);
+        if (c == TObjectCount::None) continue;
+        if (Mode == 1 && c != TObjectCount::Bitmap) continue;
+        if (Mode == 2 && c == TObjectCount::Bitmap) continue;
         PaintShape(*s, ABitmap, false);
     }
 }
@@ -232,8 +234,8 @@ void TDocumentComposer::PaintObjectHandles(TBitmap32& Layer) {
     // While a new object is dragged out its handles would only flicker;
     // crop frames, selections and free shapes show theirs as they grow.
     if (FDoc.FShapeCreating && FDoc.FCurrentShape) {
-        const TShapeType t = FDoc.FCurrentShape->ShapeType();
-        if (t != shCrop && t != shSelection && t != shFreeShape) return;
+        const TShapeKind* kind = KindOf(*FDoc.FCurrentShape);
+        if (!kind || !kind->HandlesWhileDrawn) return;
     }
     TDataTable& dt = *FDoc.FDT;
     for (int i = 0; i < dt.ItemCount(); ++i) {

@@ -7,6 +7,8 @@
 #include "document/DocumentComposer.h"
 #include "document/ProjectFile.h"
 #include "gfx/ImageFiles.h"
+#include "objects/ShapeKinds.h"
+#include "tables/RowCells.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,28 +22,6 @@ namespace {
 constexpr TColor32 kTransparentWhite = 0x00FFFFFFu;
 // From this size on the original is copied on a second thread.
 constexpr int64_t kParallelCopyPixels = 1000000;
-
-QString BoolCell(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
-
-bool CellBool(const TCell* c, bool fallback) {
-    const QString& s = c->RawText();
-    if (s.isEmpty()) return fallback;
-    try {
-        return CellTextToBool(s);
-    } catch (const EConvertError&) {
-        return fallback;
-    }
-}
-
-int CellInt(const TCell* c, int fallback) {
-    const QString& s = c->RawText();
-    if (s.isEmpty()) return fallback;
-    try {
-        return CellTextToInt(s);
-    } catch (const EConvertError&) {
-        return fallback;
-    }
-}
 
 } // namespace
 
@@ -98,7 +78,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
                 FOriBmpFileMS = f.readAll();
             }
             FDT->Props(DocProp::OriBmpFileName)->SetText(EscapeTableText(QFileInfo(Source.ImageFile).fileName()));
-            FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
+            FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(Source.T));
         }
     } else if (Source.FromClipboard) {
         if (!Source.B) throw EReadError(QStringLiteral("No picture on the clipboard"));
@@ -116,10 +96,8 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
 
     // A selection survives switching documents, not reopening a file.
     if (!fromParked && SelectionExists()) {
-        const int last = FDT->ItemCount() - 1;
-        delete ShapeAt(last);
-        FDT->Items(last)->SetData(nullptr);
-        FDT->RemoveItemByIndex(last);
+        // The row owns the live object; both go.
+        FDT->RemoveItemByIndex(FDT->ItemCount() - 1);
     }
 
     ReadGuidesAndRuler();
@@ -150,12 +128,9 @@ TImageDraw::~TImageDraw() {
 }
 
 void TImageDraw::FreeShapes() {
+    // The live objects go before the rest of the document they point at.
     if (!FDT) return;
-    for (int i = 0; i < FDT->ItemCount(); ++i) {
-        TRow* row = FDT->Items(i);
-        delete static_cast<TImgShape*>(row->Data());
-        row->SetData(nullptr);
-    }
+    for (int i = 0; i < FDT->ItemCount(); ++i) SetRowShape(*FDT->Items(i), nullptr);
 }
 
 void TImageDraw::InitTables() {
@@ -183,7 +158,7 @@ void TImageDraw::CreateBlank(const TImageDrawSource& Source) {
     }
     FOriBmp = FSrcBmp;
     FDT->Props(DocProp::CanvasColor)->SetValue(Source.C);
-    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
+    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(Source.T));
 }
 
 void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource& Source) {
@@ -219,7 +194,7 @@ void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSou
         FOriBmp = FSrcBmp;
     }
     FDT->Props(DocProp::CanvasColor)->SetValue(clWhite);
-    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(false));
+    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(false));
 }
 
 void TImageDraw::ReadGuidesAndRuler() {
@@ -337,51 +312,37 @@ TRow* TImageDraw::AddShapeRow(std::unique_ptr<TImgShape> Shape) {
     row->AddItem(Shape->Id());
     row->AddItem(static_cast<int>(Shape->ShapeType()));
     TRow* added = FDT->AddItem(row.release(), false);
-    added->SetData(Shape.release());
+    SetRowShape(*added, std::move(Shape));
     return added;
 }
 
 TImgShape* TImageDraw::ShapeAt(int Index) const {
-    return static_cast<TImgShape*>(FDT->Items(Index)->Data());
+    return RowShape(*FDT->Items(Index));
 }
 
-int TImageDraw::ShapeCount() const {
+namespace {
+// Shown objects (not hidden) that add to the count C; Any: all but the crop
+// frame and the selection. Fixed objects only when WithFixed.
+enum class TCountOf { Any, Vector, Bitmap };
+int CountObjects(const TImageDraw& D, TCountOf C, bool WithFixed) {
     int n = 0;
-    for (int i = 0; i < FDT->ItemCount(); ++i) {
-        const TImgShape* s = ShapeAt(i);
-        if (s && !s->Hided() && s->ShapeType() != shCrop && s->ShapeType() != shSelection) ++n;
+    for (int i = 0; i < D.ShapeRowCount(); ++i) {
+        const TImgShape* s = D.ShapeAt(i);
+        if (!s || s->Hided() || (s->Fixed() && !WithFixed)) continue;
+        const TObjectCount c = CountOf(*s);
+        if (c == TObjectCount::None) continue;
+        const bool counts = C == TCountOf::Any || (C == TCountOf::Vector && c == TObjectCount::Vector) ||
+                            (C == TCountOf::Bitmap && c == TObjectCount::Bitmap);
+        if (counts) ++n;
     }
     return n;
 }
+} // namespace
 
-int TImageDraw::ShapeEditableCount() const {
-    int n = 0;
-    for (int i = 0; i < FDT->ItemCount(); ++i) {
-        const TImgShape* s = ShapeAt(i);
-        if (s && !s->Hided() && !s->Fixed() && s->ShapeType() != shCrop && s->ShapeType() != shSelection) ++n;
-    }
-    return n;
-}
-
-int TImageDraw::VectorObjectCount() const {
-    int n = 0;
-    for (int i = 0; i < FDT->ItemCount(); ++i) {
-        const TImgShape* s = ShapeAt(i);
-        if (!s || s->Hided() || s->Fixed()) continue;
-        const TShapeType t = s->ShapeType();
-        if (t != shCrop && t != shSmall && t != shSelection) ++n;
-    }
-    return n;
-}
-
-int TImageDraw::BitmapObjectCount() const {
-    int n = 0;
-    for (int i = 0; i < FDT->ItemCount(); ++i) {
-        const TImgShape* s = ShapeAt(i);
-        if (s && !s->Hided() && !s->Fixed() && s->ShapeType() == shSmall) ++n;
-    }
-    return n;
-}
+int TImageDraw::ShapeCount() const { return CountObjects(*this, TCountOf::Any, true); }
+int TImageDraw::ShapeEditableCount() const { return CountObjects(*this, TCountOf::Any, false); }
+int TImageDraw::VectorObjectCount() const { return CountObjects(*this, TCountOf::Vector, false); }
+int TImageDraw::BitmapObjectCount() const { return CountObjects(*this, TCountOf::Bitmap, false); }
 
 bool TImageDraw::CropExists() const {
     const int n = FDT->ItemCount();

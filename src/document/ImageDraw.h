@@ -1,6 +1,6 @@
 #pragma once
 // TImageDraw: one open document. It owns the picture's bitmaps, the object
-// table FDT (one row per object, the row's data slot holding the live object),
+// table FDT (one row per object, the row owning the live object, RowShape),
 // the file header table and the document settings, composes everything into
 // the view's bitmap and paints the interaction overlay on the view's control
 // layer. Work is split by area into collaborators; this class is the façade
@@ -14,6 +14,7 @@
 #include "objects/DocumentTypes.h"
 #include "objects/ImageShape.h"
 #include "objects/ImageShapeHost.h"
+#include "objects/ShapeKinds.h"
 #include "tables/KrDataTable.h"
 
 #include <QByteArray>
@@ -154,7 +155,7 @@ public:
     const QString& TimeString() const { return FTimeString; }
     void SetTimeString(const QString& Value);
 
-    // ---- Objects. The row's data slot owns the live object.
+    // ---- Objects. Each row owns its live object (RowShape, ShapeKinds.h).
     // Appends an object row (cell 0 the id, cell 1 the type) holding Shape.
     TRow* AddShapeRow(std::unique_ptr<TImgShape> Shape);
     TImgShape* ShapeAt(int Index) const;
@@ -232,6 +233,7 @@ public:
     int CropRateIndex() const override { return FCropRateIndex; }
     bool SelectionExpanding() const override { return FSelectionExpanding; }
     bool PencilDebounce() const override { return FPencilDebounce; }
+    bool PencilEditable() const override { return FPencilEditable; }
     // Pencil strokes (polylines) become movable, or fixed again.
     void SetPencilEditable(bool Value);
     bool Busing() const override { return FBusing; }

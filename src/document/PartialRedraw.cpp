@@ -3,23 +3,22 @@
 #include "document/DocumentComposer.h"
 #include "document/ImageDraw.h"
 #include "objects/ImageShape.h"
+#include "objects/ShapeKinds.h"
 
 namespace varnoti {
 
 namespace {
 // Kinds whose box is settled from their points only when a drag ends, and
-// the crop frame and selection, which dim or outline beyond their box.
+// those that dim or outline beyond their box (TRedrawRule).
 bool NeedsWholeRedraw(const TImgShape& S, bool Busy) {
-    switch (S.ShapeType()) {
-    case shCrop:
-    case shSelection: return true;
-    case shArrow:
-    case shLines:
-    case shLine:
-    case shPolygon:
-    case shFreeShape: return Busy;
-    default: return false;
+    const TShapeKind* kind = KindOf(S);
+    if (!kind) return false;
+    switch (kind->Redraw) {
+    case TRedrawRule::Whole: return true;
+    case TRedrawRule::WholeWhileBusy: return Busy;
+    case TRedrawRule::Partial: return false;
     }
+    return false;
 }
 } // namespace
 

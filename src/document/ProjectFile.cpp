@@ -189,7 +189,7 @@ QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
     for (int i = 0; i < dt.ItemCount(); ++i) {
         TRow& row = *dt.Items(i);
         if (RowInt(row, ObjCell::ShapeType) != shSmall) continue;
-        const auto* pic = dynamic_cast<const TImgSmall*>(static_cast<TImgShape*>(row.Data()));
+        const auto* pic = dynamic_cast<const TImgSmall*>(RowShape(row));
         const QByteArray c = pic ? PackLayer(pic->SrcBmp()) : QByteArray();
         out += c;
         SetRowInt(row, ObjCell::SmallPixelLength, static_cast<int>(c.size()));
@@ -405,7 +405,7 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         if (version >= 1 && version < 13) UpgradeOldCalloutPoints(*D.FDT);
         for (size_t i = 0; i < pixels.size(); ++i) {
             if (pixels[i].Empty()) continue;
-            if (auto* pic = dynamic_cast<TImgSmall*>(static_cast<TImgShape*>(D.FDT->Items(static_cast<int>(i))->Data())))
+            if (auto* pic = dynamic_cast<TImgSmall*>(RowShape(*D.FDT->Items(static_cast<int>(i)))))
                 pic->SetSrcBmp(pixels[i]);
         }
     } catch (const EReadError&) {

@@ -6,7 +6,6 @@
 #include "base/Errors.h"
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
-#include "document/LineShapeSteps.h"
 #include "document/ObjectRows.h"
 #include "document/PartialRedraw.h"
 #include "objects/ImageSmall.h"
@@ -20,27 +19,28 @@ namespace varnoti {
 
 namespace {
 
-// Integer of a cell; empty or damaged text gives Fallback.
-int SafeValue(const TCell* C, int Fallback) {
-    if (!C) return Fallback;
-    const QString& s = C->RawText();
-    if (s.isEmpty()) return Fallback;
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    return ok ? v : Fallback;
-}
+int RowId(const TRow* R) { return R ? RowInt(*R, ObjCell::Id, -1) : -1; }
 
-int RowId(const TRow* R) { return R && R->ItemCount() > 0 ? SafeValue(R->Items(ObjCell::Id), -1) : -1; }
-
+// The integer cells of a row; damaged cells are passed over.
 std::vector<int> RowInts(const TRow& R) {
     std::vector<int> out;
     out.reserve(static_cast<size_t>(R.ItemCount()));
-    for (int i = 0; i < R.ItemCount(); ++i) {
-        const int v = SafeValue(R.Items(i), INT32_MIN);
-        if (v != INT32_MIN) out.push_back(v);
-    }
+    for (int i = 0; i < R.ItemCount(); ++i)
+        if (int v = 0; TryCellInt(R.Items(i), v)) out.push_back(v);
     return out;
 }
+
+// The steps that end a drag which drew or adjusted an object.
+void Finish(TImgShape& S, unsigned Steps) {
+    if (Steps & fsRectFromPoints) {
+        S.CalcRect();
+        S.CalcCenterPoint();
+    }
+    if (Steps & fsPointRatios) S.CalcPointsRatio();
+}
+
+// Descriptor of a live object's kind (null for a type without one).
+const TShapeKind* KindOf(const TImgShape* S) { return S ? FindShapeKind(S->ShapeType()) : nullptr; }
 
 } // namespace
 
@@ -72,14 +72,15 @@ int SnapToGuides(const std::vector<int>& Guides, int Lo, int Hi, int P1, int P2)
 TImgShape* TShapeList::At(int Index) const { return FDoc.ShapeAt(Index); }
 
 bool TShapeList::IsTopKind(const TImgShape* S) const {
-    return S && (S->ShapeType() == shCrop || S->ShapeType() == shSelection);
+    const TShapeKind* k = KindOf(S);
+    return k && k->StaysOnTop;
 }
 
 int TShapeList::NextShapeId() const {
     TDataTable& dt = *FDoc.FDT;
     // Never hand out an id that a row already has, even when the counter
     // cell is empty or was damaged in a stored file.
-    int next = dt.PropCount() > NextShapeIdCell ? SafeValue(dt.Props(NextShapeIdCell), 0) : 0;
+    int next = RowInt(*dt.PropertyRow(), NextShapeIdCell);
     for (int i = 0; i < dt.ItemCount(); ++i) {
         const int id = RowId(dt.Items(i));
         if (id >= next && id < INT32_MAX) next = id + 1;
@@ -153,6 +154,7 @@ void TShapeList::ShapeModified() {
 
 bool TShapeList::CreateShape(TShapeType AType) {
     const int id = NextShapeId();
+    const TShapeKind* kind = FindShapeKind(AType);
     auto shape = CreateShapeOfType(&FDoc, AType, id);
     // A tool without an object class creates nothing.
     if (!shape) return false;
@@ -167,18 +169,10 @@ bool TShapeList::CreateShape(TShapeType AType) {
     row->Items(ObjCell::Id)->SetValue(id);
     row->Items(ObjCell::ShapeType)->SetValue(static_cast<int>(AType));
     if (defaults) ReadShapeProps(*row, *shape);
-
-    if (AType == shRectangle || AType == shEllipse) shape->InitPoints(false);
-    LineShapeCreated(FDoc, *row, *shape);
-    // Texts and callouts take their font and text cells, then start their
-    // style points.
-    if (AType == shText || AType == shCallout) {
-        if (defaults) ReadTextCells(*row, *shape);
-        shape->InitPoints(false);
-    }
+    if (kind->Created) kind->Created(*shape, *row, defaults, &FDoc);
 
     TRow* added = FDoc.FDT->AddItem(row.release(), false);
-    added->SetData(shape.release());
+    SetRowShape(*added, std::move(shape));
     if (FDoc.FDT->PropCount() <= NextShapeIdCell) FDoc.FDT->SetPropCount(DocProp::Count);
     FDoc.FDT->Props(NextShapeIdCell)->SetValue(id + 1);
     SetCurrentShapeId(id);
@@ -191,21 +185,10 @@ void TShapeList::DrawShape(int X1, int Y1, int X2, int Y2) {
     TImgShape* s = FDoc.FCurrentShape;
     if (!s) return;
     TShapeRedraw redraw(FDoc, {s});
-    const TShapeType t = s->ShapeType();
     if (FDoc.FShapeCreating) {
-        if (t == shCrop && FDoc.FCropFixedRate != -1.0f && FDoc.FCropFixedRate > 0 &&
-            std::isfinite(FDoc.FCropFixedRate)) {
-            const int w = std::abs(X2 - X1) + 1;
-            const int h = Round(w / static_cast<double>(FDoc.FCropFixedRate));
-            Y2 = Y2 <= Y1 ? Y1 - h + 1 : Y1 + h - 1;
-        }
-        QRect r = RectFromPoints(X1, Y1, X2, Y2);
-        if ((t == shRectangle || t == shEllipse) && FDoc.FPressSht) {
-            const int side = std::max(r.width(), r.height());
-            r = QRect(r.x(), r.y(), side, side);
-        }
-        s->SetSRect(r);
-        LineShapeDrawn(FDoc, *s, X1, Y1, X2, Y2);
+        // The kind sets its box (and its points) from the drag.
+        if (const TShapeKind* k = KindOf(s); k && k->Dragged) k->Dragged(*s, &FDoc, X1, Y1, X2, Y2);
+        else s->SetSRect(RectFromPoints(X1, Y1, X2, Y2));
         s->CalcCenterPoint();
         s->CalcPoints(false);
         s->SetChanged2(true);
@@ -239,16 +222,11 @@ void TShapeList::CreateShapeOver(bool bInvalid) {
         ShapeModified();
         return;
     }
-    const TShapeType t = s->ShapeType();
-    LineShapeFinished(FDoc, *s);
-    if (t == shArrow || t == shLines || t == shLine || t == shPolygon || t == shSelection || t == shFreeShape) {
-        s->CalcRect();
-        s->CalcCenterPoint();
-    }
-    if (t == shLines || t == shFreeShape) s->CalcPointsRatio();
+    const TShapeKind* kind = KindOf(s);
+    if (kind && kind->Finished) kind->Finished(*s, &FDoc);
+    Finish(*s, kind ? kind->FinishedDrawing : fsNone);
     s->SetCreating(false);
-    // A pencil stroke (polyline) is not selected after drawing.
-    if (t != shLines) s->Select();
+    if (!kind || kind->SelectedWhenDrawn) s->Select();
     FDoc.SetChanged(true);
     ShapeSelectStateChanged(false);
     FDoc.FShapeCreating = false;
@@ -257,12 +235,8 @@ void TShapeList::CreateShapeOver(bool bInvalid) {
 void TShapeList::AdjustShapeOver() {
     TImgShape* s = FDoc.FCurrentShape;
     if (!s) return;
-    const TShapeType t = s->ShapeType();
-    if (t == shArrow || t == shLine || t == shPolygon || t == shFreeShape) {
-        s->CalcRect();
-        s->CalcCenterPoint();
-    }
-    if (t == shFreeShape) s->CalcPointsRatio();
+    const TShapeKind* kind = KindOf(s);
+    Finish(*s, kind ? kind->FinishedAdjusting : fsNone);
     s->SetAdjusting(false);
 }
 
@@ -270,20 +244,20 @@ bool TShapeList::CreateShapeAuto(const QString& S, const TBitmap32* ABitmap, int
     auto row = std::make_unique<TRow>();
     row->Init(S);
     if (row->ItemCount() <= ObjCell::ShapeType) return false;
-    const int type = SafeValue(row->Items(ObjCell::ShapeType), -1);
-    if (!IsObjectShapeType(type)) return false;
+    const int type = RowInt(*row, ObjCell::ShapeType, -1);
+    if (!FindShapeKind(type)) return false;
     const int id = NextShapeId();
     while (row->ItemCount() < ObjectRowLength(type)) row->AddItem(QString());
     row->Items(ObjCell::Id)->SetValue(id);
     auto shape = ReadShapeRow(&FDoc, *row);
     if (!shape) return false;
-    if (type == shSmall && ABitmap)
+    if (ABitmap)
         if (auto* small = dynamic_cast<TImgSmall*>(shape.get())) small->SetSrcBmp(*ABitmap);
     shape->CalcPoints(false);
 
     TImgShape* live = shape.get();
     TRow* added = FDoc.FDT->AddItem(row.release(), false);
-    added->SetData(shape.release());
+    SetRowShape(*added, std::move(shape));
     if (FDoc.FDT->PropCount() <= NextShapeIdCell) FDoc.FDT->SetPropCount(DocProp::Count);
     FDoc.FDT->Props(NextShapeIdCell)->SetValue(id + 1);
 
@@ -536,8 +510,7 @@ void TShapeList::ResetShapeLocation(int dx, int dy) {
     auto shift = [](TRow& guides, int d) {
         for (int i = 0; i < guides.ItemCount(); ++i) {
             TCell* c = guides.Items(i);
-            const int v = SafeValue(c, INT32_MIN);
-            if (v != INT32_MIN) c->SetValue(v + d);
+            if (int v = 0; TryCellInt(c, v)) c->SetValue(v + d);
         }
     };
     shift(*FDoc.FHorzGuidesRow, dy);
@@ -681,8 +654,7 @@ bool TShapeList::DeleteShape(int Id) {
     const int i = IndexOfShapeId(Id);
     if (i < 0) return false;
     TRow* row = FDoc.FDT->Items(i);
-    std::unique_ptr<TImgShape> s(static_cast<TImgShape*>(row->Data()));
-    row->SetData(nullptr);
+    std::unique_ptr<TImgShape> s = TakeRowShape(*row);
     const bool wasCurrent = s && s.get() == FDoc.FCurrentShape;
     if (s) s->UnSelect();
     if (s && s.get() == FDoc.FWMShape) FDoc.FWMShape = nullptr;

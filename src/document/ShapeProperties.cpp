@@ -4,9 +4,7 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
-#include "document/LineShapeSteps.h"
 #include "document/ObjectRows.h"
-#include "document/ObjectRowsText.h"
 
 #include <algorithm>
 
@@ -35,8 +33,9 @@ void UpgradePropertyTable(TDataTable& Table) {
             TRow& row = *Table.Items(i);
             if (row.ItemCount() > ObjCell::ShortLength) SetRowInt(row, ObjCell::GradientEdgingWidth, 15);
         }
-        for (int kind : {shText, shCallout}) {
-            if (kind >= Table.ItemCount()) continue;
+        for (const TShapeKind* k : ShapeKinds()) {
+            const int kind = k->Type;
+            if (!k->TakesText || kind >= Table.ItemCount()) continue;
             TRow& row = *Table.Items(kind);
             SetRowInt(row, ObjCell::TextGradientMode, -1);
             SetRowText(row, ObjCell::TextGradientColor, QStringLiteral("26367/65535/26367"));
@@ -99,44 +98,20 @@ void LoadPropertyTable(TDataTable& Table, const QString& FileName, const QString
 
 namespace {
 
-enum class TKeyScope { All, Lines, Texts };
+// SetProperty's style key, handled here; the other keys are the look keys
+// (ShapeLook.cpp) and the kinds' own (ShapeKinds.h).
+const QString kStyleIdKey = QStringLiteral("StyleId");
 
-struct TKey {
-    const char* Name;
-    TKeyScope Scope;
-};
-
-const TKey kKeys[] = {
-    {"Color", TKeyScope::All},          {"IsOutline", TKeyScope::All},       {"IsFill", TKeyScope::All},
-    {"FillColor", TKeyScope::All},      {"OutWidth", TKeyScope::All},        {"Opacity", TKeyScope::All},
-    {"ShadowMode", TKeyScope::All},     {"ReflectMode", TKeyScope::All},     {"GradientMode", TKeyScope::All},
-    {"Angle", TKeyScope::All},          {"PenStyle", TKeyScope::All},        {"StyleId", TKeyScope::All},
-    {"ArrowType", TKeyScope::Lines},    {"FontSize", TKeyScope::Texts},      {"FontColor", TKeyScope::Texts},
-    {"Alignment", TKeyScope::Texts},    {"Layout", TKeyScope::Texts},        {"DirectionVertical", TKeyScope::Texts},
-    {"FontStroke", TKeyScope::Texts},   {"FontStrokeEmpty", TKeyScope::Texts}, {"FontStrokeColor", TKeyScope::Texts},
-    {"FontStrokeWidth", TKeyScope::Texts}, {"FontBold", TKeyScope::Texts}, {"FontItalic", TKeyScope::Texts},
-    {"FontUnderline", TKeyScope::Texts}, {"TextGradientMode", TKeyScope::Texts},
-};
-
-bool IsLineKind(int t) { return t == shArrow || t == shLine; }
-bool IsTextKind(int t) { return t == shText || t == shCallout; }
-
-// Sets one of the keys every kind has; false for any other key.
-bool SetCommonKey(TImgShape& s, const QString& AName, int V) {
-    const bool b = V != 0;
-    if (AName == u"Color") s.SetColor(V);
-    else if (AName == u"IsOutline") s.SetIsOutline(b);
-    else if (AName == u"IsFill") s.SetIsFill(b);
-    else if (AName == u"FillColor") s.SetFillColor(V);
-    else if (AName == u"OutWidth") s.SetOutWidth(V);
-    else if (AName == u"Opacity") s.SetOpacity(V);
-    else if (AName == u"ShadowMode") s.SetShadowMode(V);
-    else if (AName == u"ReflectMode") s.SetReflectMode(V);
-    else if (AName == u"GradientMode") s.SetGradientMode(V);
-    else if (AName == u"Angle") s.SetAngle(static_cast<float>(V));
-    else if (AName == u"PenStyle") s.SetPenStyle(V);
-    else return false;
-    return true;
+// Sets a key of the object's kind; false when the kind has no such key.
+bool SetKindKey(TImgShape& s, const QString& AName, int V) {
+    const TShapeKind* kind = KindOf(s);
+    if (!kind) return false;
+    for (const TKindKey& k : kind->Keys)
+        if (AName == QLatin1String(k.Name)) {
+            k.Set(s, V);
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -144,7 +119,15 @@ bool SetCommonKey(TImgShape& s, const QString& AName, int V) {
 const std::vector<QString>& TShapeProperties::PropertyKeys() {
     static const std::vector<QString> keys = [] {
         std::vector<QString> k;
-        for (const TKey& key : kKeys) k.push_back(QString::fromLatin1(key.Name));
+        auto add = [&k](const char* name) {
+            const QString key = QString::fromLatin1(name);
+            if (std::find(k.begin(), k.end(), key) == k.end()) k.push_back(key);
+        };
+        for (const TLookProperty& p : TShapeLook::Properties())
+            if (p.Key) add(p.Key);
+        k.push_back(kStyleIdKey);
+        for (const TShapeKind* kind : ShapeKinds())
+            for (const TKindKey& key : kind->Keys) add(key.Name);
         return k;
     }();
     return keys;
@@ -164,18 +147,19 @@ std::vector<TImgShape*> TShapeProperties::SelectedShapes() const {
 
 TRow* TShapeProperties::RowOf(const TImgShape& Shape) const {
     for (int i = 0; i < FDraw.FDT->ItemCount(); ++i)
-        if (FDraw.FDT->Items(i)->Data() == &Shape) return FDraw.FDT->Items(i);
+        if (RowShape(*FDraw.FDT->Items(i)) == &Shape) return FDraw.FDT->Items(i);
     return nullptr;
 }
 
 void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
     for (TImgShape* s : SelectedShapes()) {
-        if (AName == u"StyleId") {
+        if (AName == kStyleIdKey) {
             const int old = s->StyleId();
             s->SetStyleId(V);
             // Arrow and line styles come in groups of three sharing points.
             const TImgShape* cur = FDraw.FCurrentShape;
-            const bool keepPoints = cur && IsLineKind(cur->ShapeType()) && Div(old, 3) == Div(V, 3);
+            const TShapeKind* curKind = cur ? KindOf(*cur) : nullptr;
+            const bool keepPoints = curKind && curKind->StyleGroupsOfThree && Div(old, 3) == Div(V, 3);
             if (!keepPoints) {
                 s->InitPoints(false);
                 s->CalcPoints(true);
@@ -184,10 +168,8 @@ void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
             s->CalcRect();
             s->CalcCenterPoint();
         } else {
-            // Arrow types and text keys belong to kinds with those fields;
-            // for the others the key changes nothing.
-            if (!SetCommonKey(*s, AName, V)) LineShapeSetKey(*s, AName, V);
-            SetTextProperty(*s, AName, V);
+            // A kind's own key changes nothing in objects of other kinds.
+            if (!s->SetLookKey(AName, V)) SetKindKey(*s, AName, V);
         }
         s->SetChanged2(true);
         FDraw.SetChanged(true);
@@ -196,11 +178,11 @@ void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
 }
 
 void TShapeProperties::SetPropertyStr(const QString& AName, const QString& V, bool IsDraw) {
-    (void)AName;
-    (void)V;
-    // "Text" and "FontName" apply to texts and callouts only.
+    // "Text" and "FontName" apply to the kinds that take text only.
     for (TImgShape* s : SelectedShapes()) {
-        SetTextPropertyStr(*s, AName, V);
+        if (const TShapeKind* kind = KindOf(*s))
+            for (const TKindTextKey& k : kind->TextKeys)
+                if (AName == QLatin1String(k.Name)) k.Set(*s, V);
         s->SetChanged2(true);
         FDraw.SetChanged(true);
     }
@@ -233,38 +215,10 @@ bool TShapeProperties::PastePropEnabled() const {
 
 std::vector<int> TShapeProperties::PasteCells(int Mode, int SourceLength, int TargetKind) {
     std::vector<int> cells;
-    // One push per cell: a range insert here sets off a false buffer-overflow
-    // warning of the optimiser.
-    auto add = [&cells](auto... c) { (cells.push_back(c), ...); };
-    auto range = [&cells](int a, int b) {
-        for (int c = a; c <= b; ++c) cells.push_back(c);
-    };
-    const bool all = Mode == 0;
-    if (all || Mode == 1) add(ObjCell::Color, ObjCell::IsOutline);
-    if (all || Mode == 2) add(ObjCell::OutWidth);
-    if (all || Mode == 3) add(ObjCell::PenStyle);
-    if (all || Mode == 4) add(ObjCell::FillColor, ObjCell::IsFill);
-    if (all || Mode == 5) add(ObjCell::Opacity);
-    if (all || Mode == 6) {
-        add(ObjCell::ShadowMode);
-        if (SourceLength > 70) range(70, 76);
-    }
-    if (all || Mode == 7) {
-        add(ObjCell::ReflectMode);
-        if (SourceLength > 80) add(81, 83, 85, 86);
-    }
-    if (all || Mode == 8) {
-        add(ObjCell::GradientMode);
-        if (SourceLength > 90) {
-            range(87, 92);
-            range(95, 99);
-        }
-    }
-    if (all && IsTextKind(TargetKind)) {
-        range(40, 50);
-        add(55, 56);
-        range(59, 67);
-    }
+    TShapeLook::AddPasteCells(Mode, SourceLength, cells);
+    // Mode 0 also takes the kind's own cells (font, stroke, text gradient).
+    if (const TShapeKind* kind = FindShapeKind(TargetKind); kind && Mode == 0)
+        for (int c : kind->PasteCells) cells.push_back(c);
     return cells;
 }
 
@@ -280,8 +234,9 @@ void TShapeProperties::PasteProperty(int Mode) {
             row->Items(c)->SetText(copy.Items(c)->RawText());
         }
         ReadShapeProps(*row, *s);
-        // Font, stroke and text-gradient cells of texts and callouts.
-        if (IsTextKind(s->ShapeType())) ReadTextCells(*row, *s);
+        // Kinds whose own cells take part read them back.
+        if (const TShapeKind* kind = KindOf(*s); kind && !kind->PasteCells.empty() && kind->ReadCells)
+            kind->ReadCells(*row, *s);
         s->SetChanged2(true);
     }
     FDraw.SetChanged(true);

@@ -327,8 +327,7 @@ void TUndoRedo::Godo(bool NotSetChanged) {
     TDataTable& dt = *FDraw.FDT;
     for (int i = 0; i < dt.ItemCount(); ++i) {
         TRow* r = dt.Items(i);
-        delete static_cast<TImgShape*>(r->Data());
-        r->SetData(nullptr);
+        SetRowShape(*r, nullptr);
     }
     FDraw.FSelectedIds->Clear();
     FDraw.FShapeId = -1;

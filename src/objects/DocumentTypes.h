@@ -11,8 +11,8 @@
 
 namespace varnoti {
 
-// Tools and object kinds. Object rows store the ordinal in cell 1; only
-// shCrop..shLine, shSmall..shPolygon and shHLRect..shFreeShape are object kinds.
+// Tools and object kinds. Object rows store the ordinal in cell 1; which
+// types are object kinds is the list of ShapeKinds.cpp.
 enum TShapeType : int32_t {
     shNone = 0,
     shCrop = 1,
@@ -42,11 +42,8 @@ enum TShapeType : int32_t {
 constexpr int ShapeTypeCount = 24;
 
 // True for the types that live as objects in the object table (the others
-// are tools only).
-constexpr bool IsObjectShapeType(int t) {
-    return (t >= shCrop && t <= shLine) || (t >= shSmall && t <= shPolygon) ||
-           (t >= shHLRect && t <= shFreeShape);
-}
+// are tools only): the types with a kind descriptor (ShapeKinds.h).
+bool IsObjectShapeType(int t);
 
 enum TControlMode : int32_t {
     cmObject = 0,     // objects are edited

@@ -2,6 +2,7 @@
 
 #include "base/Numbers.h"
 #include "objects/ObjectPainting.h"
+#include "tables/RowCells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -469,5 +470,77 @@ int TImgLine::EffectExtraLength() const {
     const int w = std::clamp(FOutWidth, 0, kMaxWidth);
     return Div(std::max(6 * w, 10), 2) + 2;
 }
+
+// ---------------------------------------------------------------- row cells and steps
+
+namespace {
+constexpr int kPointCells[4][2] = {{ObjCell::LineP1X, ObjCell::LineP1Y},
+                                   {ObjCell::LineP2X, ObjCell::LineP2Y},
+                                   {ObjCell::LineP3X, ObjCell::LineP3Y},
+                                   {ObjCell::LineP4X, ObjCell::LineP4Y}};
+
+const TKindKey kLineKeys[] = {
+    {"ArrowType",
+     [](TImgShape& S, int V) {
+         if (auto* l = dynamic_cast<TImgLine*>(&S)) l->SetArrowType(V);
+     }},
+};
+} // namespace
+
+// The hooks are reached through the shape's type; an object of another class
+// that claims the type (a stand-in) is left alone.
+void WriteLineCells(const TImgShape& Shape, TRow& Row) {
+    const auto* lp = dynamic_cast<const TImgLine*>(&Shape);
+    if (!lp) return;
+    const TImgLine& l = *lp;
+    for (int i = 0; i < 4; ++i) {
+        SetRowInt(Row, kPointCells[i][0], l.Point(i).x());
+        SetRowInt(Row, kPointCells[i][1], l.Point(i).y());
+    }
+    SetRowInt(Row, ObjCell::LineArrowType, l.ArrowType());
+}
+
+bool ReadLineCells(const TRow& Row, TImgShape& Shape) {
+    auto* lp = dynamic_cast<TImgLine*>(&Shape);
+    if (!lp) return false;
+    TImgLine& l = *lp;
+    l.SetArrowType(RowInt(Row, ObjCell::LineArrowType));
+    QPoint pts[4];
+    bool ok = true;
+    for (int i = 0; i < 4 && ok; ++i) {
+        int x = 0, y = 0;
+        ok = TryRowInt(Row, kPointCells[i][0], x) && TryRowInt(Row, kPointCells[i][1], y);
+        pts[i] = QPoint(std::clamp(x, -MaxCoordinate, MaxCoordinate), std::clamp(y, -MaxCoordinate, MaxCoordinate));
+    }
+    if (!ok) {
+        // Damaged points: a line across the stored box.
+        l.SetPoint(0, QPoint(l.Left(), l.Top()));
+        l.SetPoint(3, QPoint(l.Right(), l.Bottom()));
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) l.SetPoint(i, pts[i]);
+    l.CalcRect();
+    return true;
+}
+
+void LineCreated(TImgShape& Shape, const TRow& Row, bool, const TImageShapeHost*) {
+    if (auto* l = dynamic_cast<TImgLine*>(&Shape)) l->SetArrowType(RowInt(Row, ObjCell::LineArrowType));
+}
+
+void LineDragged(TImgShape& Shape, const TImageShapeHost* Host, int X1, int Y1, int X2, int Y2) {
+    Shape.SetSRect(RectFromPoints(X1, Y1, X2, Y2));
+    auto* lp = dynamic_cast<TImgLine*>(&Shape);
+    if (!lp) return;
+    TImgLine& l = *lp;
+    l.SetPoint(0, QPoint(X1, Y1));
+    QPoint end(X2, Y2);
+    if (Host && Host->PressSht()) {
+        const bool vertical = std::abs(Y2 - Y1) >= std::abs(X2 - X1);
+        end = vertical ? QPoint(X1, Y2) : QPoint(X2, Y1);
+    }
+    l.SetPoint(3, end);
+}
+
+std::span<const TKindKey> LineKeys() { return kLineKeys; }
 
 } // namespace varnoti

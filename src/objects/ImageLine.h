@@ -7,10 +7,12 @@
 // dots, so gradients, hatches and textures colour the stroke itself.
 
 #include "objects/ImageShape.h"
+#include "objects/ShapeKinds.h"
 
 #include <QPolygonF>
 
 #include <array>
+#include <span>
 
 namespace varnoti {
 
@@ -92,5 +94,17 @@ private:
     std::array<QPoint, 4> FPathKey{};
     bool FPathValid = false;
 };
+
+// ---- The kind's own row cells and steps (its descriptors in ShapeKinds.cpp).
+// Cells 40..43 and 46..49 hold points 1, 4, 2 and 3; cell 50 the arrow type.
+void WriteLineCells(const TImgShape& Shape, TRow& Row);
+bool ReadLineCells(const TRow& Row, TImgShape& Shape);
+// A new arrow or line takes the arrow type of its default row.
+void LineCreated(TImgShape& Shape, const TRow& Row, bool Defaults, const TImageShapeHost* Host);
+// While drawn: from the press to the pointer, kept horizontal or vertical
+// while Shift is held.
+void LineDragged(TImgShape& Shape, const TImageShapeHost* Host, int X1, int Y1, int X2, int Y2);
+// "ArrowType".
+std::span<const TKindKey> LineKeys();
 
 } // namespace varnoti

@@ -2,6 +2,8 @@
 
 #include "base/Numbers.h"
 #include "objects/PenNib.h"
+#include "objects/ObjectCells.h"
+#include "tables/RowCells.h"
 
 #include <algorithm>
 #include <charconv>
@@ -300,6 +302,56 @@ void TImgLines::Draw(TBitmap32* ToBitmap) {
         if (FStyleId == 0) p.FillEllipse(QRectF(44, 40, 5, 5), brush);
         else p.FillRect(QRectF(44, 40, 5, 5), brush);
     }
+}
+
+// ---------------------------------------------------------------- row cells and steps
+
+// An object of another class that claims the type (a stand-in) is left alone.
+void WriteLinesCells(const TImgShape& Shape, TRow& Row) {
+    const auto* pp = dynamic_cast<const TImgLines*>(&Shape);
+    if (!pp) return;
+    const TImgLines& p = *pp;
+    SetRowText(Row, ObjCell::LinesPoints, p.GetPoints());
+    SetRowBool(Row, ObjCell::LinesDebounce, p.Debounce());
+    SetRowText(Row, ObjCell::LinesPointRatios, p.GetPointsRatio());
+}
+
+bool ReadLinesCells(const TRow& Row, TImgShape& Shape) {
+    auto* pp = dynamic_cast<TImgLines*>(&Shape);
+    if (!pp) return false;
+    TImgLines& p = *pp;
+    p.SetDebounce(RowBool(Row, ObjCell::LinesDebounce));
+    if (p.Parent() && !p.Parent()->PencilEditable()) p.SetFixed(true);
+    if (!p.SetPoints(RowText(Row, ObjCell::LinesPoints))) {
+        // No usable points: one point in the middle of the stored box.
+        p.ClearPoints();
+        p.AddNewPoint(p.Left() + p.Width() / 2, p.Top() + p.Height() / 2);
+        p.CalcPointsRatio();
+        return true;
+    }
+    p.SetPointsRatio(RowText(Row, ObjCell::LinesPointRatios));
+    return true;
+}
+
+void LinesCreated(TImgShape& Shape, const TRow&, bool, const TImageShapeHost* Host) {
+    auto* pp = dynamic_cast<TImgLines*>(&Shape);
+    if (!pp) return;
+    TImgLines& p = *pp;
+    if (Host && !Host->PencilEditable()) p.SetFixed(true);
+    p.SetDebounce(Host && Host->PencilDebounce());
+    p.ClearPoints();
+}
+
+void LinesDragged(TImgShape& Shape, const TImageShapeHost*, int X1, int Y1, int X2, int Y2) {
+    Shape.SetSRect(RectFromPoints(X1, Y1, X2, Y2));
+    if (auto* p = dynamic_cast<TImgLines*>(&Shape)) p->AddNewPoint(X2, Y2);
+}
+
+void LinesFinished(TImgShape& Shape, const TImageShapeHost* Host) {
+    auto* p = dynamic_cast<TImgLines*>(&Shape);
+    if (!p) return;
+    p->SetDebounce(Host && Host->PencilDebounce());
+    if (p->Debounce()) p->VerifyPoints();
 }
 
 } // namespace varnoti

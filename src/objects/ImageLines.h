@@ -65,4 +65,17 @@ private:
     QRect FTRect; // kept for the stored layout; not used
 };
 
+// ---- The kind's own row cells and steps (its descriptor in ShapeKinds.cpp).
+// Cell 41 the points, 42 smoothing, 43 the point ratios. A stroke read back
+// is fixed unless the document keeps pencil strokes editable.
+void WriteLinesCells(const TImgShape& Shape, TRow& Row);
+bool ReadLinesCells(const TRow& Row, TImgShape& Shape);
+// A new stroke: fixed unless pencil strokes stay editable, smoothing as the
+// document says, no points yet.
+void LinesCreated(TImgShape& Shape, const TRow& Row, bool Defaults, const TImageShapeHost* Host);
+// While drawn every pointer position is appended.
+void LinesDragged(TImgShape& Shape, const TImageShapeHost* Host, int X1, int Y1, int X2, int Y2);
+// A recorded stroke ends: thinned when smoothing is on.
+void LinesFinished(TImgShape& Shape, const TImageShapeHost* Host);
+
 } // namespace varnoti

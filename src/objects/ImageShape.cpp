@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/Numbers.h"
 #include "gfx/Blend.h"
+#include "objects/ShapeKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,18 +76,9 @@ QRect TImgShape::RotateRect() const {
 // ---------------------------------------------------------------- handles
 
 int TImgShape::HandleLayout() const {
-    if (FShapeType == shFreeShape && FControlMode == 4) return 1;
-    switch (FShapeType) {
-    case shText:
-    case shCallout:
-    case shRectangle:
-    case shSmall:
-    case shEllipse:
-    case shFreeShape:
-        return 2;
-    default:
-        return 3;
-    }
+    const TShapeHandles& h = ShapeHandlesOf(FShapeType);
+    if (h.SkewInMode4 && FControlMode == 4) return 1;
+    return h.Layout == THandleLayout::Rotatable ? 2 : 3;
 }
 
 void TImgShape::CalcControlPoints() {
@@ -159,13 +151,14 @@ void TImgShape::DrawControlPoint(TBitmap32* ToBitmap) {
         break;
     }
     case 2: {
-        if (to && (FShapeType == shText || FShapeType == shCallout)) {
+        const TShapeHandles& h = ShapeHandlesOf(FShapeType);
+        if (to && h.Framed) {
             to->LineFS(p[0].x(), p[0].y(), p[5].x(), p[5].y(), 0xFF000000u);
             DashedFrame(*to, p);
         }
         FCtrRect[0] = box(p[0].x() - 3, p[0].y() - 3, p[0].x() + 3, p[0].y() + 3);
         if (to) PaintGlyph(*to, FCtrRect[0], TCtrGlyph::G2);
-        const bool small = FShapeType == shSmall;
+        const bool small = h.CornersOnly;
         for (size_t i = 1; i <= 8; ++i) {
             if (small && i >= 5) continue;
             FCtrRect[i] = box(p[i].x() - 3, p[i].y() - 3, p[i].x() + 3, p[i].y() + 3);
@@ -266,7 +259,7 @@ void TImgShape::Click() {
         default: break;
         }
         float rate = 0;
-        if (FShapeType == shCrop && FParent) rate = FParent->CropFixedRate();
+        if (ShapeHandlesOf(FShapeType).Ratio == TRatioLock::Document && FParent) rate = FParent->CropFixedRate();
         if (rate != 0) {
             FStartRate = rate;
         } else {
@@ -296,14 +289,16 @@ void TImgShape::AdjustShape(int X1, int Y1, int X2, int Y2) {
         default: break;
         }
     };
+    const TRatioLock lock = ShapeHandlesOf(FShapeType).Ratio;
     if (FAngle == 0) {
-        if ((FShapeType == shCrop || (FShapeType == shSmall && shift)) && rate != -1 && rateOk) keepRatio();
+        if ((lock == TRatioLock::Document || (lock == TRatioLock::Shift && shift)) && rate != -1 && rateOk)
+            keepRatio();
     } else {
         const QPointF c(Left() + Width() / 2.0, Top() + Height() / 2.0);
         const QPoint q = RotatePoint(c, QPoint(x, y), -FAngle);
         x = q.x();
         y = q.y();
-        if (FShapeType == shSmall && shift && rateOk) keepRatio();
+        if (lock == TRatioLock::Shift && shift && rateOk) keepRatio();
     }
     int l = Left(), t = Top(), r = Right(), b = Bottom();
     switch (idx) {

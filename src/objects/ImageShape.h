@@ -8,6 +8,7 @@
 #include "gfx/Painter.h"
 #include "objects/DocumentTypes.h"
 #include "objects/ImageShapeHost.h"
+#include "objects/ShapeLook.h"
 #include "objects/ShapeGeometry.h"
 
 #include <QPainterPath>
@@ -40,7 +41,9 @@ constexpr TCursor crRotate = 20;
 // "Not set" for FStartX/FStartY.
 constexpr int kNoStart = -100000;
 
-class TImgShape {
+// The look attributes (colours, opacity, pen, angle, effect details) are
+// the TShapeLook part of the object.
+class TImgShape : public TShapeLook {
 public:
     // AOwner may be null (a preview): ABitmap is then the paint target.
     TImgShape(TImageShapeHost* AOwner, int ShapeId, TBitmap32* ABitmap = nullptr);
@@ -160,79 +163,13 @@ public:
     const TArrayOfPoint9& PointsA() const { return FPointsA; }
     const TArrayOfPoint9& CtrPoints() const { return FCtrPoints; }
 
-    TColor Color() const { return FColor; }
-    void SetColor(TColor v) { FColor = v; }
-    TColor FillColor() const { return FFillColor; }
-    void SetFillColor(TColor v) { FFillColor = v; }
-    int Opacity() const { return FOpacity; }
-    void SetOpacity(int v) { FOpacity = v; }
-    bool IsOutline() const { return FIsOutline; }
-    void SetIsOutline(bool v) { FIsOutline = v; }
-    bool IsFill() const { return FIsFill; }
-    void SetIsFill(bool v) { FIsFill = v; }
-    int ShadowMode() const { return FShadowMode; }
-    void SetShadowMode(int v) { FShadowMode = v; }
-    int ReflectMode() const { return FReflectMode; }
-    void SetReflectMode(int v) { FReflectMode = v; }
-    int GradientMode() const { return FGradientMode; }
-    void SetGradientMode(int v) { FGradientMode = v; }
-    int OutWidth() const { return FOutWidth; }
-    void SetOutWidth(int v) { FOutWidth = v; }
-    int PenStyle() const { return FPenStyle; }
-    void SetPenStyle(int v) { FPenStyle = v; }
-    float Angle() const { return FAngle; }
-    void SetAngle(float v) { FAngle = v; }
     bool Antialias() const { return FAntialias; }
     void SetAntialias(bool v) { FAntialias = v; }
 
-    int ShadowAngle() const { return FShadowAngle; }
-    void SetShadowAngle(int v) { FShadowAngle = v; }
-    int ShadowDistance() const { return FShadowDistance; }
-    void SetShadowDistance(int v) { FShadowDistance = v; }
-    int ShadowZoomValue() const { return FShadowZoomValue; }
-    void SetShadowZoomValue(int v) { FShadowZoomValue = v; }
-    int ShadowBlurSize() const { return FShadowBlurSize; }
-    void SetShadowBlurSize(int v) { FShadowBlurSize = v; }
-    TColor ShadowColor() const { return FShadowColor; }
-    void SetShadowColor(TColor v) { FShadowColor = v; }
-    int ShadowOpacity() const { return FShadowOpacity; }
-    void SetShadowOpacity(int v) { FShadowOpacity = v; }
-    bool ShadowInner() const { return FShadowInner; }
-    void SetShadowInner(bool v) { FShadowInner = v; }
-    int ReflectDistance() const { return FReflectDistance; }
-    void SetReflectDistance(int v) { FReflectDistance = v; }
-    int ReflectBlurSize() const { return FReflectBlurSize; }
-    void SetReflectBlurSize(int v) { FReflectBlurSize = v; }
-    int ReflectOpacity() const { return FReflectOpacity; }
-    void SetReflectOpacity(int v) { FReflectOpacity = v; }
-    int ReflectHeight() const { return FReflectHeight; }
-    void SetReflectHeight(int v) { FReflectHeight = v; }
 
-    QString GradientColor() const { return FGradientColor; }
-    void SetGradientColor(const QString& v) { FGradientColor = v; }
-    QString GradientOpacity() const { return FGradientOpacity; }
-    void SetGradientOpacity(const QString& v) { FGradientOpacity = v; }
-    QString GradientPosition() const { return FGradientPosition; }
-    void SetGradientPosition(const QString& v) { FGradientPosition = v; }
-    int GradientFillMode() const { return FGradientFillMode; }
-    void SetGradientFillMode(int v) { FGradientFillMode = v; }
-    int GradientLinearAngle() const { return FGradientLinearAngle; }
-    void SetGradientLinearAngle(int v) { FGradientLinearAngle = v; }
-    QString GradientTextureFileName() const { return FGradientTextureFileName; }
-    void SetGradientTextureFileName(const QString& v) { FGradientTextureFileName = v; }
-    bool GradientGammaCorrected() const { return FGradientGammaCorrected; }
-    void SetGradientGammaCorrected(bool v) { FGradientGammaCorrected = v; }
     const TBitmap32* GradientEdgingBmp() const { return FGradientEdgingBmp.get(); }
     int GradientEdgingExtendLength() const { return FGradientEdgingExtendLength; }
     void SetGradientEdgingExtendLength(int v) { FGradientEdgingExtendLength = v; }
-    int GradientEdgingWidth() const { return FGradientEdgingWidth; }
-    void SetGradientEdgingWidth(int v) { FGradientEdgingWidth = v; }
-    int GradientHatchMode() const { return FGradientHatchMode; }
-    void SetGradientHatchMode(int v) { FGradientHatchMode = v; }
-    TColor GradientHatchForeColor() const { return FGradientHatchForeColor; }
-    void SetGradientHatchForeColor(TColor v) { FGradientHatchForeColor = v; }
-    TColor GradientHatchBackColor() const { return FGradientHatchBackColor; }
-    void SetGradientHatchBackColor(TColor v) { FGradientHatchBackColor = v; }
     int SelectMode() const { return FSelectMode; }
     void SetSelectMode(int v) { FSelectMode = v; }
 
@@ -306,17 +243,6 @@ protected:
     bool FSelected = false;
     bool FFixed = false;
     bool FHided = false;
-    TColor FColor = 0;
-    TColor FFillColor = 0;
-    int FOpacity = 0;
-    int FShadowMode = 0;
-    int FReflectMode = 0;
-    int FGradientMode = 0;
-    int FOutWidth = 0;
-    float FAngle = 0;
-    bool FIsOutline = false;
-    bool FIsFill = false;
-    int FPenStyle = 0;
     int FStyleId = 0;
     bool FAntialias = true;
     std::unique_ptr<TBitmap32> FShadowBmp;
@@ -325,33 +251,11 @@ protected:
     int FShadowOffsetAngleTop = 0;
     int FShadowOffsetZoomLeft = 0;
     int FShadowOffsetZoomTop = 0;
-    int FShadowAngle = 0;
-    int FShadowDistance = 0;
-    int FShadowZoomValue = 0;
-    int FShadowBlurSize = 0;
-    TColor FShadowColor = 0;
-    int FShadowOpacity = 0;
-    bool FShadowInner = false;
     std::unique_ptr<TBitmap32> FShadowReflectBmp;
     std::unique_ptr<TBitmap32> FReflectBmp;
     int FReflectExtendLength = 0;
-    int FReflectDistance = 0;
-    int FReflectBlurSize = 0;
-    int FReflectOpacity = 0;
-    int FReflectHeight = 0;
-    QString FGradientColor;
-    QString FGradientOpacity;
-    QString FGradientPosition;
-    int FGradientFillMode = 0;
-    int FGradientLinearAngle = 0;
-    QString FGradientTextureFileName;
-    bool FGradientGammaCorrected = false;
     std::unique_ptr<TBitmap32> FGradientEdgingBmp;
     int FGradientEdgingExtendLength = 0;
-    int FGradientEdgingWidth = 0;
-    int FGradientHatchMode = 0;
-    TColor FGradientHatchForeColor = 0;
-    TColor FGradientHatchBackColor = 0;
     int FSelectMode = 0;
 
     // Gradient stops of the kinds that paint through the common recipe.

@@ -54,6 +54,8 @@ public:
     virtual int CropRateIndex() const = 0;
     virtual bool SelectionExpanding() const = 0;
     virtual bool PencilDebounce() const = 0;
+    // Pencil strokes stay movable after drawing (otherwise they are fixed).
+    virtual bool PencilEditable() const { return true; }
     // A long operation runs: skip costly previews and timer work.
     virtual bool Busing() const = 0;
     virtual int LanguageIndex() const = 0;

@@ -7,10 +7,12 @@
 
 #include "objects/CalloutShapes.h"
 #include "objects/ImageShape.h"
+#include "objects/ShapeKinds.h"
 
 #include <QPainterPath>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace varnoti {
@@ -173,5 +175,24 @@ private:
     mutable QString FGlyphKey;
     mutable QPainterPath FGlyphs;
 };
+
+// ---- Row cells, keys and steps of texts and callouts (ImageTextRows.cpp;
+// their descriptors in ShapeKinds.cpp). Cells 40..67: font, alignment,
+// layout, stroke, points, the text and the text gradient.
+void WriteTextCells(const TImgShape& Shape, TRow& Row);
+bool ReadTextCells(const TRow& Row, TImgShape& Shape);
+// A new text takes the font and text cells of its default row, then starts
+// its style points.
+void TextCreated(TImgShape& Shape, const TRow& Row, bool Defaults, const TImageShapeHost* Host);
+// Cells of the style templates: the preview font and text; callouts also
+// take their colours in turn.
+void TextStyleCells(TRow& Row, int Position);
+void CalloutStyleCells(TRow& Row, int Position);
+// "FontSize", "FontStroke", ... and the string keys "Text" and "FontName".
+std::span<const TKindKey> TextKeys();
+std::span<const TKindTextKey> TextStringKeys();
+// Font, alignment, layout, stroke and text-gradient cells that
+// PasteProperty takes in mode 0.
+std::span<const int> TextPasteCells();
 
 } // namespace varnoti

@@ -1,6 +1,8 @@
 #include "objects/StylePointShape.h"
 
 #include "base/Numbers.h"
+#include "objects/ObjectCells.h"
+#include "tables/RowCells.h"
 
 #include <QStringList>
 
@@ -136,5 +138,20 @@ bool TImgStylePointShape::SetPoints(const QString& S) {
     StylePointsChanged();
     return true;
 }
+
+// ---------------------------------------------------------------- row cells and steps
+
+// An object of another class that claims the type (a stand-in) is left alone.
+void WriteStylePointCells(const TImgShape& Shape, TRow& Row) {
+    if (const auto* sp = dynamic_cast<const TImgStylePointShape*>(&Shape))
+        SetRowText(Row, ObjCell::RectanglePoints, sp->GetPoints());
+}
+
+bool ReadStylePointCells(const TRow& Row, TImgShape& Shape) {
+    auto* sp = dynamic_cast<TImgStylePointShape*>(&Shape);
+    return sp && sp->SetPoints(RowText(Row, ObjCell::RectanglePoints));
+}
+
+void StylePointShapeCreated(TImgShape& Shape, const TRow&, bool, const TImageShapeHost*) { Shape.InitPoints(false); }
 
 } // namespace varnoti

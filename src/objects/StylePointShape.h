@@ -4,6 +4,7 @@
 // with the box and stored as text.
 
 #include "objects/ImageShape.h"
+#include "tables/KrDataTable.h"
 
 #include <QString>
 
@@ -54,5 +55,12 @@ protected:
     std::vector<QPoint> FStyleCtrPoints; // view coordinates
     std::vector<QRect> FStyleCtrRects;
 };
+
+// ---- Row cells and steps of the rectangle and the ellipse (their
+// descriptors in ShapeKinds.cpp): the style points as text in cell 41.
+void WriteStylePointCells(const TImgShape& Shape, TRow& Row);
+bool ReadStylePointCells(const TRow& Row, TImgShape& Shape);
+// A new one starts the style points of its style.
+void StylePointShapeCreated(TImgShape& Shape, const TRow& Row, bool Defaults, const TImageShapeHost* Host);
 
 } // namespace varnoti

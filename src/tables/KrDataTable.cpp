@@ -97,11 +97,28 @@ int CellTextToInt(const QString& S) {
 }
 
 bool CellTextToBool(const QString& S) {
+    bool r = false;
+    if (!TryCellTextToBool(S, r)) throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(S));
+    return r;
+}
+
+bool TryCellTextToInt(const QString& S, int& V) { return ParseInt(S, V); }
+
+bool TryCellTextToBool(const QString& S, bool& V) {
     int r = 0;
-    if (ParseInt(S, r)) return r != 0;
-    if (S.compare(u"True", Qt::CaseInsensitive) == 0) return true;
-    if (S.compare(u"False", Qt::CaseInsensitive) == 0) return false;
-    throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(S));
+    if (ParseInt(S, r)) {
+        V = r != 0;
+        return true;
+    }
+    if (S.compare(u"True", Qt::CaseInsensitive) == 0) {
+        V = true;
+        return true;
+    }
+    if (S.compare(u"False", Qt::CaseInsensitive) == 0) {
+        V = false;
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- TCell

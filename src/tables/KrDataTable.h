@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class QIODevice;
@@ -75,6 +77,58 @@ QString UnescapeTableText(const QString& S);
 int CellTextToInt(const QString& S);
 // Boolean text ("0" false, other integers true, "True"/"False"); raises EConvertError.
 bool CellTextToBool(const QString& S);
+// The same rules without raising: false (V untouched) for a text they reject.
+bool TryCellTextToInt(const QString& S, int& V);
+bool TryCellTextToBool(const QString& S, bool& V);
+
+// What a row owns besides its cells: one object of one type, destroyed with
+// the slot. Copies of a row never take it along (rows copy cells only), so
+// no two rows share or both own it.
+class TRowPayload {
+public:
+    TRowPayload() = default;
+    TRowPayload(const TRowPayload&) = delete;
+    TRowPayload& operator=(const TRowPayload&) = delete;
+
+    // The object when it was stored as exactly a T, else null.
+    template <class T>
+    T* Get() const {
+        return FType && *FType == typeid(T) ? static_cast<T*>(FObject.get()) : nullptr;
+    }
+    // T is named by the caller (Set<TBase>(...)), so an object is always
+    // stored as the type it is read back as.
+    template <class T>
+    void Set(std::type_identity_t<std::unique_ptr<T>> Object) {
+        Reset();
+        if (!Object) return;
+        FObject = TOwned(Object.release(), [](void* p) { delete static_cast<T*>(p); });
+        FType = &typeid(T);
+    }
+    // Hands the object over (null when the slot holds no T); the slot is empty after.
+    template <class T>
+    std::unique_ptr<T> Take() {
+        T* p = Get<T>();
+        if (!p) return nullptr;
+        (void)FObject.release();
+        FObject = TOwned(nullptr, &NoDelete);
+        FType = nullptr;
+        return std::unique_ptr<T>(p);
+    }
+    void Reset() {
+        // The slot is empty before the old object's destructor runs, so that
+        // destructor never finds itself still stored here.
+        TOwned old = std::move(FObject);
+        FObject = TOwned(nullptr, &NoDelete);
+        FType = nullptr;
+    }
+    bool Empty() const { return !FObject; }
+
+private:
+    using TOwned = std::unique_ptr<void, void (*)(void*)>;
+    static void NoDelete(void*) {}
+    TOwned FObject{nullptr, &NoDelete};
+    const std::type_info* FType = nullptr;
+};
 
 // One text. Text goes through the table's column conversion; RawText is the
 // stored form that the text form writes.
@@ -133,6 +187,9 @@ public:
     void SetData5(void* Value) { FData5 = Value; }
     const std::shared_ptr<void>& IData() const { return FIData; }
     void SetIData(std::shared_ptr<void> Value) { FIData = std::move(Value); }
+    // The object this row owns (an object table's live object); see TRowPayload.
+    const TRowPayload& Payload() const { return FPayload; }
+    TRowPayload& Payload() { return FPayload; }
     bool DataChanged() const { return FDataChanged; }
     // True reports cmDirect; false only clears the flag.
     void SetDataChanged(bool Value);
@@ -199,6 +256,7 @@ private:
     std::shared_ptr<void> FIData;
     int FUpdateCount = 0;
     bool FDataChanged = false;
+    TRowPayload FPayload;
 };
 
 class TDataTable {

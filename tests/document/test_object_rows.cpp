@@ -257,25 +257,24 @@ TEST(ObjectRows, TableWriterAndReaderKeepRowsAndReplaceObjects) {
     a->SetColor(5);
     auto b = NewShape(shHLRect, 2);
     b->SetFillColor(6);
-    for (auto* s : {a.release(), b.release()}) {
+    for (auto* s : {&a, &b}) {
         auto row = std::make_unique<TRow>();
-        row->AddItem(s->Id());
+        row->AddItem((*s)->Id());
         TRow* r = dt.AddItem(row.release(), false);
-        r->SetData(s);
+        SetRowShape(*r, std::move(*s));
     }
     ShapesToRows(dt);
     EXPECT_EQ(dt.Items(0)->ItemCount(), 100);
     EXPECT_EQ(dt.Items(1)->ItemCount(), 70);
     EXPECT_EQ(dt.Items(0)->Items(ObjCell::Color)->RawText(), "5");
-    TImgShape* old1 = static_cast<TImgShape*>(dt.Items(1)->Data());
+    TImgShape* old1 = RowShape(*dt.Items(1));
     dt.Items(1)->Items(ObjCell::FillColor)->SetText("77");
     RowsToShapes(nullptr, dt, 1);
-    TImgShape* new1 = static_cast<TImgShape*>(dt.Items(1)->Data());
+    TImgShape* new1 = RowShape(*dt.Items(1));
     ASSERT_NE(new1, nullptr);
     EXPECT_NE(new1, old1);
     EXPECT_EQ(new1->FillColor(), 77);
     EXPECT_THROW(RowsToShapes(nullptr, dt, 2), EListError);
-    for (int i = 0; i < dt.ItemCount(); ++i) delete static_cast<TImgShape*>(dt.Items(i)->Data());
 }
 
 } // namespace

@@ -79,9 +79,7 @@ public:
     void Delete(int Index) {
         TImgShape* s = Doc.ShapeAt(Index);
         if (s && s->Selected()) s->UnSelect();
-        delete s;
-        Doc.DT()->Items(Index)->SetData(nullptr);
-        Doc.DT()->RemoveItemByIndex(Index);
+        Doc.DT()->RemoveItemByIndex(Index); // the row owns the object
         Doc.SetChanged(true);
     }
     void PaintBackground(QRect R, TColor32 C) {
