@@ -3,16 +3,10 @@
 // states, and every state still comes back exactly, in any order, through
 // trims and cancelled edits.
 
-#include "DocTestSupport.h"
-
-#include "document/AvailableMemory.h"
-#include "document/ObjectRows.h"
-#include "document/UndoRedo.h"
-#include "objects/ImageSmall.h"
+#include "UndoTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <random>
 
 using namespace varnoti;
@@ -20,61 +14,17 @@ using namespace varnoti::test;
 
 namespace {
 
-constexpr int64_t kPlentyOfMemory = int64_t{8} << 30;
-
-struct TEditView {
-    std::string Rows;
-    std::string Selected;
-    TBitmap32 Background;
-    std::map<int, TBitmap32> Pictures;
-    bool operator==(const TEditView& o) const {
-        return Rows == o.Rows && Selected == o.Selected && Background == o.Background && Pictures == o.Pictures;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const TEditView& s) {
-    return os << "rows:\n" << s.Rows << "selected: " << s.Selected << " pictures " << s.Pictures.size();
-}
-
-class TEditDoc {
+// The undo document with the edits a pixel tool makes.
+class TEditDoc : public TUndoDoc {
 public:
-    explicit TEditDoc(int W = 64, int H = 48) : F(BlankSource(W, H, clWhite)), Doc(F.Doc) {
-        SetAvailableMemoryProvider([this] { return Memory; });
-        Doc.FUndoDT = &Undo;
-        Doc.FActionDT = &Actions;
-        Doc.SaveUndoFirst();
-    }
-    ~TEditDoc() { SetAvailableMemoryProvider({}); }
+    explicit TEditDoc(int W = 64, int H = 48) : TUndoDoc(W, H) {}
 
-    TEditView View() {
-        Doc.ShapesToRows();
-        TEditView s;
-        for (int i = 0; i < Doc.DT()->ItemCount(); ++i) {
-            s.Rows += Doc.DT()->Items(i)->ToString().toStdString() + "\n";
-            if (auto* p = dynamic_cast<TImgSmall*>(Doc.ShapeAt(i))) s.Pictures[p->Id()] = p->SrcBmp();
-        }
-        s.Selected = Doc.FSelectedIds->ToString().toStdString();
-        s.Background = Doc.FSrcBmp;
-        return s;
-    }
-
-    TImgShape* Add(int Kind, QRect Box) {
-        auto s = CreateShapeOfType(&Doc, Kind, NextId++);
-        s->SetSRect(Box);
-        s->CalcCenterPoint();
-        s->SetGradientEdgingWidth(15); // the default rows' value
-        s->SetCreating(false);
-        if (Kind == shSmall) static_cast<TImgSmall*>(s.get())->SetSrcBmp(TBitmap32(2, 2, 0xFF102030u));
-        TImgShape* raw = s.get();
-        Doc.AddShapeRow(std::move(s));
-        Doc.SetChanged(true);
-        return raw;
-    }
+    TShown View() { return Shown(); }
 
     // A dab: the rectangle announced, then painted, as a pixel tool does.
-    void Dab(QRect R, TColor32 C, bool Announce = true) {
+    void Dab(QRect R, TColor32 C) {
         Doc.BeginEdit();
-        if (Announce) Doc.Touch(R);
+        Doc.Touch(R);
         Fill(R, C);
         Doc.EndEdit();
     }
@@ -91,13 +41,6 @@ public:
         Doc.SaveUndo();
     }
     const TUndoState& State(int I) const { return *UndoStateOf(*Undo.Items(I)); }
-
-    TDataTable Undo;
-    TDataTable Actions;
-    int64_t Memory = kPlentyOfMemory;
-    TDocFixture F;
-    TImageDraw& Doc;
-    int NextId = 1;
 };
 
 TEST(UndoEdits, DabStateKeepsOnlyItsRectangle) {
@@ -125,7 +68,7 @@ TEST(UndoEdits, DabStateKeepsOnlyItsRectangle) {
 // Touching the same pixels twice in one edit keeps their first colours.
 TEST(UndoEdits, OverlappingTouchesInOneEditKeepTheFirstPixels) {
     TEditDoc d;
-    const TEditView before = d.View();
+    const TShown before = d.View();
     d.Doc.BeginEdit();
     d.Doc.Touch(QRect(10, 10, 20, 20));
     d.Fill(QRect(10, 10, 20, 20), 0xFF00FF00u);
@@ -135,7 +78,7 @@ TEST(UndoEdits, OverlappingTouchesInOneEditKeepTheFirstPixels) {
     d.Fill(QRect(0, 0, 3, 3), 0xFF000000u);
     d.Doc.Touch(QRect(70, 70, 5, 5)); // outside: nothing
     d.Doc.EndEdit();
-    const TEditView after = d.View();
+    const TShown after = d.View();
     int64_t covered = 0;
     for (const TPixelPatch& p : d.State(1).Patches) covered += int64_t{p.R.width()} * p.R.height();
     EXPECT_EQ(covered, 20 * 20 + 20 * 20 - 10 * 10 + 3 * 3);
@@ -152,7 +95,7 @@ TEST(UndoEdits, MixedStatesComeBackExactlyInAnyOrder) {
     std::mt19937 rng(7);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto colour = [&rng] { return 0xFF000000u | static_cast<uint32_t>(rng() & 0xFFFFFF); };
-    std::vector<TEditView> shown{d.View()};
+    std::vector<TShown> shown{d.View()};
     for (int step = 0; step < 120; ++step) {
         const int n = d.Doc.ShapeRowCount();
         switch (n == 0 ? 0 : pick(6)) {
@@ -268,7 +211,7 @@ TEST(UndoEdits, UnchangedRowsAreSharedBetweenStates) {
 // background, and every kept state still shows what it showed.
 TEST(UndoEdits, TrimmingRectangleStatesKeepsTheRestComplete) {
     TEditDoc d(40, 30);
-    std::vector<TEditView> shown{d.View()};
+    std::vector<TShown> shown{d.View()};
     d.Memory = 0;
     for (int i = 0; i < 9; ++i) {
         d.Dab(QRect(i * 4, i * 3, 10, 10), 0xFF000000u | static_cast<uint32_t>(i * 0x1F2F3F));
@@ -316,7 +259,7 @@ TEST(UndoEdits, CancelEditPutsPixelsAndObjectsBack) {
     TEditDoc d;
     d.Add(shRectangle, QRect(5, 5, 10, 10));
     d.Doc.SaveUndo();
-    const TEditView before = d.View();
+    const TShown before = d.View();
     d.Doc.BeginEdit();
     d.Doc.Touch(QRect(0, 0, 30, 30));
     d.Fill(QRect(0, 0, 30, 30), 0xFF123456u);
