@@ -598,7 +598,6 @@ void TfrmImageEditor::ChoosePairItem(const QString& Visible, const QString& Hidd
 
 void TfrmImageEditor::RefreshToolButtons() {
     const TShapeType t = FTools->Tool();
-    const bool none = t == shNone || t == shSmall || t == shSelection;
     // The pair buttons of tools follow the tool.
     for (const TToolPopupPair& pr : ToolPopupPairs()) {
         const TToolButtonDef* da = ToolButtonDef(QString::fromLatin1(pr.First));
@@ -617,9 +616,10 @@ void TfrmImageEditor::RefreshToolButtons() {
     for (const TToolButtonDef& d : ToolButtonDefs()) {
         auto* b = findChild<QToolButton*>(QString::fromLatin1(d.Name));
         if (!b) continue;
-        bool down;
-        if (d.Tool == shSelection) down = t == shSelection && d.Style == FTools->StyleId() && !b->isHidden();
-        else down = !none && d.Tool == t && !b->isHidden();
+        // The visible button of the tool is down; of the buttons that share
+        // a tool by style (the selections), the one of the current style.
+        // No button is down for shNone and shSmall: none selects them.
+        const bool down = d.Tool == t && (d.Style < 0 || d.Style == FTools->StyleId()) && !b->isHidden();
         b->setChecked(down);
     }
 }

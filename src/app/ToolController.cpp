@@ -169,7 +169,7 @@ void TToolController::ObjectPress(const TViewMouse& M) {
     }
     if (!hit) {
         const bool inside = FX >= 0 && FY >= 0 && FX < FDoc->Width() && FY < FDoc->Height();
-        const bool mayStart = FShapeType != shNone && FShapeType != shSmall && inside;
+        const bool mayStart = CurrentTool().StartsObjects(FShapeType) && inside;
         if (FDoc->ObjectSelectedCount() > 0) FDoc->SelectShape(selNone, -1);
         Redraw();
         if (left && mayStart && FDoc->CreateShape(FShapeType)) {
@@ -312,9 +312,17 @@ void TToolController::AbandonGesture() {
     if (!FDoc) return;
     FDoc->FBusing = false;
     FDoc->FLeftMouseDown = false;
-    // The half-made object is not in any undo state: showing the current
-    // state again drops it and whatever a half-done move changed.
-    FDoc->FShapeCreating = false;
+    if (FDoc->FShapeCreating) {
+        // The object being made is discarded the usual way; should that
+        // fail too, restoring the state below still drops it.
+        try {
+            FDoc->CreateShapeOver(true);
+        } catch (...) {
+        }
+        FDoc->FShapeCreating = false;
+    }
+    // What a half-done move or resize changed is not in any undo state:
+    // the current state is shown again.
     FDoc->Godo(true);
     FDoc->Draw();
 }

@@ -228,7 +228,7 @@ TEST_P(HandlerFault, IsReportedAndUndoneAndTheNextDragWorks) {
     };
     switch (c.Gesture) {
     case TGesture::DrawNew: Drag(At(150, 150), At(220, 200)); break;
-    case TGesture::MoveExisting: Drag(At(60, 60), At(120, 110)); break;
+    case TGesture::MoveExisting: Drag(At(55, 40), At(115, 90)); break; // on the outline
     case TGesture::DoubleClick: QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(300, 250)); break;
     case TGesture::Wheel: {
         const QPointF pos = At(200, 150);

@@ -15,6 +15,7 @@ public:
     }
     bool Working(TShapeType t) const override { return t == shNone; }
     bool KeepsTextEdit(TShapeType t) const override { return t == shNone; }
+    bool StartsObjects(TShapeType) const override { return false; }
 };
 } // namespace
 

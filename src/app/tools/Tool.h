@@ -108,6 +108,8 @@ public:
     virtual TCursor Cursor(const TToolController& C) const;
     // Cursor where the document has nothing under the pointer.
     virtual TCursor IdleCursor(const TToolController&) const { return crDefault; }
+    // A press on nothing starts a new object of the tool.
+    virtual bool StartsObjects(TShapeType) const { return true; }
     // The status bar shows the colour under the pointer with this tool.
     virtual bool ShowsColorUnderPointer(TShapeType) const { return true; }
     // A text or callout drawn with this tool is typed into at once, and an
