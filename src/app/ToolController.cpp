@@ -130,8 +130,8 @@ void TToolController::MouseDown(const TViewMouse& M) {
     RunFaultHook(TPointerPhase::Press);
 }
 
-bool TToolController::RecordPress(const TViewMouse& M) {
-    if (FDoc->FShapeCreating) return false;
+bool TToolController::RecordPress(const TViewMouse& M, bool WhileCreating) {
+    if (FDoc->FShapeCreating && !WhileCreating) return false;
     FXA = M.ViewPos.x();
     FYA = M.ViewPos.y();
     const QPoint p = FView->ViewToImage(M.ViewPos);

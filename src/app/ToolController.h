@@ -88,8 +88,9 @@ public:
 
     // ---- Steps of the routing that the tools put together.
     // Records the press point and clears the per-press state; false while
-    // an object is being created (the press is then ignored).
-    bool RecordPress(const TViewMouse& M);
+    // an object is being created (the press is then ignored) unless the
+    // tool adds to it press by press (WhileCreating).
+    bool RecordPress(const TViewMouse& M, bool WhileCreating = false);
     // Hit test of the objects: select, prepare moving or take a handle;
     // on nothing start a new object of the current tool.
     void ObjectPress(const TViewMouse& M);
