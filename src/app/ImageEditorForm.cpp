@@ -205,10 +205,12 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     // Texts and callouts: in-place editing and the floating text panel.
     FTextEditing = std::make_unique<TTextEditing>(FImage, FTools.get(), this);
     FImage->OnWheel = [this](QWheelEvent* E) {
+        FTools->RunFaultHook(TPointerPhase::Wheel);
         TCell* c = ConfigTable ? ConfigCell(1, 35) : nullptr;
         FViewCtl->Wheel(E, c ? c->Value() : 0);
     };
     FImage->OnGeometryChanged = [this] { FImage->update(); };
+    FImage->OnFault = [this](const QString& Message) { HandlerFault(Message); };
     FTools->OnPosition = [this](const QString& S) { lblXY->setText(S); };
     FTools->OnColor = [this](const QString& S) { lblARGB->setText(S); };
     FTools->ShowColorUnderPointer = [] {
@@ -232,7 +234,9 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FKeyHook->Handler = [this](QKeyEvent* E, bool Down) {
         if (!isActiveWindow() && QApplication::activeWindow() != nullptr) return false;
         if (E->isAutoRepeat() && (E->key() == Qt::Key_Control || E->key() == Qt::Key_Shift)) return false;
-        return HandleKey(E->key(), E->modifiers(), Down);
+        bool handled = false;
+        FImage->Guarded([&] { handled = HandleKey(E->key(), E->modifiers(), Down); });
+        return handled;
     };
     qApp->installEventFilter(FKeyHook.get());
 
@@ -573,9 +577,10 @@ void TfrmImageEditor::ToolButtonClick(const QString& Name) {
         d->SelectShape(selNone, -1);
         d->Draw();
     }
-    const TShapeType t = static_cast<TShapeType>(b->property("tag").toInt());
-    if (t == shSelection) FTools->SetStyleId(b->property("style").toInt());
-    FTools->SelectTool(t);
+    const TToolButtonDef* def = ToolButtonDef(Name);
+    if (!def) return;
+    if (def->Style >= 0) FTools->SetStyleId(def->Style);
+    FTools->SelectTool(def->Tool);
 }
 
 void TfrmImageEditor::ChoosePairItem(const QString& Visible, const QString& Hidden) {
@@ -592,27 +597,28 @@ void TfrmImageEditor::ChoosePairItem(const QString& Visible, const QString& Hidd
 
 void TfrmImageEditor::RefreshToolButtons() {
     const TShapeType t = FTools->Tool();
-    const bool none = t == shNone || t == shSmall || t == shSelection;
-    // The pair buttons follow the tool.
-    const auto pair = [&](const char* A, const char* B, TShapeType TB) {
-        auto* a = findChild<QToolButton*>(QString::fromLatin1(A));
-        auto* bb = findChild<QToolButton*>(QString::fromLatin1(B));
-        if (t == TB) {
+    // The pair buttons of tools follow the tool.
+    for (const TToolPopupPair& pr : ToolPopupPairs()) {
+        const TToolButtonDef* da = ToolButtonDef(QString::fromLatin1(pr.First));
+        const TToolButtonDef* db = ToolButtonDef(QString::fromLatin1(pr.Second));
+        auto* a = findChild<QToolButton*>(QString::fromLatin1(pr.First));
+        auto* bb = findChild<QToolButton*>(QString::fromLatin1(pr.Second));
+        if (!da || !db || !a || !bb) continue;
+        if (t == db->Tool) {
             a->setVisible(false);
             bb->setVisible(true);
-        } else if (t == static_cast<TShapeType>(a->property("tag").toInt())) {
+        } else if (t == da->Tool) {
             a->setVisible(true);
             bb->setVisible(false);
         }
-    };
-    pair("sbToolHand", "sbToolRuler", shRuler);
-    pair("sbToolPencil", "sbToolBrush", shBrush);
+    }
     for (const TToolButtonDef& d : ToolButtonDefs()) {
         auto* b = findChild<QToolButton*>(QString::fromLatin1(d.Name));
         if (!b) continue;
-        bool down;
-        if (d.Tool == shSelection) down = t == shSelection && d.Style == FTools->StyleId() && !b->isHidden();
-        else down = !none && d.Tool == t && !b->isHidden();
+        // The visible button of the tool is down; of the buttons that share
+        // a tool by style (the selections), the one of the current style.
+        // No button is down for shNone and shSmall: none selects them.
+        const bool down = d.Tool == t && (d.Style < 0 || d.Style == FTools->StyleId()) && !b->isHidden();
         b->setChecked(down);
     }
 }
@@ -642,7 +648,21 @@ void TfrmImageEditor::ShowToolProperties() {
     FPending = false;
 }
 
+void TfrmImageEditor::HandlerFault(const QString& Message) {
+    // Whatever the handler left half done is undone; a second fault while
+    // doing so leaves the document as it is.
+    try {
+        FTools->AbandonGesture();
+    } catch (...) {
+    }
+    QString failed = LangText(3, 84);
+    if (failed.isEmpty()) failed = QStringLiteral("Failed");
+    statusBar()->showMessage(Message.isEmpty() ? failed : failed + QStringLiteral(": ") + Message, kFaultMessageMs);
+    RefreshIdle();
+}
+
 bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) {
+    FTools->RunFaultHook(TPointerPhase::Key);
     const bool focus = FImage->hasFocus();
     const TKeyCommand c = RouteKey(Key, Mods, focus);
     if (c == TKeyCommand::Modifier) {
@@ -663,12 +683,13 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
     case TKeyCommand::MoveRight:
     case TKeyCommand::MoveDown:
         if (d && d->ObjectSelectedCount() > 0) {
-            const int k = c == TKeyCommand::MoveLeft ? Qt::Key_Left
-                          : c == TKeyCommand::MoveUp ? Qt::Key_Up
-                          : c == TKeyCommand::MoveRight ? Qt::Key_Right
-                                                        : Qt::Key_Down;
+            const TArrowKey k = c == TKeyCommand::MoveLeft ? TArrowKey::Left
+                                : c == TKeyCommand::MoveUp ? TArrowKey::Up
+                                : c == TKeyCommand::MoveRight ? TArrowKey::Right
+                                                              : TArrowKey::Down;
             d->MoveShapeByArrowKey(k);
             d->Draw();
+            // One undo step per press.
             d->SaveUndo();
         }
         break;

@@ -53,6 +53,10 @@ public:
     bool HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down);
     // Runs the idle refresh at once (buttons enabled by the document).
     void RefreshIdle();
+    // An exception ended a pointer or key handler: the gesture is abandoned
+    // and the status bar says what failed (for this long).
+    void HandlerFault(const QString& Message);
+    static constexpr int kFaultMessageMs = 10000;
 
 protected:
     void closeEvent(QCloseEvent* E) override;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <ctime>
 
 namespace varnoti {
@@ -217,23 +218,36 @@ static TViewMouse MouseOf(QMouseEvent* E) {
     return TViewMouse{E->button(), E->modifiers(), E->position().toPoint()};
 }
 
+void TImageViewWidget::Guarded(const std::function<void()>& F) {
+    QString message;
+    try {
+        F();
+        return;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    if (OnFault) OnFault(message);
+    else qWarning("Unhandled fault in a pointer handler: %s", qPrintable(message));
+}
+
 void TImageViewWidget::mousePressEvent(QMouseEvent* E) {
-    if (OnMouseDown) OnMouseDown(MouseOf(E));
+    if (OnMouseDown) Guarded([&] { OnMouseDown(MouseOf(E)); });
 }
 void TImageViewWidget::mouseMoveEvent(QMouseEvent* E) {
-    if (OnMouseMove) OnMouseMove(MouseOf(E));
+    if (OnMouseMove) Guarded([&] { OnMouseMove(MouseOf(E)); });
 }
 void TImageViewWidget::mouseReleaseEvent(QMouseEvent* E) {
-    if (OnMouseUp) OnMouseUp(MouseOf(E));
+    if (OnMouseUp) Guarded([&] { OnMouseUp(MouseOf(E)); });
 }
 void TImageViewWidget::mouseDoubleClickEvent(QMouseEvent* E) {
-    if (OnDblClick) OnDblClick(MouseOf(E));
+    if (OnDblClick) Guarded([&] { OnDblClick(MouseOf(E)); });
 }
 void TImageViewWidget::leaveEvent(QEvent*) {
-    if (OnMouseLeave) OnMouseLeave();
+    if (OnMouseLeave) Guarded([&] { OnMouseLeave(); });
 }
 void TImageViewWidget::wheelEvent(QWheelEvent* E) {
-    if (OnWheel) OnWheel(E);
+    if (OnWheel) Guarded([&] { OnWheel(E); });
     else E->ignore();
 }
 void TImageViewWidget::resizeEvent(QResizeEvent*) {

@@ -62,6 +62,12 @@ public:
     std::function<void()> OnMouseLeave;
     std::function<void(QWheelEvent*)> OnWheel;
     std::function<void()> OnGeometryChanged; // scale, scroll or size changed
+    // The pointer and wheel callbacks above run inside the view's event
+    // boundary: an exception they throw ends there and is handed to OnFault
+    // with its message (empty when it carried none). Qt never sees it.
+    std::function<void(const QString& Message)> OnFault;
+    // Runs F inside that boundary.
+    void Guarded(const std::function<void()>& F);
 
     // The scaled picture shown below 100 % is still the quick one (for tests).
     bool CacheRough() const { return FCacheRough; }

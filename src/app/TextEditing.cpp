@@ -51,8 +51,7 @@ TTextEditing::TTextEditing(TImageViewWidget* View, TToolController* Tools, QWidg
     auto up = FView->OnMouseUp;
     FView->OnMouseUp = [this, up](const TViewMouse& M) {
         TImageDraw* d = Doc();
-        const bool creatingText = d && d->FShapeCreating &&
-                                  (FTools->Tool() == shText || FTools->Tool() == shCallout);
+        const bool creatingText = d && d->FShapeCreating && FTools->CurrentTool().TypesText();
         if (up) up(M);
         // A text or callout just drawn: type its text at once.
         if (creatingText && d == Doc() && !d->FShapeCreating)
@@ -216,7 +215,7 @@ void TTextEditing::Refresh() {
             e->hide();
             e->deleteLater();
             FEditDoc = nullptr;
-        } else if (FTools->Tool() != shText && FTools->Tool() != shCallout && FTools->Tool() != shNone) {
+        } else if (!FTools->CurrentTool().KeepsTextEdit(FTools->Tool())) {
             EndEdit(true);
         } else {
             PlaceEditor();

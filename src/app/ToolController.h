@@ -4,6 +4,7 @@
 // show, and how presses, moves and releases become the document's create,
 // select, move and resize operations.
 
+#include "app/tools/Tool.h"
 #include "objects/DocumentTypes.h"
 
 #include <QObject>
@@ -18,47 +19,16 @@ class TImageDraw;
 class TImageViewWidget;
 struct TViewMouse;
 
-// Buttons of the tool panels: object name, panel and the value it selects.
-struct TToolButtonDef {
-    const char* Name;
-    const char* Panel;
-    TShapeType Tool;
-    int Style; // selection style for pnlSelection, else -1
-};
+// The tool buttons, magic buttons and pop-up pairs of all registered tools
+// (ToolRegistry.cpp), buttons ordered by panel and slot.
 const std::vector<TToolButtonDef>& ToolButtonDefs();
-
-// Magic tools: button name and effect tag.
-struct TMagicButtonDef {
-    const char* Name;
-    int Effect;
-};
 const std::vector<TMagicButtonDef>& MagicButtonDefs();
-
-// The pairs of tool buttons sharing one place, with their pop-up menu.
-struct TToolPopupPair {
-    const char* First;
-    const char* Second;
-    const char* Menu;
-    const char* FirstItem;
-    const char* SecondItem;
-};
 const std::vector<TToolPopupPair>& ToolPopupPairs();
+// The button of that object name; null when there is none.
+const TToolButtonDef* ToolButtonDef(const QString& Name);
 
-// What the property panels show for a tool.
-struct TToolPanels {
-    bool Width = false;       // pnlWidth1, pnlWidth2
-    bool Opacity = false;     // opacity slider and label
-    bool Gradient = false;    // sbGradient
-    bool ShadowReflect = false;
-    bool PenStyle = false;
-    bool OutlineColor = false;
-    bool FillColor = false;
-    bool PropPencil = false;  // pnlPropPencil
-    bool PropFill = false;    // pnlPropFill
-    bool PropBrush = false;   // pnlPropBrush
-    bool PropGradient = false;
-    bool PropArrow = false;
-};
+// What the property panels show for a tool (nothing for a value no tool
+// serves).
 TToolPanels ToolPanelsFor(TShapeType Tool);
 // Item index of the gradient menu for a gradient mode.
 int GradientMenuIndex(int GradientMode);
@@ -67,6 +37,9 @@ int GradientMenuIndex(int GradientMode);
 // a drawn shape; 100 "nothing" the tool's own).
 Qt::CursorShape QtCursorShape(int Cursor);
 
+// Where in the pointer and key handling a fault hook runs (tests).
+enum class TPointerPhase { Press, Move, Release, DoubleClick, Wheel, Key };
+
 class TToolController : public QObject {
     Q_OBJECT
 public:
@@ -74,9 +47,12 @@ public:
 
     void SetDocument(TImageDraw* Doc) { FDoc = Doc; }
     TImageDraw* Document() const { return FDoc; }
+    TImageViewWidget* View() const { return FView; }
 
     TShapeType Tool() const { return FShapeType; }
     TShapeType PreviousTool() const { return FShapeType_B; }
+    // The class of the current tool.
+    const TTool& CurrentTool() const { return ToolOrDefault(FShapeType); }
     int StyleId() const { return FShapeStyleId; }
     void SetStyleId(int Id) { FShapeStyleId = Id; }
     // The document mode for the tool; remembers the last real tool.
@@ -84,6 +60,7 @@ public:
     // Whether the tool has an implementation behind it now.
     static bool ToolIsWorking(TShapeType Tool);
 
+    // Pointer events of the view, routed to the current tool.
     void MouseDown(const TViewMouse& M);
     void MouseMove(const TViewMouse& M);
     void MouseUp(const TViewMouse& M);
@@ -94,11 +71,45 @@ public:
     void UpdateCursor();
     // The document's selection changed.
     void ShapeSelectionChanged();
+    // After a fault inside a pointer or key handler: no press, drag or
+    // object creation stays half done; the document shows its current undo
+    // state again.
+    void AbandonGesture();
 
     QPoint PressPoint() const { return QPoint(FX, FY); }
     QPoint LastPoint() const { return QPoint(FX2, FY2); }
+    // View coordinates of the latest pointer position; x -1 after it left.
+    QPoint LastViewPoint() const { return QPoint(FX2A, FY2A); }
     bool Pressed() const { return FMouseDownLeft; }
     int LastCursor() const { return FLastCursor; }
+    bool PressCtl() const { return FPressCtl; }
+    bool PressAlt() const { return FPressAlt; }
+    bool PressSht() const { return FPressSht; }
+
+    // ---- Steps of the routing that the tools put together.
+    // Records the press point and clears the per-press state; false while
+    // an object is being created (the press is then ignored) unless the
+    // tool adds to it press by press (WhileCreating).
+    bool RecordPress(const TViewMouse& M, bool WhileCreating = false);
+    // Hit test of the objects: select, prepare moving or take a handle;
+    // on nothing start a new object of the current tool.
+    void ObjectPress(const TViewMouse& M);
+    // The press is on: with the left button FMouseDownLeft and, when
+    // EdgeScroll, the edge scrolling timer; the document is busy.
+    void PressOn(const TViewMouse& M, bool EdgeScroll);
+    // A pressed move of an object tool: move, resize or draw.
+    void ObjectDrag();
+    // Release of an object tool: finish the object being drawn, the move or
+    // the click.
+    void ObjectRelease(const TViewMouse& M);
+    // The press ends; SaveUndo leaves an undo step when there was a press.
+    void EndPress(bool SaveUndo);
+    // The hand tool: scrolls by the pointer's travel while pressed.
+    void HandMove(const TViewMouse& M);
+    // The zoom tool's click (one per 300 ms).
+    void ZoomClick(const TViewMouse& M);
+    void SetViewCursor(TCursor Cursor);
+    void Redraw();
 
     // Window side effects.
     std::function<void()> OnToolChanged;            // refresh buttons and panels
@@ -106,10 +117,16 @@ public:
     std::function<void(const QString&)> OnColor;    // lblARGB
     std::function<void(int Percent, QPoint Center)> OnZoomClick;
     std::function<bool()> ShowColorUnderPointer;
+    // Test hook: runs at the end of press and move handling and at the
+    // start of release, double-click, wheel and key handling; a test makes
+    // it throw to check the window's fault boundary.
+    std::function<void(TPointerPhase)> FaultHook;
+    void RunFaultHook(TPointerPhase Phase) {
+        if (FaultHook) FaultHook(Phase);
+    }
 
 private:
     void EdgeScrollTick();
-    void Redraw();
 
     TImageViewWidget* FView;
     TImageDraw* FDoc = nullptr;

@@ -108,6 +108,9 @@ struct TImageDrawSource {
     TBitmap32* SpareOri = nullptr;
 };
 
+// The arrow keys that move the selected objects one pixel.
+enum class TArrowKey { Left, Up, Right, Down };
+
 class TImageDraw : public TImageShapeHost {
 public:
     // AOwner may be null: the document then keeps a view of its own without
@@ -177,7 +180,7 @@ public:
     void MoveShape(int X1, int Y1, int X2, int Y2);
     void MoveShapes(int X1, int Y1, int X2, int Y2);
     void MoveShapesOver(int DX, int DY);
-    void MoveShapeByArrowKey(int Key);
+    void MoveShapeByArrowKey(TArrowKey Key);
     void ResetShapeLocation(int dx, int dy);
     void ShapeSetSize(int W, int H);
     void AlignShape(int Mode);

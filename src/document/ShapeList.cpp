@@ -717,7 +717,14 @@ void TImageDraw::MovePrepare() { FShapeList->MovePrepare(); }
 void TImageDraw::MoveShape(int X1, int Y1, int X2, int Y2) { FShapeList->MoveShape(X1, Y1, X2, Y2); }
 void TImageDraw::MoveShapes(int X1, int Y1, int X2, int Y2) { FShapeList->MoveShapes(X1, Y1, X2, Y2); }
 void TImageDraw::MoveShapesOver(int DX, int DY) { FShapeList->MoveShapesOver(DX, DY); }
-void TImageDraw::MoveShapeByArrowKey(int Key) { FShapeList->MoveShapeByArrowKey(Key); }
+void TImageDraw::MoveShapeByArrowKey(TArrowKey Key) {
+    switch (Key) {
+    case TArrowKey::Left: FShapeList->MoveShapeByArrowKey(VK_LEFT); break;
+    case TArrowKey::Up: FShapeList->MoveShapeByArrowKey(VK_UP); break;
+    case TArrowKey::Right: FShapeList->MoveShapeByArrowKey(VK_RIGHT); break;
+    case TArrowKey::Down: FShapeList->MoveShapeByArrowKey(VK_DOWN); break;
+    }
+}
 void TImageDraw::ResetShapeLocation(int dx, int dy) { FShapeList->ResetShapeLocation(dx, dy); }
 void TImageDraw::ShapeSetSize(int W, int H) { FShapeList->ShapeSetSize(W, H); }
 void TImageDraw::AlignShape(int Mode) { FShapeList->AlignShape(Mode); }

@@ -401,16 +401,17 @@ TEST_F(PointerFixture, ArrowKeysMoveSelectedObjectsByOnePixel) {
     int modified = 0;
     D.OnShapeModified = [&](TImageDraw*) { ++modified; };
     const struct {
-        int Key;
+        TArrowKey Key;
         QPoint To;
-    } steps[] = {{VK_LEFT, {19, 20}}, {VK_UP, {19, 19}}, {VK_RIGHT, {20, 19}}, {VK_DOWN, {20, 20}}, {VK_DOWN, {20, 21}}};
+    } steps[] = {{TArrowKey::Left, {19, 20}}, {TArrowKey::Up, {19, 19}}, {TArrowKey::Right, {20, 19}},
+                 {TArrowKey::Down, {20, 20}}, {TArrowKey::Down, {20, 21}}};
     for (const auto& s : steps) {
         D.MoveShapeByArrowKey(s.Key);
-        EXPECT_EQ(Box(a).topLeft(), s.To) << s.Key;
+        EXPECT_EQ(Box(a).topLeft(), s.To) << static_cast<int>(s.Key);
     }
     EXPECT_EQ(Box(b).topLeft(), QPoint(80, 20));
     EXPECT_EQ(modified, 5);
-    D.MoveShapeByArrowKey(65); // not an arrow key
+    D.ShapeList().MoveShapeByArrowKey(65); // not an arrow key
     EXPECT_EQ(Box(a).topLeft(), QPoint(20, 21));
 }
 
