@@ -321,9 +321,9 @@ void TToolController::AbandonGesture() {
         }
         FDoc->FShapeCreating = false;
     }
-    // What a half-done move or resize changed is not in any undo state:
-    // the current state is shown again.
-    FDoc->Godo(true);
+    // What a half-done move, resize or paint changed is not in any undo
+    // state: touched pixels go back and the current state is shown again.
+    FDoc->CancelEdit();
     FDoc->Draw();
 }
 
