@@ -98,7 +98,8 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
                 FOriBmpFileMS = f.readAll();
             }
             FDT->Props(DocProp::OriBmpFileName)->SetText(EscapeTableText(QFileInfo(Source.ImageFile).fileName()));
-            FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
+            // A picture decoded here keeps the transparency its decoder reports.
+            FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T || (!given && own.HasAlpha)));
         }
     } else if (Source.FromClipboard) {
         if (!Source.B) throw EReadError(QStringLiteral("No picture on the clipboard"));
@@ -219,7 +220,7 @@ void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSou
         FOriBmp = FSrcBmp;
     }
     FDT->Props(DocProp::CanvasColor)->SetValue(clWhite);
-    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(false));
+    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCell(Source.T));
 }
 
 void TImageDraw::ReadGuidesAndRuler() {
