@@ -14,11 +14,13 @@
 #include "app/ToolController.h"
 #include "app/ViewController.h"
 #include "base/Numbers.h"
+#include "desktop/SingleInstance.h"
 #include "document/ImageDraw.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,9 +38,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace varnoti {
 
 namespace {
+
+// Room for the tool groups (three rows at this width) and a picture below.
+constexpr QSize kMinimumWindowSize(760, 560);
 
 // Our own small icons where the theme has nothing that fits.
 QIcon DrawnIcon(const QString& Name) {
@@ -226,6 +233,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     };
     FViewCtl->OnZoomChanged = [this](int P) { ZoomChanged(P); };
     FCommands->OnDocumentChanged = [this](TImageDraw* D) { DocumentChanged(D); };
+    FCommands->OnSaved = [this](TImageDraw* D) { ShowFileName(D); };
 
     // Keys before any control sees them.
     FKeyHook = std::make_unique<TKeyHook>();
@@ -274,11 +282,14 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     ApplySkinColours(this);
     resize(1200, 800);
     FTools->SelectTool(shRectangle);
+    FixLayoutSizes();
 }
 
 TfrmImageEditor::~TfrmImageEditor() {
     SaveSettings();
     qApp->removeEventFilter(FKeyHook.get());
+    // After Config.db (saved at the session's end), the presets.
+    FCommands->SavePresets();
     // The document before the view it paints on.
     FCommands.reset();
 }
@@ -426,7 +437,7 @@ QWidget* TfrmImageEditor::BuildTop() {
     linePanels->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
 
     connect(top->findChild<QToolButton*>(QStringLiteral("sbNew")), &QToolButton::clicked, this,
-            [this] { FCommands->NewImage(); });
+            [this] { FCommands->NewImageAsking(); });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbOpen")), &QToolButton::clicked, this,
             [this] { FCommands->OpenDialog(); });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbSave")), &QToolButton::clicked, this,
@@ -524,8 +535,31 @@ void TfrmImageEditor::ZoomChanged(int Percent) {
     if (Document()) Document()->Draw();
 }
 
+void TfrmImageEditor::ShowFileName(TImageDraw* Doc) {
+    lblImageBits->setText(Doc->FFileName.isEmpty() ? QString() : QStringLiteral("%1b").arg(Doc->FSrcBmpBitsPixelPer));
+    setWindowTitle(Doc->FFileName.isEmpty() ? ProductTitle
+                                            : QFileInfo(Doc->FFileName).fileName() + QStringLiteral(" - ") + ProductTitle);
+}
+
+void TfrmImageEditor::FixLayoutSizes() {
+    // The property row is as high as its tallest controls even when the
+    // tool shows none of them (hand tool, several objects selected), so
+    // the picture does not jump.
+    if (auto* props = findChild<QWidget*>(QStringLiteral("pnlProperties"))) {
+        int h = 0;
+        for (QWidget* w : props->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            h = std::max(h, w->sizeHint().height());
+        props->setMinimumHeight(h);
+    }
+    // Wide enough for the whole status bar (zoom controls included).
+    setMinimumSize(std::max(kMinimumWindowSize.width(), statusBar()->sizeHint().width()), kMinimumWindowSize.height());
+}
+
 void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     FTools->SetDocument(Doc);
+    // Nothing of the previous picture's objects is shown any more.
+    lblObject->clear();
+    lblAngle->clear();
     Doc->OnShapeSelected = [this](TImageDraw*) {
         FTools->ShapeSelectionChanged();
         ShowObjectInfo();
@@ -533,9 +567,7 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
     Doc->OnTimeStringChanged = [this](TImageDraw* D) { lblMsg1->setText(D->FTimeString); };
     lblImageSize->setText(QStringLiteral("%1 × %2").arg(Doc->Width()).arg(Doc->Height()));
-    lblImageBits->setText(Doc->FFileName.isEmpty() ? QString() : QStringLiteral("%1b").arg(Doc->FSrcBmpBitsPixelPer));
-    setWindowTitle(Doc->FFileName.isEmpty() ? ProductTitle
-                                            : QFileInfo(Doc->FFileName).fileName() + QStringLiteral(" - ") + ProductTitle);
+    ShowFileName(Doc);
     FTools->SelectTool(FTools->Tool());
     // A picture larger than the view starts fitted, a smaller one at 100 %.
     if (FImage->width() < Doc->Width() || FImage->height() < Doc->Height()) FViewCtl->FitToWindow();
@@ -719,11 +751,30 @@ void TfrmImageEditor::FirstShow(const QString& CommandLineFile) {
                                          : TStartPicture{TStartPictureKind::CommandLineFile, CommandLineFile};
     if (sp.Kind == TStartPictureKind::BlankPicture || sp.Path.isEmpty() || !FCommands->OpenFile(sp.Path))
         FCommands->NewImage();
+    // The picture of the configuration is shown; the named file is reported.
+    if (!CommandLineFile.isEmpty() && !QFileInfo(CommandLineFile).isFile()) ReportMissingFile(CommandLineFile);
 }
 
 void TfrmImageEditor::OpenFileRequested(const QString& Path) {
-    if (!Path.isEmpty()) FCommands->OpenFile(Path);
+    // In front first: the question about unsaved changes must be seen.
     BringToFront(this);
+    if (!Path.isEmpty()) FCommands->OpenFileAsking(Path);
+}
+
+void TfrmImageEditor::MissingFileRequested(const QString& Path) {
+    BringToFront(this);
+    ReportMissingFile(Path);
+}
+
+void TfrmImageEditor::ReportMissingFile(const QString& Path) {
+    FCommands->Report(LangText(1, kTextFileMissing) + QStringLiteral("\n") + QDir::toNativeSeparators(Path));
+}
+
+void TfrmImageEditor::ListenTo(TInstanceServer* Server) {
+    if (!Server) return;
+    connect(Server, &TInstanceServer::ActivateRequested, this, [this] { BringToFront(this); });
+    connect(Server, &TInstanceServer::OpenFileRequested, this, &TfrmImageEditor::OpenFileRequested);
+    connect(Server, &TInstanceServer::MissingFileRequested, this, &TfrmImageEditor::MissingFileRequested);
 }
 
 void TfrmImageEditor::SaveSettings() {
@@ -734,6 +785,12 @@ void TfrmImageEditor::SaveSettings() {
 }
 
 void TfrmImageEditor::closeEvent(QCloseEvent* E) {
+    // Unsaved changes are saved or dropped by the user's choice; Cancel keeps
+    // the window open with everything as it was.
+    if (!FCommands->ConfirmDropChanges()) {
+        E->ignore();
+        return;
+    }
     // No tray yet: closing the window ends the program.
     SaveSettings();
     E->accept();
@@ -748,7 +805,7 @@ void TfrmImageEditor::dropEvent(QDropEvent* E) {
     for (const QUrl& u : E->mimeData()->urls()) {
         const QString f = u.toLocalFile();
         if (!f.isEmpty() && IsOpenableImageFile(f)) {
-            FCommands->OpenFile(f);
+            FCommands->OpenFileAsking(f);
             break;
         }
     }
