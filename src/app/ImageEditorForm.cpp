@@ -39,6 +39,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace varnoti {
 
@@ -542,14 +544,30 @@ void TfrmImageEditor::ShowFileName(TImageDraw* Doc) {
 }
 
 void TfrmImageEditor::FixLayoutSizes() {
-    // The property row is as high as its tallest controls even when the
-    // tool shows none of them (hand tool, several objects selected), so
-    // the picture does not jump.
+    // The property row keeps the size of the largest set of controls any
+    // tool shows, also when the tool shows none (hand tool, several objects
+    // selected): otherwise the group shrinks, the tool groups flow anew and
+    // the picture jumps.
     if (auto* props = findChild<QWidget*>(QStringLiteral("pnlProperties"))) {
-        int h = 0;
-        for (QWidget* w : props->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            h = std::max(h, w->sizeHint().height());
-        props->setMinimumHeight(h);
+        const TShapeType keep = FTools->Tool();
+        // Choosing a tool also swaps the paired buttons; they are put back.
+        std::vector<std::pair<QToolButton*, bool>> pairs;
+        for (const TToolPopupPair& pr : ToolPopupPairs())
+            for (const char* n : {pr.First, pr.Second})
+                if (auto* b = findChild<QToolButton*>(QString::fromLatin1(n))) pairs.emplace_back(b, b->isHidden());
+        QSize most(0, 0);
+        const auto measure = [&] {
+            props->layout()->invalidate();
+            most = most.expandedTo(props->sizeHint());
+        };
+        measure();
+        for (const TToolButtonDef& d : ToolButtonDefs()) {
+            FTools->SelectTool(d.Tool);
+            measure();
+        }
+        for (const auto& [b, hidden] : pairs) b->setHidden(hidden);
+        FTools->SelectTool(keep);
+        props->setMinimumSize(most);
     }
     // Wide enough for the whole status bar (zoom controls included).
     setMinimumSize(std::max(kMinimumWindowSize.width(), statusBar()->sizeHint().width()), kMinimumWindowSize.height());

@@ -84,7 +84,12 @@ protected:
         ASSERT_TRUE(ev.isAccepted());
     }
     QLabel* Label(const char* Name) { return W->findChild<QLabel*>(QString::fromLatin1(Name)); }
-    int PictureTop() { return View()->mapTo(W.get(), QPoint(0, 0)).y(); }
+    // Where the view is once the layouts have settled (each level of the
+    // nested layouts answers its own posted request).
+    int PictureTop() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        return View()->mapTo(W.get(), QPoint(0, 0)).y();
+    }
 
     int Asked = 0;
 };
@@ -322,8 +327,10 @@ TEST_F(WorkKept, PropertyRowHintsComeFromTheLanguageTable) {
     }
     CurrentLanguage = saved;
     // The two languages differ.
-    EXPECT_NE(LangTextIn(*LangTable, kWindowTextSection, FindWindowText(QStringLiteral("cbColor"))->Hint, kLangChinese),
-              LangTextIn(*LangTable, kWindowTextSection, FindWindowText(QStringLiteral("cbColor"))->Hint, kLangEnglish));
+    const TWindowText* t = FindWindowText(QStringLiteral("cbColor"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(LangTextIn(*LangTable, kWindowTextSection, t->Hint, kLangChinese),
+              LangTextIn(*LangTable, kWindowTextSection, t->Hint, kLangEnglish));
 }
 
 // ---- Layout.
@@ -335,9 +342,11 @@ TEST_F(WorkKept, PictureStaysInPlaceWhateverTheToolShows) {
         QTest::mouseClick(Button("sbShape3"), Qt::LeftButton);
         QApplication::processEvents();
         const int top = PictureTop();
-        QTest::mouseClick(Button("sbToolHand"), Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(PictureTop(), top) << "hand tool";
+        for (const char* tool : {"sbShape2", "sbShape4", "sbShape12", "sbToolPencil", "sbToolCrop", "sbSelection0",
+                                 "sbToolHand"}) {
+            QTest::mouseClick(Button(tool), Qt::LeftButton);
+            EXPECT_EQ(PictureTop(), top) << tool;
+        }
         DrawRectangle(QPoint(20, 20), QPoint(60, 60));
         DrawRectangle(QPoint(100, 100), QPoint(160, 150));
         View()->setFocus();
