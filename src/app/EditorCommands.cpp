@@ -4,14 +4,17 @@
 #include "app/DecodeAhead.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
+#include "app/Language.h"
 #include "base/Errors.h"
 #include "document/ImageDraw.h"
 #include "document/ShapeProperties.h"
 #include "gfx/ImageFiles.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -35,6 +38,23 @@ int RowInt(int Cell, int Fallback) {
     if (!c || c->RawText().isEmpty()) return Fallback;
     return c->Value();
 }
+// Language of the texts a document draws: Chinese also for the traditional
+// Chinese code page recorded at the first run.
+int DocumentLanguageIndex() {
+    int codePage = 0;
+    if (ConfigTable && ConfigTable->PropCount() > 1) {
+        bool ok = false;
+        codePage = ConfigTable->Props(1)->RawText().toInt(&ok);
+        if (!ok) codePage = 0;
+    }
+    return LanguageIndexOfCodePage(codePage, CurrentLanguage);
+}
+// The save dialog's filters, in the order SaveDialogFilter lists them.
+QString SaveFilterOf(TImageFormat Format) {
+    const QStringList filters = SaveDialogFilter().split(QStringLiteral(";;"));
+    const int i = Format == ifJpg ? 0 : Format == ifPng ? 1 : Format == ifGif ? 2 : Format == ifBmp ? 3 : 1;
+    return i < filters.size() ? filters[i] : QString();
+}
 } // namespace
 
 bool IsOpenableImageFile(const QString& Path) {
@@ -51,8 +71,33 @@ QString SaveFileNameWithExtension(const QString& Name, const QString& SelectedFi
     return Name + QLatin1Char('.') + ext;
 }
 
+TSaveProposal ProposeSaveAs(const QString& FileName) {
+    const TImageFormat f = GetImageFormat(FileName);
+    TSaveProposal p;
+    p.Filter = SaveFilterOf(f);
+    if (FileName.isEmpty() || IsWritableImageFormat(f)) {
+        p.FileName = FileName;
+    } else {
+        // A type we cannot write: the same name as PNG, which keeps every
+        // pixel and the transparency.
+        const QFileInfo fi(FileName);
+        p.FileName = fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".png"));
+    }
+    return p;
+}
+
 TEditorCommands::TEditorCommands(QWidget* Window, TImageViewWidget* View) : FWindow(Window), FView(View) {
     LoadPropertyTable(FPropDT, DataDir + PropertyFileName, QStringLiteral("Tahoma"), QStringLiteral("Text"));
+}
+
+void TEditorCommands::SavePresets() {
+    if (DataDir.isEmpty()) return;
+    try {
+        FPropDT.SetIsAddVerifyCode(true);
+        FPropDT.SaveAs(DataDir + PropertyFileName);
+    } catch (const std::exception&) {
+        // Nothing useful can be done about a full disk at exit.
+    }
 }
 
 TEditorCommands::~TEditorCommands() {
@@ -66,6 +111,8 @@ void TEditorCommands::Error(const QString& Text) {
     LastError = Text;
     if (!Quiet) QMessageBox::warning(FWindow, ProductTitle, Text);
 }
+
+void TEditorCommands::Report(const QString& Text) { Error(Text); }
 
 void TEditorCommands::Install(std::unique_ptr<TImageDraw> Doc) {
     FDoc.reset();
@@ -89,8 +136,49 @@ void TEditorCommands::NewImage() {
     s.H = std::clamp(RowInt(1, 600), 1, 30000);
     if (static_cast<int64_t>(s.W) * s.H > 30000000) s.W = s.H = 1000;
     s.C = static_cast<TColor>(RowInt(2, static_cast<int>(clWhite)));
-    s.LangIndex = CurrentLanguage;
+    s.LangIndex = DocumentLanguageIndex();
     Install(std::make_unique<TImageDraw>(FView, s));
+}
+
+void TEditorCommands::NewImageAsking() {
+    if (ConfirmDropChanges()) NewImage();
+}
+
+bool TEditorCommands::OpenFileAsking(const QString& FileName) {
+    if (!ConfirmDropChanges()) return false;
+    return OpenFile(FileName);
+}
+
+bool TEditorCommands::HasUnsavedChanges() const {
+    // A document back at its first state holds nothing the user made.
+    return FDoc && FDoc->Changed() && FDoc->UndoIndex() > 0;
+}
+
+bool TEditorCommands::ConfirmDropChanges() {
+    if (!HasUnsavedChanges()) return true;
+    const QString name = FDoc->FFileName.isEmpty() ? LangText(1, 1) : QFileInfo(FDoc->FFileName).fileName();
+    TSaveChangesAnswer a = TSaveChangesAnswer::Cancel;
+    if (AskSaveChanges) {
+        a = AskSaveChanges(name);
+    } else {
+        QMessageBox box(QMessageBox::Question, ProductTitle,
+                        LangText(1, kTextSaveChanges) + QStringLiteral("\n\n") + name, QMessageBox::NoButton, FWindow);
+        QPushButton* save = box.addButton(LangText(1, kTextSave), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(LangText(1, kTextDiscard), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(LangText(1, 48), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        a = box.clickedButton() == save      ? TSaveChangesAnswer::Save
+            : box.clickedButton() == discard ? TSaveChangesAnswer::Discard
+                                             : TSaveChangesAnswer::Cancel;
+    }
+    switch (a) {
+    case TSaveChangesAnswer::Save: return Save();
+    case TSaveChangesAnswer::Discard: return true;
+    case TSaveChangesAnswer::Cancel: break;
+    }
+    return false;
 }
 
 bool TEditorCommands::OpenFile(const QString& FileName) {
@@ -131,7 +219,9 @@ bool TEditorCommands::OpenFile(const QString& FileName) {
         s.SpareSrc = &spareSrc;
         s.SpareOri = &spareOri;
         s.Bpp = img.BitsPerPixel;
-        s.LangIndex = CurrentLanguage;
+        // A picture with an alpha channel opens on a transparent canvas.
+        s.T = img.HasAlpha;
+        s.LangIndex = DocumentLanguageIndex();
         Install(std::make_unique<TImageDraw>(FView, s));
         return true;
     } catch (const std::exception& e) {
@@ -141,18 +231,20 @@ bool TEditorCommands::OpenFile(const QString& FileName) {
 }
 
 void TEditorCommands::OpenDialog() {
+    // Asked first, so that a cancelled question leaves no dialog behind.
+    if (!ConfirmDropChanges()) return;
     const QString f = QFileDialog::getOpenFileName(FWindow, QString(), QString(), OpenDialogFilter());
     if (!f.isEmpty()) OpenFile(f);
 }
 
 bool TEditorCommands::Save() {
     if (!FDoc) return false;
-    if (FDoc->FFileName.isEmpty()) {
-        SaveAsDialog();
-        return !FDoc->FFileName.isEmpty() && !FDoc->Changed();
-    }
+    // Without a name, or in a type that cannot be written (TIFF, WebP, ICO),
+    // only a new name can save the picture.
+    if (FDoc->FFileName.isEmpty() || !IsWritableImageFormat(FDoc->FFileType)) return SaveAsDialog();
     try {
         FDoc->Save();
+        if (OnSaved) OnSaved(FDoc.get());
         return true;
     } catch (const std::exception& e) {
         Error(QString::fromUtf8(e.what()));
@@ -162,8 +254,13 @@ bool TEditorCommands::Save() {
 
 bool TEditorCommands::SaveAs(const QString& FileName) {
     if (!FDoc) return false;
+    if (!IsWritableImageFormat(GetImageFormat(FileName))) {
+        Error(LangText(1, kTextWritableFormats) + QStringLiteral("\n") + FileName);
+        return false;
+    }
     try {
         FDoc->SaveAs(FileName);
+        if (OnSaved) OnSaved(FDoc.get());
         return true;
     } catch (const std::exception& e) {
         Error(QString::fromUtf8(e.what()));
@@ -171,11 +268,15 @@ bool TEditorCommands::SaveAs(const QString& FileName) {
     }
 }
 
-void TEditorCommands::SaveAsDialog() {
-    if (!FDoc) return;
-    QString filter;
-    const QString f = QFileDialog::getSaveFileName(FWindow, QString(), FDoc->FFileName, SaveDialogFilter(), &filter);
-    if (!f.isEmpty()) SaveAs(SaveFileNameWithExtension(f, filter));
+bool TEditorCommands::SaveAsDialog() {
+    if (!FDoc) return false;
+    const TSaveProposal p = ProposeSaveAs(FDoc->FFileName);
+    QString filter = p.Filter;
+    const QString f = AskSaveFileName
+                          ? AskSaveFileName(p, &filter)
+                          : QFileDialog::getSaveFileName(FWindow, QString(), p.FileName, SaveDialogFilter(), &filter);
+    if (f.isEmpty()) return false;
+    return SaveAs(SaveFileNameWithExtension(f, filter));
 }
 
 bool TEditorCommands::CanUndo() const { return FDoc && FDoc->UndoIndex() > 0; }

@@ -23,6 +23,23 @@ bool IsOpenableImageFile(const QString& Path);
 // The file name a save dialog answer gets: the filter's extension is added
 // when the name has none of the four written formats (jpg, png, gif, bmp).
 QString SaveFileNameWithExtension(const QString& Name, const QString& SelectedFilter);
+// What the save dialog proposes for the picture FileName: the filter of its
+// type, and for a type that cannot be written, PNG and the name with ".png".
+struct TSaveProposal {
+    QString FileName;
+    QString Filter;
+};
+TSaveProposal ProposeSaveAs(const QString& FileName);
+
+// Texts of the commands in section 1 of the language table.
+inline constexpr int kTextSaveChanges = 396;
+inline constexpr int kTextSave = 397;
+inline constexpr int kTextDiscard = 398;
+inline constexpr int kTextFileMissing = 399;
+inline constexpr int kTextWritableFormats = 400;
+
+// The answer to "save the changes first?".
+enum class TSaveChangesAnswer { Save, Discard, Cancel };
 
 class TEditorCommands {
 public:
@@ -32,20 +49,41 @@ public:
     TImageDraw* Document() const { return FDoc.get(); }
     // Called after a document replaced the previous one.
     std::function<void(TImageDraw*)> OnDocumentChanged;
+    // Called after the document was written under a (possibly new) name.
+    std::function<void(TImageDraw*)> OnSaved;
     // Messages are shown in a box unless silenced (tests).
     bool Quiet = false;
     QString LastError;
+    // The questions the commands ask; the window's dialogs unless replaced
+    // (tests). AskSaveFileName gets the proposal and returns the chosen name
+    // (empty: cancelled) and the chosen filter.
+    std::function<QString(const TSaveProposal& Proposal, QString* Filter)> AskSaveFileName;
+    std::function<TSaveChangesAnswer(const QString& FileName)> AskSaveChanges;
 
     // A blank picture of row 1 cells 0 and 1 (size) and 2 (colour).
     void NewImage();
     // Opens FileName as the current picture; false with LastError when it
     // cannot be read (the previous picture stays).
     bool OpenFile(const QString& FileName);
+    // As OpenFile, after asking whether unsaved changes are saved first; false
+    // when the question was cancelled or the file cannot be opened.
+    bool OpenFileAsking(const QString& FileName);
     void OpenDialog();
-    // Writes the picture and its project; a picture without a name asks for one.
+    // New blank picture after the same question.
+    void NewImageAsking();
+    // Writes the picture and its project; a picture without a name, or whose
+    // type cannot be written, asks for a name. True when it was written.
     bool Save();
     bool SaveAs(const QString& FileName);
-    void SaveAsDialog();
+    bool SaveAsDialog();
+    // The document has changes that are not in its file.
+    bool HasUnsavedChanges() const;
+    // Before the document is dropped: asks Save / Discard / Cancel when it
+    // has unsaved changes. True when it may be dropped (saved, discarded or
+    // unchanged); false on Cancel or when saving failed.
+    bool ConfirmDropChanges();
+    // A message to the user (a box unless Quiet; always kept in LastError).
+    void Report(const QString& Text);
     void Undo();
     void Redo();
     void Delete();
@@ -53,6 +91,11 @@ public:
 
     bool CanUndo() const;
     bool CanRedo() const;
+
+    // Writes the object property presets ("Property1.db": text panel, arrow
+    // type and the other tool defaults) to the data folder.
+    void SavePresets();
+    TDataTable& PropertyPresets() { return FPropDT; }
 
 private:
     void Install(std::unique_ptr<TImageDraw> Doc);

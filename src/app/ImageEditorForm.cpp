@@ -14,11 +14,13 @@
 #include "app/ToolController.h"
 #include "app/ViewController.h"
 #include "base/Numbers.h"
+#include "desktop/SingleInstance.h"
 #include "document/ImageDraw.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,9 +38,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace varnoti {
 
 namespace {
+
+// Room for the tool groups (three rows at this width) and a picture below.
+constexpr QSize kMinimumWindowSize(760, 560);
 
 // Our own small icons where the theme has nothing that fits.
 QIcon DrawnIcon(const QString& Name) {
@@ -228,6 +237,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     };
     FViewCtl->OnZoomChanged = [this](int P) { ZoomChanged(P); };
     FCommands->OnDocumentChanged = [this](TImageDraw* D) { DocumentChanged(D); };
+    FCommands->OnSaved = [this](TImageDraw* D) { ShowFileName(D); };
 
     // Keys before any control sees them.
     FKeyHook = std::make_unique<TKeyHook>();
@@ -278,11 +288,14 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     ApplySkinColours(this);
     resize(1200, 800);
     FTools->SelectTool(shRectangle);
+    FixLayoutSizes();
 }
 
 TfrmImageEditor::~TfrmImageEditor() {
     SaveSettings();
     qApp->removeEventFilter(FKeyHook.get());
+    // After Config.db (saved at the session's end), the presets.
+    FCommands->SavePresets();
     // The document before the view it paints on.
     FCommands.reset();
 }
@@ -430,7 +443,7 @@ QWidget* TfrmImageEditor::BuildTop() {
     linePanels->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
 
     connect(top->findChild<QToolButton*>(QStringLiteral("sbNew")), &QToolButton::clicked, this,
-            [this] { FCommands->NewImage(); });
+            [this] { FCommands->NewImageAsking(); });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbOpen")), &QToolButton::clicked, this,
             [this] { FCommands->OpenDialog(); });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbSave")), &QToolButton::clicked, this,
@@ -528,8 +541,47 @@ void TfrmImageEditor::ZoomChanged(int Percent) {
     if (Document()) Document()->Draw();
 }
 
+void TfrmImageEditor::ShowFileName(TImageDraw* Doc) {
+    lblImageBits->setText(Doc->FFileName.isEmpty() ? QString() : QStringLiteral("%1b").arg(Doc->FSrcBmpBitsPixelPer));
+    setWindowTitle(Doc->FFileName.isEmpty() ? ProductTitle
+                                            : QFileInfo(Doc->FFileName).fileName() + QStringLiteral(" - ") + ProductTitle);
+}
+
+void TfrmImageEditor::FixLayoutSizes() {
+    // The property row keeps the size of the largest set of controls any
+    // tool shows, also when the tool shows none (hand tool, several objects
+    // selected): otherwise the group shrinks, the tool groups flow anew and
+    // the picture jumps.
+    if (auto* props = findChild<QWidget*>(QStringLiteral("pnlProperties"))) {
+        const TShapeType keep = FTools->Tool();
+        // Choosing a tool also swaps the paired buttons; they are put back.
+        std::vector<std::pair<QToolButton*, bool>> pairs;
+        for (const TToolPopupPair& pr : ToolPopupPairs())
+            for (const char* n : {pr.First, pr.Second})
+                if (auto* b = findChild<QToolButton*>(QString::fromLatin1(n))) pairs.emplace_back(b, b->isHidden());
+        QSize most(0, 0);
+        const auto measure = [&] {
+            props->layout()->invalidate();
+            most = most.expandedTo(props->sizeHint());
+        };
+        measure();
+        for (const TToolButtonDef& d : ToolButtonDefs()) {
+            FTools->SelectTool(d.Tool);
+            measure();
+        }
+        for (const auto& [b, hidden] : pairs) b->setHidden(hidden);
+        FTools->SelectTool(keep);
+        props->setMinimumSize(most);
+    }
+    // Wide enough for the whole status bar (zoom controls included).
+    setMinimumSize(std::max(kMinimumWindowSize.width(), statusBar()->sizeHint().width()), kMinimumWindowSize.height());
+}
+
 void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     FTools->SetDocument(Doc);
+    // Nothing of the previous picture's objects is shown any more.
+    lblObject->clear();
+    lblAngle->clear();
     Doc->OnShapeSelected = [this](TImageDraw*) {
         FTools->ShapeSelectionChanged();
         ShowObjectInfo();
@@ -537,9 +589,7 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
     Doc->OnTimeStringChanged = [this](TImageDraw* D) { lblMsg1->setText(D->FTimeString); };
     lblImageSize->setText(QStringLiteral("%1 × %2").arg(Doc->Width()).arg(Doc->Height()));
-    lblImageBits->setText(Doc->FFileName.isEmpty() ? QString() : QStringLiteral("%1b").arg(Doc->FSrcBmpBitsPixelPer));
-    setWindowTitle(Doc->FFileName.isEmpty() ? ProductTitle
-                                            : QFileInfo(Doc->FFileName).fileName() + QStringLiteral(" - ") + ProductTitle);
+    ShowFileName(Doc);
     FTools->SelectTool(FTools->Tool());
     // A picture larger than the view starts fitted, a smaller one at 100 %.
     if (FImage->width() < Doc->Width() || FImage->height() < Doc->Height()) FViewCtl->FitToWindow();
@@ -739,11 +789,30 @@ void TfrmImageEditor::FirstShow(const QString& CommandLineFile) {
                                          : TStartPicture{TStartPictureKind::CommandLineFile, CommandLineFile};
     if (sp.Kind == TStartPictureKind::BlankPicture || sp.Path.isEmpty() || !FCommands->OpenFile(sp.Path))
         FCommands->NewImage();
+    // The picture of the configuration is shown; the named file is reported.
+    if (!CommandLineFile.isEmpty() && !QFileInfo(CommandLineFile).isFile()) ReportMissingFile(CommandLineFile);
 }
 
 void TfrmImageEditor::OpenFileRequested(const QString& Path) {
-    if (!Path.isEmpty()) FCommands->OpenFile(Path);
+    // In front first: the question about unsaved changes must be seen.
     BringToFront(this);
+    if (!Path.isEmpty()) FCommands->OpenFileAsking(Path);
+}
+
+void TfrmImageEditor::MissingFileRequested(const QString& Path) {
+    BringToFront(this);
+    ReportMissingFile(Path);
+}
+
+void TfrmImageEditor::ReportMissingFile(const QString& Path) {
+    FCommands->Report(LangText(1, kTextFileMissing) + QStringLiteral("\n") + QDir::toNativeSeparators(Path));
+}
+
+void TfrmImageEditor::ListenTo(TInstanceServer* Server) {
+    if (!Server) return;
+    connect(Server, &TInstanceServer::ActivateRequested, this, [this] { BringToFront(this); });
+    connect(Server, &TInstanceServer::OpenFileRequested, this, &TfrmImageEditor::OpenFileRequested);
+    connect(Server, &TInstanceServer::MissingFileRequested, this, &TfrmImageEditor::MissingFileRequested);
 }
 
 void TfrmImageEditor::SaveSettings() {
@@ -754,6 +823,12 @@ void TfrmImageEditor::SaveSettings() {
 }
 
 void TfrmImageEditor::closeEvent(QCloseEvent* E) {
+    // Unsaved changes are saved or dropped by the user's choice; Cancel keeps
+    // the window open with everything as it was.
+    if (!FCommands->ConfirmDropChanges()) {
+        E->ignore();
+        return;
+    }
     // No tray yet: closing the window ends the program.
     SaveSettings();
     E->accept();
@@ -768,7 +843,7 @@ void TfrmImageEditor::dropEvent(QDropEvent* E) {
     for (const QUrl& u : E->mimeData()->urls()) {
         const QString f = u.toLocalFile();
         if (!f.isEmpty() && IsOpenableImageFile(f)) {
-            FCommands->OpenFile(f);
+            FCommands->OpenFileAsking(f);
             break;
         }
     }

@@ -20,6 +20,7 @@ class QMenu;
 namespace varnoti {
 
 class TEditorCommands;
+class TInstanceServer;
 class TImageDraw;
 class TImageViewWidget;
 class TKeyHook;
@@ -37,6 +38,10 @@ public:
     void FirstShow(const QString& CommandLineFile);
     // A file handed over by a second start.
     void OpenFileRequested(const QString& Path);
+    // A second start named a file that does not exist.
+    void MissingFileRequested(const QString& Path);
+    // Serves the requests of later starts (main passes the instance server).
+    void ListenTo(TInstanceServer* Server);
 
     TImageViewWidget* Image() const { return FImage; }
     TToolController* Tools() const { return FTools.get(); }
@@ -69,6 +74,11 @@ private:
     QToolButton* AddButton(QWidget* Panel, const char* Name, const QString& ThemeIcon, const QString& Text,
                            bool Checkable);
     void DocumentChanged(TImageDraw* Doc);
+    void ShowFileName(TImageDraw* Doc);
+    void ReportMissingFile(const QString& Path);
+    // Keeps the property row and the picture in place whatever the tool
+    // shows, and gives the window a size that leaves the picture room.
+    void FixLayoutSizes();
     void ZoomChanged(int Percent);
     void ShowObjectInfo();
     void ChoosePairItem(const QString& Visible, const QString& Hidden);

@@ -21,9 +21,12 @@ bool ActivatePreviousInstance(const QString& FileName) {
     // is in a file the user can edit, so never connect anywhere else.
     if (name.isEmpty() || !name.startsWith(InstanceSocketFolder() + u'/')) return false;
     TInstanceRequest req;
-    // Only an existing file is handed over; anything else just wakes the editor.
-    if (!FileName.isEmpty() && IsAcceptablePath(QFileInfo(FileName).absoluteFilePath()))
+    // An existing file is handed over to be opened; a name that is no file
+    // only to be reported by the running editor.
+    if (!FileName.isEmpty()) {
         req.FilePath = QFileInfo(FileName).absoluteFilePath();
+        req.Missing = !IsAcceptablePath(req.FilePath);
+    }
     return HandOffToRunningInstance(name, req) == TInstanceHandOff::Delivered;
 }
 

@@ -105,6 +105,22 @@ const TWindowText kTexts[] = {
     {"muSkin1", 117, -1},
     {"muSkin2", 118, -1},
     {"muSkin3", 119, -1},
+    // The property row.
+    {"sbGradient", -1, 120},
+    {"imgShadow", -1, 121},
+    {"imgReflect", -1, 122},
+    {"btnPenStyle", -1, 123},
+    {"cbColor", -1, 124},
+    {"cbFillColor", -1, 125},
+    {"sbWidthPx1", -1, 126},
+    {"sbWidthPx2", -1, 127},
+    {"sbWidthPx3", -1, 128},
+    {"sbWidthPx4", -1, 129},
+    {"sbWidthPx5", -1, 130},
+    {"sbWidthPageUp", -1, 131},
+    {"sbWidthPageDown", -1, 132},
+    {"sliderOpacity", -1, 133},
+    {"lblOpacity", 134, -1},
 };
 
 } // namespace

@@ -61,12 +61,7 @@ int main(int argc, char** argv) {
 
     TfrmImageEditor window;
     if (qEnvironmentVariableIsSet("VARNOTI_QUIT_AFTER_FIRST_PAINT")) window.Image()->SetQuitAfterFirstPaint(true);
-    if (Instance) {
-        QObject::connect(Instance.get(), &TInstanceServer::ActivateRequested, &window,
-                         [&window] { BringToFront(&window); });
-        QObject::connect(Instance.get(), &TInstanceServer::OpenFileRequested, &window,
-                         [&window](const QString& path) { window.OpenFileRequested(path); });
-    }
+    window.ListenTo(Instance.get());
     window.show();
     window.FirstShow(cl.FileName);
     const int rc = QApplication::exec();

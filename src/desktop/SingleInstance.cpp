@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,8 +20,8 @@ namespace varnoti {
 
 namespace {
 
-// Request: magic line, then "ACTIVATE" or "OPEN" + path, each line ended by
-// '\n'. Paths are UTF-8 and may not contain a line feed (refused).
+// Request: magic line, then "ACTIVATE", "OPEN" + path or "MISSING" + path
+// (a file the second start could not find), each line ended by '\n'. Paths are UTF-8 and may not contain a line feed (refused).
 constexpr char kMagic[] = "VARNOTI-INSTANCE-1";
 constexpr qint64 kMaxRequest = 64 * 1024;
 constexpr char kAccepted[] = "OK\n";
@@ -133,7 +134,14 @@ void TInstanceServer::OnReadyRead(QLocalSocket* Socket) {
     if (lines[0] != kMagic) return refuse(QStringLiteral("unknown request"));
     const QByteArray& cmd = lines[1];
     QString path;
+    QString missing;
     if (cmd == "ACTIVATE") {
+    } else if (cmd.startsWith("MISSING ")) {
+        missing = QString::fromUtf8(cmd.mid(8));
+        if (missing.isEmpty() || !QDir::isAbsolutePath(missing) || missing.contains(QChar(0)))
+            return refuse(QStringLiteral("not an absolute path: %1").arg(missing));
+        // Made in the meantime: then it is opened like any other.
+        if (IsAcceptablePath(missing)) path = std::exchange(missing, QString());
     } else if (cmd.startsWith("OPEN ")) {
         path = QString::fromUtf8(cmd.mid(5));
         if (!IsAcceptablePath(path)) return refuse(QStringLiteral("not an existing regular file: %1").arg(path));
@@ -144,10 +152,12 @@ void TInstanceServer::OnReadyRead(QLocalSocket* Socket) {
     Socket->write(kAccepted);
     Socket->flush();
     Socket->disconnectFromServer();
-    if (path.isEmpty())
-        emit ActivateRequested();
-    else
+    if (!path.isEmpty()) {
         emit OpenFileRequested(path);
+        return;
+    }
+    emit ActivateRequested();
+    if (!missing.isEmpty()) emit MissingFileRequested(missing);
 }
 
 TInstanceHandOff HandOffToRunningInstance(const QString& ServerName, const TInstanceRequest& Request,
@@ -162,7 +172,7 @@ TInstanceHandOff HandOffToRunningInstance(const QString& ServerName, const TInst
     if (!Request.FilePath.isEmpty()) {
         const QString abs = QFileInfo(Request.FilePath).absoluteFilePath();
         if (abs.contains(QChar(u'\n'))) return TInstanceHandOff::Refused;
-        msg += "OPEN " + abs.toUtf8() + '\n';
+        msg += (Request.Missing ? "MISSING " : "OPEN ") + abs.toUtf8() + '\n';
     } else {
         msg += "ACTIVATE\n";
     }

@@ -30,6 +30,8 @@ bool PeerIsSameUser(qintptr SocketDescriptor);
 struct TInstanceRequest {
     bool Activate = true;
     QString FilePath; // absolute; empty: only show the window
+    // FilePath names no existing file: the editor only reports that.
+    bool Missing = false;
 };
 
 class TInstanceServer : public QObject {
@@ -48,6 +50,9 @@ signals:
     void ActivateRequested();
     // An existing regular file that the window opens (then comes to the front).
     void OpenFileRequested(const QString& FilePath);
+    // A second start named a file that does not exist: the window tells the
+    // user (after ActivateRequested). The path is only shown, never opened.
+    void MissingFileRequested(const QString& FilePath);
     // A request that was refused (foreign user, bad path, bad message).
     void RequestRefused(const QString& Reason);
 

@@ -78,7 +78,8 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
                 FOriBmpFileMS = f.readAll();
             }
             FDT->Props(DocProp::OriBmpFileName)->SetText(EscapeTableText(QFileInfo(Source.ImageFile).fileName()));
-            FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(Source.T));
+            // A picture decoded here keeps the transparency its decoder reports.
+            FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(Source.T || (!given && own.HasAlpha)));
         }
     } else if (Source.FromClipboard) {
         if (!Source.B) throw EReadError(QStringLiteral("No picture on the clipboard"));
@@ -194,7 +195,7 @@ void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSou
         FOriBmp = FSrcBmp;
     }
     FDT->Props(DocProp::CanvasColor)->SetValue(clWhite);
-    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(false));
+    FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(Source.T));
 }
 
 void TImageDraw::ReadGuidesAndRuler() {

@@ -59,6 +59,7 @@ int RunRenderCommand(const QStringList& Args) {
         source.ImageFile = picture;
         source.B32 = &decoded.Bitmap;
         source.Bpp = decoded.BitsPerPixel;
+        source.T = decoded.HasAlpha;
         TImageDraw doc(nullptr, source);
         if (!doc.FMsgString.isEmpty())
             std::fprintf(stderr, "varnoti --render: %s\n", doc.FMsgString.toLocal8Bit().constData());

@@ -249,4 +249,39 @@ TEST_F(SingleInstance, ForeignUserIsRefused) {
     EXPECT_EQ(refused.count(), 1);
 }
 
+// A second start that names no existing file asks only for the running
+// editor to say so: the path is reported, never opened.
+TEST_F(SingleInstance, MissingFileIsReportedNotOpened) {
+    TInstanceServer server;
+    ASSERT_TRUE(server.Listen(NewInstanceServerName()));
+    QSignalSpy open(&server, &TInstanceServer::OpenFileRequested);
+    QSignalSpy activate(&server, &TInstanceServer::ActivateRequested);
+    QSignalSpy missing(&server, &TInstanceServer::MissingFileRequested);
+    const QString gone = FDir.filePath(QStringLiteral("gone, really.png"));
+    EXPECT_EQ(HandOff(server.ServerName(), {true, gone, true}), TInstanceHandOff::Delivered);
+    EXPECT_EQ(activate.count(), 1);
+    ASSERT_EQ(missing.count(), 1);
+    EXPECT_EQ(missing.at(0).at(0).toString(), gone);
+    EXPECT_EQ(open.count(), 0);
+    // Made in the meantime: it is opened after all.
+    EXPECT_EQ(HandOff(server.ServerName(), {true, FFile, true}), TInstanceHandOff::Delivered);
+    EXPECT_EQ(open.count(), 1);
+    EXPECT_EQ(missing.count(), 1);
+    // Only absolute paths are taken.
+    QLocalSocket s;
+    s.connectToServer(server.ServerName());
+    ASSERT_TRUE(s.waitForConnected(2000));
+    s.write("VARNOTI-INSTANCE-1\nMISSING relative.png\n");
+    s.flush();
+    QElapsedTimer t;
+    t.start();
+    QByteArray reply;
+    while (!reply.contains('\n') && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        reply += s.readAll();
+    }
+    EXPECT_EQ(reply, QByteArray("NO\n"));
+    EXPECT_EQ(missing.count(), 1);
+}
+
 } // namespace

@@ -58,7 +58,7 @@ TEST(RowOwnership, CopiedRowsNeverHoldTheLiveObject) {
     d.AddShapeRow(std::make_unique<TCountedShape>(&d, 1, deaths));
     d.SaveUndoFirst();
     ASSERT_EQ(undo.ItemCount(), 1);
-    const TDataTable& state = *UndoStateOf(*undo.Items(0))->DT;
+    const TUndoRows& state = *UndoStateOf(*undo.Items(0))->DT;
     ASSERT_EQ(state.ItemCount(), 1);
     EXPECT_EQ(RowShape(*state.Items(0)), nullptr);
 
