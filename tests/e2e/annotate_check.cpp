@@ -7,11 +7,18 @@
 //                                      painted along the segment (the arrow)
 //   annotate_check same A B            checks that two pictures have the same
 //                                      size and nearly the same pixels
+//   annotate_check hole FILE L T R B   makes the rectangle of the picture
+//                                      FILE fully transparent (a PNG)
+//   annotate_check pixel FILE X Y      prints the pixel as "A R G B"
+//   annotate_check look FILE           prints each arrow's outline width and
+//                                      opacity from FILE's project: "arrow W O"
 #include "document/ImageDraw.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ImageLine.h"
 #include "objects/ImageText.h"
 #include "e2e_pixels.h"
+
+#include "gfx/PngWriter.h"
 
 #include <QGuiApplication>
 
@@ -90,6 +97,44 @@ int Same(const QString& a, const QString& b) {
     // run; the pictures must otherwise agree.
     return off * 1000 <= int64_t(pa.Width()) * pa.Height() ? 0 : Fail("the pictures differ");
 }
+int Hole(const QString& file, int l, int t, int r, int b) {
+    TDecodedImage img = DecodeImageFile(file);
+    TBitmap32& p = img.Bitmap;
+    if (p.Width() == 0) return Fail("cannot read the picture");
+    for (int y = std::max(t, 0); y < std::min(b, p.Height()); ++y)
+        for (int x = std::max(l, 0); x < std::min(r, p.Width()); ++x) p.SetPixel(x, y, 0x00FFFFFFu);
+    try {
+        TPngWriteOptions o;
+        o.Alpha = true;
+        WriteFileAtomic(file, EncodePng(p, o));
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    return 0;
+}
+
+int Pixel(const QString& file, int x, int y) {
+    TDecodedImage img = DecodeImageFile(file);
+    const TBitmap32& p = img.Bitmap;
+    if (x < 0 || y < 0 || x >= p.Width() || y >= p.Height()) return Fail("no such pixel");
+    const TColor32 c = p.Pixel(x, y);
+    std::printf("%d %d %d %d\n", Channel(c, 24), Channel(c, 16), Channel(c, 8), Channel(c, 0));
+    return 0;
+}
+
+int Look(const QString& file) {
+    TDecodedImage img = DecodeImageFile(file);
+    if (img.Bitmap.Width() == 0) return Fail("cannot read the picture");
+    TNullImageView view;
+    TImageDrawSource s;
+    s.ImageFile = file;
+    s.B32 = &img.Bitmap;
+    TImageDraw doc(&view, s);
+    for (int i = 0; i < doc.ShapeRowCount(); ++i)
+        if (const TImgShape* shape = doc.ShapeAt(i); shape && shape->ShapeType() == shArrow)
+            std::printf("arrow %d %d\n", shape->OutWidth(), shape->Opacity());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,5 +145,10 @@ int main(int argc, char** argv) {
         return Painted(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                        std::atoi(argv[6]));
     if (cmd == "same" && argc == 4) return Same(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B");
+    if (cmd == "hole" && argc == 7)
+        return Hole(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                    std::atoi(argv[6]));
+    if (cmd == "pixel" && argc == 5) return Pixel(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (cmd == "look" && argc == 3) return Look(QString::fromLocal8Bit(argv[2]));
+    return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B | hole FILE L T R B | pixel FILE X Y | look FILE");
 }
