@@ -44,7 +44,7 @@ read -r A _ <<<"$("$ACHECK" pixel "$PIC" 20 20)"
 # The shaft's middle, and two pixels beside it (a width of 5 reaches
 # there), are a mix of the arrow's red and the grey below it.
 read -r _ R0 G0 B0 <<<"$("$ACHECK" pixel "$PIC" 20 20)"
-for P in "160 235" "161 237"; do
+for P in "160 235" "161 236"; do
     read -r A R G B <<<"$("$ACHECK" pixel "$PIC" $P)"
     echo "pixel $P: $A $R $G $B (grey $R0 $G0 $B0)"
     [ "$A" = 255 ] && [ "$R" -gt "$R0" ] && [ "$G" -lt "$G0" ] && [ "$B" -lt "$B0" ] && [ "$G" -gt 0 ] ||
