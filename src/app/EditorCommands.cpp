@@ -87,7 +87,11 @@ TSaveProposal ProposeSaveAs(const QString& FileName) {
 }
 
 TEditorCommands::TEditorCommands(QWidget* Window, TImageViewWidget* View) : FWindow(Window), FView(View) {
-    LoadPropertyTable(FPropDT, DataDir + PropertyFileName, QStringLiteral("Tahoma"), QStringLiteral("Text"));
+    // New texts and callouts start in the interface's language and font.
+    QString font = LangText(1, kTextDefaultFontName), text = LangText(1, kTextDefaultText);
+    if (font.isEmpty()) font = QStringLiteral("Tahoma");
+    if (text.isEmpty()) text = QStringLiteral("Text");
+    LoadPropertyTable(FPropDT, DataDir + PropertyFileName, font, text);
 }
 
 void TEditorCommands::SavePresets() {

@@ -37,6 +37,9 @@ inline constexpr int kTextSave = 397;
 inline constexpr int kTextDiscard = 398;
 inline constexpr int kTextFileMissing = 399;
 inline constexpr int kTextWritableFormats = 400;
+// Default text and font name of new texts and callouts.
+inline constexpr int kTextDefaultText = 160;
+inline constexpr int kTextDefaultFontName = 161;
 
 // The answer to "save the changes first?".
 enum class TSaveChangesAnswer { Save, Discard, Cancel };

@@ -7,6 +7,7 @@
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/LineToolPanels.h"
+#include "app/PropertyPanels.h"
 #include "app/Language.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
@@ -138,7 +139,6 @@ const TIconName kThemeIcons[] = {
     {"sbToolColorBurn", "adjustcurves"}, {"sbToolSaturation", "adjusthsl"}, {"sbToolRedEye", "redeyes"},
     // Property buttons.
     {"sbGradient", "gradient"},       {"imgShadow", "object-order-back"}, {"imgReflect", "object-flip-vertical"},
-    {"btnPenStyle", "insert-horizontal-rule"}, {"cbColor", "format-stroke-color"}, {"cbFillColor", "color-fill"},
 };
 
 QString ThemeIconOf(const QString& Name) {
@@ -386,49 +386,22 @@ QWidget* TfrmImageEditor::BuildTop() {
 
     QWidget* props = nullptr;
     h->addWidget(Group(top, "pnlProperties", "lblProperties", QStringLiteral("Properties"), &props));
-    auto* w1 = new QWidget(props);
-    w1->setObjectName(QStringLiteral("pnlWidth1"));
-    auto* w1l = new QHBoxLayout(w1);
-    w1l->setContentsMargins(0, 0, 0, 0);
-    w1l->setSpacing(0);
-    for (int i = 1; i <= 5; ++i) {
-        auto* b = new QToolButton(w1);
-        b->setObjectName(QStringLiteral("sbWidthPx%1").arg(i));
-        b->setText(QString::number(i));
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setAutoExclusive(true);
-        w1l->addWidget(b);
-    }
-    props->layout()->addWidget(w1);
-    auto* w2 = new QWidget(props);
-    w2->setObjectName(QStringLiteral("pnlWidth2"));
-    auto* w2l = new QVBoxLayout(w2);
-    w2l->setContentsMargins(0, 0, 0, 0);
-    w2l->setSpacing(0);
-    for (const char* n : {"sbWidthPageUp", "sbWidthPageDown"}) {
-        auto* b = new QToolButton(w2);
-        b->setObjectName(QString::fromLatin1(n));
-        b->setArrowType(n[11] == 'U' ? Qt::UpArrow : Qt::DownArrow);
-        b->setAutoRaise(true);
-        b->setFixedSize(16, 12);
-        w2l->addWidget(b);
-    }
-    props->layout()->addWidget(w2);
-    auto* lblOpacity = new QLabel(QStringLiteral("Opacity"), props);
-    lblOpacity->setObjectName(QStringLiteral("lblOpacity"));
-    props->layout()->addWidget(lblOpacity);
-    auto* sliderOpacity = new QSlider(Qt::Horizontal, props);
-    sliderOpacity->setObjectName(QStringLiteral("sliderOpacity"));
-    sliderOpacity->setRange(0, 255);
-    sliderOpacity->setValue(255);
-    sliderOpacity->setFixedWidth(90);
-    props->layout()->addWidget(sliderOpacity);
-    for (const char* n : {"sbGradient", "imgShadow", "imgReflect", "btnPenStyle", "cbColor", "cbFillColor"}) {
+    // The look controls act on the selected objects and the tool's defaults.
+    FProps = new TPropertyPanels(props);
+    FProps->Document = [this] { return Document(); };
+    FProps->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    props->layout()->addWidget(FProps->WidthButtons());
+    props->layout()->addWidget(FProps->WidthPages());
+    props->layout()->addWidget(FProps->OpacityLabel());
+    props->layout()->addWidget(FProps->OpacitySlider());
+    for (const char* n : {"sbGradient", "imgShadow", "imgReflect"}) {
         QToolButton* b = AddButton(props, n, {}, QString::fromLatin1(n), false);
-        // Property editing is later work: visible by the tool's rules.
+        // The preset menus are later work: visible by the tool's rules.
         b->setEnabled(false);
     }
+    props->layout()->addWidget(FProps->PenStyleButton());
+    props->layout()->addWidget(FProps->OutlineColorButton());
+    props->layout()->addWidget(FProps->FillColorButton());
     for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
                           "pnlPropPolygon", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
@@ -585,6 +558,8 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     Doc->OnShapeSelected = [this](TImageDraw*) {
         FTools->ShapeSelectionChanged();
         ShowObjectInfo();
+        // The look controls show the objects now selected (also after undo).
+        if (FProps) FProps->Refresh();
     };
     Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
     Doc->OnTimeStringChanged = [this](TImageDraw* D) { lblMsg1->setText(D->FTimeString); };
@@ -695,6 +670,7 @@ void TfrmImageEditor::ShowToolProperties() {
     show("pnlPropGradient", p.PropGradient);
     show("pnlPropArrow", p.PropArrow);
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
+    if (FProps) FProps->Refresh();
     FPending = false;
 }
 

@@ -24,6 +24,7 @@ class TInstanceServer;
 class TImageDraw;
 class TImageViewWidget;
 class TKeyHook;
+class TPropertyPanels;
 class TTextEditing;
 class TToolController;
 class TViewController;
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<TEditorCommands> FCommands;
     std::unique_ptr<TKeyHook> FKeyHook;
     std::unique_ptr<TTextEditing> FTextEditing;
+    TPropertyPanels* FProps = nullptr;
     QTimer FTimerToolPopupMenu;
     QTimer FIdle;
     QToolButton* FPopupButton = nullptr;

@@ -224,11 +224,11 @@ void TImgShape::PaintClosedPath(TBitmap32& Target, const QPainterPath& Path, boo
             Target.Draw(rr.x() - FGradientEdgingExtendLength, rr.y() - FGradientEdgingExtendLength,
                         *FGradientEdgingBmp);
         }
-        if (FOutWidth > 0) {
-            TPen32 pen(Color32(FColor, alpha), FOutWidth,
-                       static_cast<TDashStyle>(std::clamp(FPenStyle, 0, 4)));
-            p.DrawPath(Path, pen);
-        }
+        // A pen of width 0 draws one pixel wide: an outline is only ever
+        // switched off by its own flag.
+        TPen32 pen(Color32(FColor, alpha), std::max(FOutWidth, 1),
+                   static_cast<TDashStyle>(std::clamp(FPenStyle, 0, 4)));
+        p.DrawPath(Path, pen);
     }
 }
 

@@ -115,6 +115,54 @@ TEST(Textures, LoadedOnceMissingOrBadFilesGiveMinusOne) {
     EXPECT_EQ(TextureTable().ItemCount(), before + 1);
 }
 
+// ---------------------------------------------------------------- outline
+
+// An outline of width 0 is drawn one pixel wide, like width 1; only the
+// outline flag switches it off.
+TEST(Outline, WidthZeroDrawsOnePixelWide) {
+    struct Case {
+        const char* Name;
+        int Width;
+        bool Outline;
+        bool Drawn; // the box's left column at mid height is blue
+    };
+    const Case cases[] = {
+        {"zero", 0, true, true},
+        {"one", 1, true, true},
+        {"zero without outline", 0, false, false},
+    };
+    constexpr TColor32 kBlue32 = 0xFF0000FFu;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestHost host(120, 80);
+        auto s = std::make_unique<TImgRectangle>(&host, 1);
+        s->SetCreating(false);
+        PlainLook(*s, 0x000000FF, 0x00FF0000, c.Width, c.Outline, false);
+        PlaceBox(*s, RectOfSides(20, 20, 80, 60));
+        s->Draw();
+        const TBitmap32& b = host.FBitmap;
+        EXPECT_EQ(b.Pixel(20, 40) == kBlue32, c.Drawn);
+        EXPECT_EQ(b.Pixel(50, 20) == kBlue32, c.Drawn);
+        EXPECT_EQ(b.Pixel(79, 40) == kBlue32, c.Drawn);
+        // One pixel wide: the columns beside it stay white.
+        EXPECT_EQ(b.Pixel(21, 40), clWhite32);
+        EXPECT_EQ(b.Pixel(19, 40), clWhite32);
+    }
+    // The smooth ellipse as well: its outline crosses the middle row near
+    // the box's left side, and the inside stays empty.
+    TTestHost host(120, 80);
+    TImgEllipse e(&host, 1);
+    e.SetCreating(false);
+    PlainLook(e, 0x000000FF, 0x00FF0000, 0, true, false);
+    PlaceBox(e, RectOfSides(20, 20, 80, 60));
+    e.Draw();
+    int blueish = 0;
+    for (int x = 18; x <= 23; ++x) blueish += BlueComponent(host.FBitmap.Pixel(x, 40)) > 200 && RedComponent(host.FBitmap.Pixel(x, 40)) < 160;
+    EXPECT_GE(blueish, 1);
+    EXPECT_EQ(host.FBitmap.Pixel(26, 40), clWhite32);
+    EXPECT_EQ(host.FBitmap.Pixel(50, 40), clWhite32);
+}
+
 // ---------------------------------------------------------------- fills
 
 class Fills : public ::testing::Test {
