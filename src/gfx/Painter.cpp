@@ -497,6 +497,9 @@ std::vector<TLine> LayoutLines(const QString& text, const QFont& font, double wi
         QTextLayout tl(para, font);
         QTextOption opt;
         opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Unrounded advances: the lines break at the same places whatever
+        // the size, so an edit field at the view's scale breaks as here.
+        opt.setUseDesignMetrics(true);
         tl.setTextOption(opt);
         tl.beginLayout();
         for (;;) {
