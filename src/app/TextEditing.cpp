@@ -11,13 +11,20 @@
 #include "objects/ImageText.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace varnoti {
+
+namespace {
+void KeepPanelClear(TTextPanel* Panel, QTextEdit* Editor, const TImgText& T, TImageViewWidget* View);
+} // namespace
 
 TTextEditing::TTextEditing(TImageViewWidget* View, TToolController* Tools, QWidget* Window)
     : QObject(Window), FView(View), FTools(Tools) {
@@ -81,7 +88,13 @@ TTextEditing::~TTextEditing() {
         FPanel->Document = nullptr;
         FPanel->OnApplied = nullptr;
     }
-    delete FEditor.data();
+    // Nulled before the field goes, so that events it gets while being
+    // destroyed find no edit under way.
+    if (QTextEdit* e = FEditor.data()) {
+        FEditor = nullptr;
+        e->removeEventFilter(this);
+        delete e;
+    }
 }
 
 TImageDraw* TTextEditing::Doc() const { return FTools ? FTools->Document() : nullptr; }
@@ -131,49 +144,155 @@ void TTextEditing::BeginEdit(TImgText* Shape) {
     // hook: anything that acts elsewhere (a button, a menu, saving) first
     // ends the edit, so the object shows its text again.
     qApp->installEventFilter(this);
-    FPanel->Refresh();
+    Refresh();
+    if (TImgText* t = EditedShape()) KeepPanelClear(FPanel, FEditor, *t, FView);
 }
+
+namespace {
+
+// The font of the drawn text at the view's scale. The drawing layer takes
+// the object's size as the em height in pixels, so the field's font is set
+// in pixels too (never in points, which the screen's dpi would scale).
+QFont FieldFont(const TImgText& T, double Scale) {
+    QFont f(T.FontName());
+    f.setPixelSize(std::max(1, Round(std::clamp(T.FontSize(), 1, 2000) * Scale)));
+    f.setBold(T.FontBold());
+    f.setItalic(T.FontItalic());
+    f.setUnderline(T.FontUnderline());
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kFieldBorder = 1;
+
+double ViewScale(const TImageViewWidget* View) { return View->Scale() > 0 ? View->Scale() : 1.0; }
+
+// The document lays the text out exactly as the drawing layer does (same
+// pixel size, no hinting); polishing may have put the widget's font back
+// into it.
+void ApplyFieldFont(QTextEdit* E, const TImgText& T, double Scale) {
+    const QFont f = FieldFont(T, Scale);
+    if (E->document()->defaultFont() != f) E->document()->setDefaultFont(f);
+}
+
+// Moves the floating text panel off the object being typed into (and its
+// field), when it covers them: beside the object, else into a corner of
+// the view.
+void KeepPanelClear(TTextPanel* Panel, QTextEdit* Editor, const TImgText& T, TImageViewWidget* View) {
+    if (!Panel || !Panel->isVisible() || !Editor) return;
+    QWidget* host = Panel->parentWidget();
+    if (!host) return;
+    // The object as shown (its pointer included) and the field, in the
+    // panel's parent's coordinates.
+    const double sc = ViewScale(View);
+    const QPointF o = View->PictureOffset();
+    const QRectF box = QRectF(T.SRect()) | T.FramePath().boundingRect() | T.TextRect();
+    const QRect onView = QRectF(o.x() + box.left() * sc, o.y() + box.top() * sc, box.width() * sc, box.height() * sc)
+                             .toAlignedRect()
+                             .adjusted(-4, -4, 4, 4);
+    QRect keep(View->mapTo(host, onView.topLeft()), onView.size());
+    keep |= QRect(Editor->mapTo(host, QPoint(0, 0)), Editor->size());
+    const QRect now = Panel->geometry();
+    if (!now.intersects(keep)) return;
+    // Where the panel may go: over the view.
+    const QRect area(View->mapTo(host, QPoint(0, 0)), View->size());
+    const QSize ps = Panel->size();
+    auto fit = [&](QPoint P) {
+        const int x = std::max(area.left(), std::min(P.x(), area.right() + 1 - ps.width()));
+        const int y = std::max(area.top(), std::min(P.y(), area.bottom() + 1 - ps.height()));
+        return QRect(QPoint(x, y), ps);
+    };
+    const int gap = 12;
+    const QRect tries[] = {
+        fit(QPoint(keep.right() + 1 + gap, keep.top())),           // right of the object
+        fit(QPoint(keep.left() - gap - ps.width(), keep.top())),    // left of it
+        fit(QPoint(keep.left(), keep.bottom() + 1 + gap)),          // below
+        fit(QPoint(keep.left(), keep.top() - gap - ps.height())),   // above
+        fit(QPoint(area.right() + 1 - ps.width(), area.top())),     // the view's corners
+        fit(QPoint(area.left(), area.top())),
+        fit(QPoint(area.right() + 1 - ps.width(), area.bottom() + 1 - ps.height())),
+        fit(QPoint(area.left(), area.bottom() + 1 - ps.height())),
+    };
+    QRect best = now;
+    qint64 bestOverlap = -1;
+    for (const QRect& r : tries) {
+        const QRect x = r & keep;
+        const qint64 overlap = x.isEmpty() ? 0 : qint64(x.width()) * x.height();
+        if (bestOverlap < 0 || overlap < bestOverlap) {
+            best = r;
+            bestOverlap = overlap;
+        }
+        if (overlap == 0) break;
+    }
+    Panel->move(best.topLeft());
+}
+
+} // namespace
 
 void TTextEditing::StyleEditor() {
     TImgText* t = EditedShape();
     if (!FEditor || !t) return;
-    const double scale = FView->Scale() > 0 ? FView->Scale() : 1.0;
-    QFont f(t->FontName());
-    f.setPixelSize(std::max(1, Round(std::clamp(t->FontSize(), 1, 2000) * scale)));
-    f.setBold(t->FontBold());
-    f.setItalic(t->FontItalic());
-    f.setUnderline(t->FontUnderline());
-    FEditor->setFont(f);
-    FEditor->document()->setDefaultFont(f);
+    const QFont f = FieldFont(*t, ViewScale(FView));
     const TColor32 c = Color32(t->FontColor());
-    FEditor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: #%1; border: 1px dashed "
-                                          "#FF0000; }")
-                               .arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
+    // The skin's style sheet gives every widget its small interface font;
+    // the field's own sheet (which wins over inherited ones) names the
+    // object's font, and the viewport stays see-through over the object.
+    QString family = f.family();
+    family.replace(QLatin1Char('"'), QString());
+    FEditor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: #%1; border: %2px dashed #FF0000;"
+                                          " font-family: \"%3\"; font-size: %4px; font-weight: %5; font-style: %6;"
+                                          " text-decoration: %7; padding: 0px; margin: 0px; }"
+                                          " QWidget { background: transparent; }")
+                               .arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                               .arg(kFieldBorder)
+                               .arg(family)
+                               .arg(f.pixelSize())
+                               .arg(t->FontBold() ? 700 : 400)
+                               .arg(t->FontItalic() ? QStringLiteral("italic") : QStringLiteral("normal"))
+                               .arg(t->FontUnderline() ? QStringLiteral("underline") : QStringLiteral("none")));
+    FEditor->setFont(f);
+    ApplyFieldFont(FEditor, *t, ViewScale(FView));
     const Qt::Alignment a = t->Alignment() == 1 ? Qt::AlignHCenter : t->Alignment() == 2 ? Qt::AlignRight : Qt::AlignLeft;
     QTextOption o = FEditor->document()->defaultTextOption();
     o.setAlignment(a);
     o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     FEditor->document()->setDefaultTextOption(o);
     FEditor->document()->setDocumentMargin(0);
+    // Unrounded advances, as the drawing layer breaks its lines.
+    FEditor->document()->setUseDesignMetrics(true);
 }
 
 void TTextEditing::PlaceEditor() {
     TImgText* t = EditedShape();
     if (!FEditor || !t) return;
-    QRect r = FView->ImageToViewRect(t->TextRect().toAlignedRect());
-    // At least a line high and a few characters wide, so that typing into a
-    // small box stays visible.
-    const int line = FEditor->fontMetrics().height() + 4;
-    r.setWidth(std::max(r.width(), 3 * line));
+    const double s = ViewScale(FView);
+    ApplyFieldFont(FEditor, *t, s);
+    const QRectF text = t->TextRect();
+    const QPointF o = FView->PictureOffset();
+    // The lines break at the width the object's text breaks at, scaled.
+    const int left = Round(o.x() + text.left() * s);
+    const int top = Round(o.y() + text.top() * s);
+    const int width = std::max(1, Round(text.width() * s));
+    const int height = std::max(0, Round(text.height() * s));
+    FEditor->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    FEditor->setLineWrapColumnOrWidth(width);
+    FEditor->document()->setTextWidth(width);
+    const int line = QFontMetrics(FEditor->document()->defaultFont()).height();
     // As high as the typed lines, placed in the area as the object's
     // vertical layout places its text (top, middle, bottom).
-    FEditor->document()->setTextWidth(r.width());
-    const int used = std::max(line, Round(FEditor->document()->size().height()) + 4);
-    const int h = std::min(std::max(r.height(), line), used);
-    int y = r.top();
-    if (t->Layout() == 1) y = r.top() + (r.height() - h) / 2;
-    else if (t->Layout() == 2) y = r.top() + r.height() - h;
-    FEditor->setGeometry(QRect(r.left(), y, r.width(), std::max(h, std::min(used, 4 * line))));
+    const int used = std::max(line, static_cast<int>(std::ceil(FEditor->document()->size().height())));
+    int y = top;
+    if (t->Layout() == 1) y = top + (height - used) / 2;
+    else if (t->Layout() == 2) y = top + height - used;
+    // The frame lies outside the text area, so the viewport is the area.
+    const int b = kFieldBorder;
+    FEditor->setGeometry(QRect(left - b, y - b, width + 2 * b, used + 2 * b));
+    FEditor->verticalScrollBar()->setValue(0);
 }
 
 void TTextEditing::EndEdit(bool Commit) {
@@ -221,14 +340,19 @@ void TTextEditing::Refresh() {
             PlaceEditor();
         }
     }
-    if (FPanel && !FPanelPlaced && FPanel->Current()) {
+    if (!FPanel) return;
+    if (!FPanelPlaced && FPanel->Current()) {
         QWidget* w = FPanel->parentWidget();
         const QWidget* right = w->findChild<QWidget*>(QStringLiteral("pnlRight"));
         const int rw = right && right->isVisible() ? right->width() : 0;
         FPanel->move(std::max(0, w->width() - rw - FPanel->width() - 20), FView->mapTo(w, QPoint(0, 0)).y() + 25);
         FPanelPlaced = true;
     }
-    if (FPanel) FPanel->Refresh();
+    const bool wasHidden = FPanel->isHidden();
+    FPanel->Refresh();
+    // Coming up while text is typed: beside the object, never over it.
+    if (wasHidden && FPanel->isVisible())
+        if (TImgText* t = EditedShape()) KeepPanelClear(FPanel, FEditor, *t, FView);
 }
 
 bool TTextEditing::eventFilter(QObject* Watched, QEvent* E) {

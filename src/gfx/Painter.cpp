@@ -497,6 +497,9 @@ std::vector<TLine> LayoutLines(const QString& text, const QFont& font, double wi
         QTextLayout tl(para, font);
         QTextOption opt;
         opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Unrounded advances: the lines break at the same places whatever
+        // the size, so an edit field at the view's scale breaks as here.
+        opt.setUseDesignMetrics(true);
         tl.setTextOption(opt);
         tl.beginLayout();
         for (;;) {
@@ -541,12 +544,15 @@ QPainterPath TextPath(const QString& text, const TTextFormat32& format, const QR
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     const QFontMetricsF fm(font);
-    const bool hasBox = layout.width() > 0 && layout.height() > 0;
+    // Each side counts on its own: a side of 0 (or less) gives no wrapping
+    // along it and alignment about the rectangle's edge, so a flat
+    // rectangle still wraps at its width.
+    const bool hasWidth = layout.width() > 0, hasHeight = layout.height() > 0;
     // Work in unscaled font units, scale at the end.
-    const double lw = hasBox ? layout.width() / k : 0, lh = hasBox ? layout.height() / k : 0;
+    const double lw = hasWidth ? layout.width() / k : 0, lh = hasHeight ? layout.height() / k : 0;
     QPainterPath p;
     if (!format.Vertical) {
-        const auto lines = LayoutLines(text, font, format.Wrap && hasBox ? lw : 0);
+        const auto lines = LayoutLines(text, font, format.Wrap && hasWidth ? lw : 0);
         const double step = fm.lineSpacing();
         const double total = step * static_cast<double>(lines.size());
         double y = AlignOffset(format.LineAlignment, lh, total);
@@ -566,7 +572,7 @@ QPainterPath TextPath(const QString& text, const TTextFormat32& format, const QR
             QTextBoundaryFinder bf(QTextBoundaryFinder::Grapheme, para);
             int start = 0;
             for (int pos = bf.toNextBoundary(); pos != -1; pos = bf.toNextBoundary()) {
-                if (format.Wrap && hasBox && !col.empty() && (col.size() + 1) * charH > lh) {
+                if (format.Wrap && hasHeight && !col.empty() && (col.size() + 1) * charH > lh) {
                     columns.push_back(col);
                     col.clear();
                 }

@@ -345,7 +345,13 @@ QRectF CalloutTextRect(int Style, const QRect& B, const std::vector<QPoint>& P) 
     const double X = B.x(), Y = B.y(), W = B.width(), H = B.height();
     switch (Style) {
     case 0: {
-        const double py = P.empty() ? Y : P[0].y();
+        // Below the fold. A fold point on the left or top edge folds
+        // nothing (the note is a plain box) and leaves the whole box; a fold
+        // pulled further down than a third of the height leaves the lower two
+        // thirds, so the text does not run out of the note.
+        double py = P.empty() ? Y : P[0].y();
+        if (P.empty() || P[0].x() <= B.x() || py <= Y) py = Y;
+        py = std::min(py, Y + Div(B.height(), 3));
         return QRectF(X, py, W, H + Y - py);
     }
     case 4: return QRectF(X, Y, W, 0.92 * H);

@@ -96,8 +96,8 @@ std::vector<TVerticalItem> VerticalLayout(const QString& Text, const TTextFormat
     if (Text.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return out;
     const QFont font = MakeFont(Format);
     const QFontMetricsF fm(font);
-    const bool hasBox = Layout.width() > 0 && Layout.height() > 0;
-    const double limit = Format.Wrap && hasBox ? Layout.height() : 0;
+    // Each side counts on its own, as in the horizontal layout.
+    const double limit = Format.Wrap && Layout.height() > 0 ? Layout.height() : 0;
     const double colW = fm.lineSpacing();
     const double charH = fm.height();
 
@@ -172,7 +172,7 @@ std::vector<TVerticalItem> VerticalLayout(const QString& Text, const TTextFormat
 
     const double total = colW * static_cast<double>(columns.size());
     // Near puts the first column at the right edge.
-    const double lw = hasBox ? Layout.width() : 0, lh = hasBox ? Layout.height() : 0;
+    const double lw = std::max(0.0, Layout.width()), lh = std::max(0.0, Layout.height());
     const double right = Layout.x() + lw - AlignOffset(Format.LineAlignment, lw, total);
     for (size_t c = 0; c < columns.size(); ++c) {
         const double x = right - colW * static_cast<double>(c + 1);

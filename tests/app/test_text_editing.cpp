@@ -10,6 +10,7 @@
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
+#include "app/Skins.h"
 #include "app/TextEditing.h"
 #include "app/TextPanel.h"
 #include "app/ToolController.h"
@@ -24,7 +25,10 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QFontInfo>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -50,6 +54,23 @@ protected:
         Drag(At(Box.left(), Box.top()), At(Box.right(), Box.bottom()));
         QApplication::processEvents();
         return dynamic_cast<TImgText*>(Doc()->FCurrentShape);
+    }
+    // The skin the editor starts with: its style sheet gives every widget
+    // a small interface font.
+    void UseSkin() {
+        ASSERT_TRUE(ApplySkin(*ConfigTable, QStringLiteral("Dawn")));
+        ASSERT_FALSE(qApp->styleSheet().isEmpty());
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(QString());
+        TEditorWindowTest::TearDown();
+    }
+    void ClearObjects() {
+        W->Commands()->SelectAll();
+        W->Commands()->Delete();
+        QApplication::processEvents();
+        ASSERT_EQ(Doc()->ShapeRowCount(), 0);
     }
     TImgText* Only() {
         return Doc()->ShapeRowCount() == 1 ? dynamic_cast<TImgText*>(Doc()->ShapeAt(0)) : nullptr;
@@ -228,4 +249,176 @@ TEST_F(TextEditingTest, CaptionDragsThePanelWithinThePictureArea) {
     EXPECT_EQ(panel->x(), area.left() - panel->width());
     EXPECT_EQ(panel->y(), area.bottom() + 1 - panel->height());
     EXPECT_EQ(RowInt(*ConfigTable->Items(1), 15), panel->x());
+}
+
+// ---- the field shows what will be drawn
+
+namespace {
+
+// Keys as a keyboard sends them: to whatever has the focus at the time.
+void TypeToFocus(const QString& Text) {
+    for (const QChar c : Text) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f, c.toLatin1());
+    }
+}
+
+// Lines of the field's text as its document lays them out.
+int FieldLines(QTextEdit* E) {
+    int n = 0;
+    for (QTextBlock b = E->document()->begin(); b.isValid(); b = b.next())
+        n += b.layout() ? b.layout()->lineCount() : 0;
+    return n;
+}
+
+// Lines of the object's drawn text: distinct baselines of its glyph runs,
+// counted from the glyph outlines' vertical extent and the font's spacing.
+int DrawnLines(const TImgText& T) {
+    QFont f(T.FontName());
+    f.setPixelSize(T.FontSize());
+    const QFontMetricsF fm(f);
+    const QRectF g = T.GlyphPath().boundingRect();
+    return 1 + static_cast<int>((g.height() - fm.height() * 0.5) / fm.lineSpacing() + 0.5);
+}
+
+} // namespace
+
+TEST_F(TextEditingTest, FieldMatchesTheDrawnText) {
+    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog and runs far away");
+    // Line breaks are compared where the field's font is at least the
+    // object's size; below 100 % small screen fonts may still break a word
+    // earlier (the size, width and place are checked at every zoom).
+    struct TCase {
+        int Zoom;
+        bool SameBreaks;
+    } cases[] = {{100, true}, {200, true}, {50, false}};
+    ASSERT_NO_FATAL_FAILURE(UseSkin());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Zoom);
+        W->ViewCtl()->SetZoom(c.Zoom);
+        QApplication::processEvents();
+        TImgText* t = DrawWith("sbShape13", QRect(40, 30, 200, 150));
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(Editing()->Editing());
+        QTextEdit* e = Editing()->Editor();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QApplication::processEvents();
+        const double scale = View()->Scale();
+        // The font's em height in screen pixels is the object's pixel size
+        // at the view's scale.
+        const QFontInfo fi(e->document()->defaultFont());
+        EXPECT_NEAR(fi.pixelSize(), t->FontSize() * scale, 1.0);
+        EXPECT_EQ(QFontInfo(e->font()).pixelSize(), fi.pixelSize());
+        // The lines break where the drawn text breaks: the same width.
+        const QRectF area = t->TextRect();
+        const double left = View()->PictureOffset().x() + area.left() * scale;
+        EXPECT_NEAR(e->document()->textWidth(), area.width() * scale, 1.0);
+        EXPECT_NEAR(e->viewport()->width(), area.width() * scale, 1.0);
+        EXPECT_NEAR(e->viewport()->mapTo(View(), QPoint(0, 0)).x(), left, 1.0);
+        // Centred like the object's alignment.
+        EXPECT_EQ(e->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QTest::keyClick(e, Qt::Key_Escape);
+        QApplication::processEvents();
+        t = dynamic_cast<TImgText*>(Doc()->ShapeAt(Doc()->ShapeRowCount() - 1));
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->Text(), text);
+        // Typed again to count the field's lines against the drawn ones.
+        Editing()->BeginEdit(t);
+        ASSERT_TRUE(Editing()->Editing());
+        EXPECT_GE(FieldLines(Editing()->Editor()), 2);
+        if (c.SameBreaks) EXPECT_EQ(FieldLines(Editing()->Editor()), DrawnLines(*t));
+        Editing()->EndEdit(false);
+        ClearObjects();
+    }
+}
+
+TEST_F(TextEditingTest, EveryTypedKeyArrivesStartingRightAfterDrawing) {
+    ASSERT_NO_FATAL_FAILURE(UseSkin());
+    TImgText* t = DrawWith("sbShape13", QRect(40, 30, 220, 140));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(Editing()->Editing());
+    // The first key goes to the field, whoever got the focus from the press.
+    EXPECT_EQ(QApplication::focusWidget(), Editing()->Editor());
+    ASSERT_NO_FATAL_FAILURE(TypeToFocus(QStringLiteral("quick brown fox")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->Text(), QStringLiteral("quick brown fox"));
+}
+
+TEST_F(TextEditingTest, SizeChangeShowsInTheFieldAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(UseSkin());
+    TImgText* t = DrawWith("sbShape13", QRect(40, 30, 220, 140));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(Editing()->Editing());
+    QTest::keyClicks(Editing()->Editor(), QStringLiteral("grow"));
+    Editing()->Refresh();
+    auto* size = W->findChild<QSpinBox*>(QStringLiteral("cbFontSize"));
+    ASSERT_NE(size, nullptr);
+    ASSERT_TRUE(size->isVisible());
+    // Typing a new size into the box: the field follows with each change,
+    // the edit goes on and keeps what was typed.
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("48"));
+    EXPECT_EQ(Only()->FontSize(), 48);
+    ASSERT_TRUE(Editing()->Editing());
+    QTextEdit* e = Editing()->Editor();
+    EXPECT_EQ(QFontInfo(e->document()->defaultFont()).pixelSize(), 48);
+    EXPECT_EQ(QFontInfo(e->font()).pixelSize(), 48);
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("grow"));
+    // The field grows with the text it shows.
+    EXPECT_GE(e->height(), QFontMetrics(e->font()).height());
+}
+
+TEST_F(TextEditingTest, PanelDoesNotCoverTheTextBeingTyped) {
+    auto* panel = W->findChild<TTextPanel*>(QStringLiteral("pnlText"));
+    ASSERT_NE(panel, nullptr);
+    // A picture that fills the view, so that objects can lie where the
+    // panel first comes up (at the top right of the picture area).
+    TBitmap32 big(1400, 900, 0xFFFFFFFFu);
+    const QString bigFile = Home.Path(QStringLiteral("big.png"));
+    ASSERT_TRUE(WriteImageFile(big, bigFile, ifPng, 0));
+    ASSERT_TRUE(W->Commands()->OpenFile(bigFile));
+    W->ViewCtl()->SetZoom(100);
+    QApplication::processEvents();
+    // Picture boxes under the top right of the view (where the panel first
+    // shows), under its middle, and under a place the panel was dragged to.
+    const QPoint topRight = View()->ViewToImage(QPoint(View()->width() - 260, 40));
+    const QPoint middle = View()->ViewToImage(QPoint(View()->width() / 2 - 100, View()->height() / 2 - 60));
+    struct TCase {
+        QRect Box;
+        bool MovePanelThere;
+    } cases[] = {
+        {QRect(topRight, QSize(220, 120)), false},
+        {QRect(middle, QSize(200, 120)), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Box.x());
+        if (c.MovePanelThere) {
+            const QRect v = View()->ImageToViewRect(c.Box);
+            panel->MoveClamped(View()->mapTo(W.get(), v.topLeft() + QPoint(20, 10)));
+        }
+        TImgText* t = DrawWith("sbShape13", c.Box);
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(Editing()->Editing());
+        ASSERT_TRUE(panel->isVisible());
+        QTextEdit* e = Editing()->Editor();
+        const QRect field(e->mapTo(W.get(), QPoint(0, 0)), e->size());
+        const QRect v = View()->ImageToViewRect(t->SRect());
+        const QRect object(View()->mapTo(W.get(), v.topLeft()), v.size());
+        EXPECT_FALSE(panel->geometry().intersects(field)) << "panel over the field";
+        EXPECT_FALSE(panel->geometry().intersects(object)) << "panel over the object";
+        // Still over the view, where it can be reached.
+        EXPECT_TRUE(QRect(View()->mapTo(W.get(), QPoint(0, 0)), View()->size()).contains(panel->geometry()));
+        // And it stays clear while the typing goes on.
+        QTest::keyClicks(e, QStringLiteral("some words"));
+        Editing()->Refresh();
+        EXPECT_FALSE(panel->geometry().intersects(object));
+        QTest::keyClick(e, Qt::Key_Escape);
+        ClearObjects();
+        Editing()->Refresh();
+    }
 }

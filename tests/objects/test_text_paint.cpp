@@ -10,6 +10,8 @@
 #include "support/QtTestEnvironment.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -366,4 +368,137 @@ TEST(TextSheet, EveryFrameAndBalloonStyleRenders) {
     const QString dir = QStringLiteral(VARNOTI_BINARY_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(host.FBitmap.View().save(dir + QStringLiteral("/text_sheet.png")));
+}
+
+// ---- style points dragged away: where the text and the pointer go
+
+namespace {
+
+const QString kLongText = QStringLiteral("The quick brown fox jumps over the lazy dog");
+
+// Grabs style point k by its handle and drops it at Drop (image pixels),
+// as the document does: hit, click, adjust.
+void DropStylePoint(TImgText& t, int k, QPoint Drop) {
+    t.Select();
+    t.CalcControlPoints();
+    t.DrawControlPoint(nullptr);
+    const QRect r = t.StyleCtrRects().at(static_cast<size_t>(k));
+    ASSERT_TRUE(t.PtInControl(r.center().x(), r.center().y()));
+    t.Click();
+    const QPoint a = t.StylePointsA().at(static_cast<size_t>(k));
+    t.AdjustShape(a.x(), a.y(), Drop.x(), Drop.y());
+    t.CalcPoints(false);
+    t.CalcControlPoints();
+}
+
+std::unique_ptr<TImgText> Balloon(TTestHost& host, int style, QRect box) {
+    auto t = MakeText(host, shCallout, style, box, kLongText);
+    t->SetFontSize(20);
+    return t;
+}
+
+} // namespace
+
+TEST(CalloutTextPlace, FoldDroppedAnywhereKeepsTheTextInsideAndWrapped) {
+    const QRect box(100, 60, 200, 120);
+    struct TCase {
+        const char* Name;
+        QPoint Drop;
+    } cases[] = {
+        {"below-left", {20, 260}},  {"below", {200, 260}},   {"above-left", {20, 10}},
+        {"left", {20, 120}},        {"inside", {150, 90}},   {"far right below", {380, 260}},
+    };
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(16);
+    const QFontMetricsF fm(f);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestHost host;
+        auto t = Balloon(host, 0, box);
+        t->SetFontSize(16);
+        ASSERT_NO_FATAL_FAILURE(DropStylePoint(*t, 0, c.Drop));
+        // The fold point stays on or in the note.
+        EXPECT_TRUE(QRect(box).adjusted(0, 0, 1, 1).contains(t->Points()[0]));
+        const QRectF g = t->GlyphPath().boundingRect();
+        ASSERT_FALSE(g.isEmpty());
+        // Inside the note, and wrapped at its width over several lines.
+        EXPECT_TRUE(QRectF(box).adjusted(-1, -1, 1, 1).contains(g)) << g.x() << "," << g.y() << " " << g.width()
+                                                                    << "x" << g.height();
+        EXPECT_GT(g.height(), 1.5 * fm.lineSpacing());
+        EXPECT_LE(g.width(), box.width() + 1);
+    }
+}
+
+TEST(CalloutTextPlace, ZeroHeightLayoutStillWrapsAtItsWidth) {
+    TTextFormat32 f{QStringLiteral("DejaVu Sans"), 20};
+    f.Alignment = saCenter;
+    const QRectF flat = LayoutTextPath(kLongText, f, QRectF(100, 50, 200, 0)).boundingRect();
+    const QRectF tall = LayoutTextPath(kLongText, f, QRectF(100, 50, 200, 300)).boundingRect();
+    // The same lines, centred across the same width.
+    EXPECT_NEAR(flat.left(), tall.left(), 0.5);
+    EXPECT_NEAR(flat.width(), tall.width(), 0.5);
+    EXPECT_NEAR(flat.height(), tall.height(), 0.5);
+    EXPECT_GE(flat.left(), 100);
+    EXPECT_LE(flat.right(), 300);
+}
+
+TEST(CalloutTextPlace, PointerTipDroppedOutsidePointsThereInsideHidesIt) {
+    const QRect box(100, 60, 200, 120);
+    struct TCase {
+        int Style;
+        QPoint Drop;
+        bool Pointer;
+    } cases[] = {
+        {1, {40, 250}, true},  {1, {380, 150}, true}, {1, {200, -20}, true}, {1, {30, 100}, true},
+        {1, {200, 120}, false}, {9, {40, 250}, true}, {9, {390, 40}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Style << " " << c.Drop.x() << "," << c.Drop.y());
+        TTestHost host;
+        auto t = Balloon(host, c.Style, box);
+        ASSERT_NO_FATAL_FAILURE(DropStylePoint(*t, 1, c.Drop));
+        EXPECT_EQ(t->Points()[1], c.Drop);
+        EXPECT_EQ(t->PointsZone() != 0, c.Pointer);
+        if (c.Pointer) {
+            // The balloon reaches out to the tip: a point just short of it,
+            // on the way to the middle of the pointer's base, is inside.
+            const QPointF base = (QPointF(t->Points()[0]) + QPointF(t->Points()[2])) / 2;
+            const QPointF nearTip = QPointF(c.Drop) + (base - QPointF(c.Drop)) * 0.1;
+            EXPECT_TRUE(t->FramePath().contains(nearTip));
+            EXPECT_FALSE(QRectF(box).contains(nearTip));
+        } else {
+            EXPECT_TRUE(QRectF(box).adjusted(-1, -1, 1, 1).contains(t->FramePath().boundingRect()));
+        }
+        // The text stays in the box whatever the pointer does.
+        EXPECT_TRUE(QRectF(box).adjusted(-1, -1, 1, 1).contains(t->GlyphPath().boundingRect()));
+    }
+}
+
+// Not a check of numbers: balloons before and after their style point is
+// dragged, for a person to look at.
+TEST(TextSheet, DraggedStylePointsRender) {
+    const int cellW = 300, cellH = 260;
+    struct TCase {
+        int Style;
+        int Point;
+        QPoint Drop; // relative to the box's top-left; (0, 0) = not dragged
+    } cases[] = {
+        {0, 0, {0, 0}},   {0, 0, {-60, 160}}, {0, 0, {100, 160}}, {1, 1, {0, 0}},   {1, 1, {-60, 170}},
+        {1, 1, {240, 20}}, {1, 1, {90, 40}},  {9, 1, {-50, 160}}, {9, 1, {230, -40}}, {8, 0, {-40, 150}},
+    };
+    const int cols = 5;
+    const int n = static_cast<int>(std::size(cases));
+    TTestHost host(cols * cellW, (n + cols - 1) / cols * cellH);
+    for (int i = 0; i < n; ++i) {
+        const TCase& c = cases[i];
+        const QRect box((i % cols) * cellW + 60, (i / cols) * cellH + 40, 180, 110);
+        auto t = Balloon(host, c.Style, box);
+        if (c.Drop != QPoint()) {
+            ASSERT_NO_FATAL_FAILURE(DropStylePoint(*t, c.Point, box.topLeft() + c.Drop));
+        }
+        t->Draw(&host.FBitmap);
+    }
+    const QString dir = QStringLiteral(VARNOTI_BINARY_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(host.FBitmap.View().save(dir + QStringLiteral("/callout_drag_sheet.png")));
 }
