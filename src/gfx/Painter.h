@@ -129,8 +129,10 @@ struct TTextFormat32 {
     bool Wrap = true;       // break lines at the layout width (height when vertical)
 };
 
-// The outline of a string laid out in a rectangle (an empty rectangle means
-// no wrapping and alignment about its top-left point).
+// The outline of a string laid out in a rectangle. Each side counts on its
+// own: a width of 0 means no wrapping and alignment about the left edge, a
+// height of 0 alignment of the lines about the top edge (a flat rectangle
+// still wraps at its width).
 QPainterPath TextPath(const QString& text, const TTextFormat32& format, const QRectF& layout);
 
 // The area a pen covers when it strokes path (dashes, caps and joins

@@ -328,7 +328,9 @@ TEST_F(TextEditingTest, FieldMatchesTheDrawnText) {
         Editing()->BeginEdit(t);
         ASSERT_TRUE(Editing()->Editing());
         EXPECT_GE(FieldLines(Editing()->Editor()), 2);
-        if (c.SameBreaks) EXPECT_EQ(FieldLines(Editing()->Editor()), DrawnLines(*t));
+        if (c.SameBreaks) {
+            EXPECT_EQ(FieldLines(Editing()->Editor()), DrawnLines(*t));
+        }
         Editing()->EndEdit(false);
         ClearObjects();
     }
