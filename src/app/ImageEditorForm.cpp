@@ -14,6 +14,7 @@
 #include "app/TextEditing.h"
 #include "app/ToolController.h"
 #include "app/ViewController.h"
+#include "app/ViewScrollBars.h"
 #include "base/Numbers.h"
 #include "desktop/SingleInstance.h"
 #include "document/ImageDraw.h"
@@ -180,9 +181,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     auto* pnlImage = new QWidget(this);
     pnlImage->setObjectName(QStringLiteral("pnlImage"));
     FImage = new TImageViewWidget(pnlImage);
-    auto* imgLay = new QVBoxLayout(pnlImage);
-    imgLay->setContentsMargins(0, 0, 0, 0);
-    imgLay->addWidget(FImage);
+    // Scroll bars beside it when the picture is larger than the view.
+    auto* scrollBars = new TViewScrollBars(FImage, pnlImage);
     FTools = std::make_unique<TToolController>(FImage);
     FViewCtl = std::make_unique<TViewController>(FImage);
     FCommands = std::make_unique<TEditorCommands>(this, FImage);
@@ -218,7 +218,10 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
         TCell* c = ConfigTable ? ConfigCell(1, 35) : nullptr;
         FViewCtl->Wheel(E, c ? c->Value() : 0);
     };
-    FImage->OnGeometryChanged = [this] { FImage->update(); };
+    FImage->OnGeometryChanged = [this, scrollBars] {
+        scrollBars->Sync();
+        FImage->update();
+    };
     FImage->OnFault = [this](const QString& Message) { HandlerFault(Message); };
     FTools->OnPosition = [this](const QString& S) { lblXY->setText(S); };
     FTools->OnColor = [this](const QString& S) { lblARGB->setText(S); };
@@ -285,7 +288,15 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
         ApplySkin(*ConfigTable, qEnvironmentVariable("VARNOTI_SKIN"));
     QApplication::setFont(LanguageFont(CurrentLanguage));
     ApplyWindowTexts(this);
+    // The hints name the keys of their commands.
+    for (QToolButton* b : findChildren<QToolButton*>()) b->setToolTip(HintWithShortcut(b->toolTip(), b->objectName()));
     ApplySkinColours(this);
+    // The zoom caption keeps the width of its longest text, so that the
+    // zoom buttons beside it stay in place whatever the zoom.
+    const QString zoomText = sbZoom->text();
+    sbZoom->setText(QStringLiteral("%1%").arg(ZoomSteps.back()));
+    sbZoom->setFixedWidth(sbZoom->sizeHint().width());
+    sbZoom->setText(zoomText);
     resize(1200, 800);
     FTools->SelectTool(shRectangle);
     FixLayoutSizes();
@@ -493,13 +504,15 @@ QWidget* TfrmImageEditor::BuildStatusBar() {
     auto* pmZoom = new QMenu(sbZoom);
     pmZoom->setObjectName(QStringLiteral("pmZoom"));
     for (int p : ZoomMenuSteps) {
-        QAction* a = pmZoom->addAction(QStringLiteral("%1%").arg(p));
+        // 100 % shows its key (Ctrl+1) after a tab, as menus show keys.
+        const QString key = p == 100 ? ShortcutText(QStringLiteral("sbActualSize")) : QString();
+        QAction* a = pmZoom->addAction(QStringLiteral("%1%").arg(p) + (key.isEmpty() ? QString() : QLatin1Char('\t') + key));
         a->setCheckable(true);
         a->setData(p);
         connect(a, &QAction::triggered, this, [this, p] { FViewCtl->SetZoom(p); });
     }
     connect(pmZoom, &QMenu::aboutToShow, this, [this, pmZoom] {
-        for (QAction* a : pmZoom->actions()) a->setChecked(a->text() == sbZoom->text());
+        for (QAction* a : pmZoom->actions()) a->setChecked(a->text().section(QLatin1Char('\t'), 0, 0) == sbZoom->text());
     });
     sbZoom->setMenu(pmZoom);
     return st;
@@ -690,7 +703,7 @@ void TfrmImageEditor::HandlerFault(const QString& Message) {
 bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) {
     FTools->RunFaultHook(TPointerPhase::Key);
     const bool focus = FImage->hasFocus();
-    const TKeyCommand c = RouteKey(Key, Mods, focus);
+    const TKeyCommand c = RouteKey(Key, Mods, focus, IsTextField(QApplication::focusWidget()));
     if (c == TKeyCommand::Modifier) {
         FTools->SetModifierKey(static_cast<Qt::Key>(Key), Down);
         return false;
@@ -700,7 +713,29 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
     switch (c) {
     case TKeyCommand::Save: FCommands->Save(); return true;
     case TKeyCommand::ZoomToggle: FViewCtl->Toggle(); return true;
-    case TKeyCommand::SelectAll: FCommands->SelectAll(); break;
+    case TKeyCommand::ZoomIn: FViewCtl->ZoomIn(); return true;
+    case TKeyCommand::ZoomOut: FViewCtl->ZoomOut(); return true;
+    case TKeyCommand::FitToWindow: FViewCtl->FitToWindow(); return true;
+    case TKeyCommand::ActualSize: FViewCtl->ActualSize(); return true;
+    case TKeyCommand::Open:
+        FCommands->OpenDialog();
+        RefreshIdle();
+        return true;
+    case TKeyCommand::New:
+        FCommands->NewImageAsking();
+        RefreshIdle();
+        return true;
+    case TKeyCommand::SelectAll:
+        // Also without the view's focus (a tool button may have it).
+        FCommands->SelectAll();
+        RefreshIdle();
+        return true;
+    case TKeyCommand::Cancel:
+        if (FTools->CancelGesture()) {
+            RefreshIdle();
+            return true;
+        }
+        break;
     case TKeyCommand::Undo: FCommands->Undo(); break;
     case TKeyCommand::Redo: FCommands->Redo(); break;
     case TKeyCommand::Delete: FCommands->Delete(); break;

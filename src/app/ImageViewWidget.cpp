@@ -91,6 +91,12 @@ void TImageViewWidget::Invalidate(const QRect& ViewRect) {
 }
 
 void TImageViewWidget::BitmapChanged(const QRect& Dirty) {
+    if (FBitmap.Width() != FPictureSize.width() || FBitmap.Height() != FPictureSize.height()) {
+        // A new or resized picture: the scroll range (and the bars) follow.
+        FPictureSize = QSize(FBitmap.Width(), FBitmap.Height());
+        ClampScroll();
+        if (OnGeometryChanged) OnGeometryChanged();
+    }
     FCacheDirty = FCacheDirty.united(Dirty.isEmpty() ? QRect(0, 0, FBitmap.Width(), FBitmap.Height()) : Dirty);
     if (Dirty.isEmpty()) {
         Invalidate(rect());
@@ -98,6 +104,15 @@ void TImageViewWidget::BitmapChanged(const QRect& Dirty) {
     }
     // One screen pixel more around it: scaled edges round either way.
     Invalidate(ImageToViewRect(Dirty).adjusted(-1, -1, 1, 1));
+}
+
+void TImageViewWidget::SetControlLayerPainter(TControlLayerPainter Painter, const void* Owner) {
+    // Only the painter's owner removes it: a replaced document goes after
+    // its successor installed its own.
+    if (!Painter && Owner != FLayerPainterOwner) return;
+    FLayerPainter = std::move(Painter);
+    FLayerPainterOwner = FLayerPainter ? Owner : nullptr;
+    RepaintControlLayer();
 }
 
 void TImageViewWidget::RepaintControlLayer(const QRect& Area) {

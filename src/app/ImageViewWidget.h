@@ -31,7 +31,7 @@ public:
     QSize ViewportSize() const override { return size(); }
     void BitmapChanged(const QRect& Dirty) override;
     void RepaintControlLayer(const QRect& Area = QRect()) override;
-    void SetControlLayerPainter(TControlLayerPainter Painter) override { FLayerPainter = std::move(Painter); }
+    void SetControlLayerPainter(TControlLayerPainter Painter, const void* Owner) override;
 
     // Zoom (1.0 = actual size) and scrolling (screen pixels of the scaled
     // picture hidden at the left and top).
@@ -101,6 +101,7 @@ private:
 
     TBitmap32 FBitmap;
     TControlLayerPainter FLayerPainter;
+    const void* FLayerPainterOwner = nullptr;
     TBitmap32 FLayer;
     double FScale = 1.0;
     QPoint FScroll;
@@ -109,6 +110,7 @@ private:
     bool FQuitAfterFirstPaint = false;
     bool FPainted = false;
     QRect FUpdateArea;
+    QSize FPictureSize; // of the bitmap when last reported changed
     QImage FCache;
     double FCacheScale = 0;
     QRect FCacheDirty; // picture pixels not yet scaled into FCache

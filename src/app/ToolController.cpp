@@ -327,6 +327,13 @@ void TToolController::AbandonGesture() {
     FDoc->Draw();
 }
 
+bool TToolController::CancelGesture() {
+    if (!FDoc || (!FMouseDownLeft && !FDoc->FShapeCreating)) return false;
+    AbandonGesture();
+    UpdateCursor();
+    return true;
+}
+
 void TToolController::MouseLeave() {
     if (OnPosition) OnPosition(QString());
     if (OnColor) OnColor(QString());

@@ -75,6 +75,10 @@ public:
     // object creation stays half done; the document shows its current undo
     // state again.
     void AbandonGesture();
+    // Escape: the object being drawn is dropped (as a cancelled creation)
+    // and a drag under way is undone; the rest of the press does nothing.
+    // False when there was nothing to cancel.
+    bool CancelGesture();
 
     QPoint PressPoint() const { return QPoint(FX, FY); }
     QPoint LastPoint() const { return QPoint(FX2, FY2); }

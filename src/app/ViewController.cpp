@@ -3,13 +3,20 @@
 #include "app/ImageViewWidget.h"
 #include "base/Numbers.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace varnoti {
 
@@ -40,17 +47,32 @@ int FitZoom(QSize V, QSize P) {
 
 int ZoomToggle(int Current) { return Current == 100 ? 1600 : 100; }
 
-TKeyCommand RouteKey(int Key, Qt::KeyboardModifiers Mods, bool Focus) {
+TKeyCommand RouteKey(int Key, Qt::KeyboardModifiers Mods, bool Focus, bool TextField) {
     const bool ctrl = Mods & Qt::ControlModifier;
     const bool shift = Mods & Qt::ShiftModifier;
     if (Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt) return TKeyCommand::Modifier;
     if (ctrl && Key == Qt::Key_S) return TKeyCommand::Save;
     if (Key == Qt::Key_F3) return TKeyCommand::ZoomToggle;
     if (Key == Qt::Key_F5) return TKeyCommand::PasteAsNew;
+    // Window commands: whatever has the focus.
+    if (ctrl) {
+        switch (Key) {
+        case Qt::Key_O: return TKeyCommand::Open;
+        case Qt::Key_N: return TKeyCommand::New;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: return TKeyCommand::ZoomIn;
+        case Qt::Key_Minus: return TKeyCommand::ZoomOut;
+        case Qt::Key_0: return TKeyCommand::FitToWindow;
+        case Qt::Key_1: return TKeyCommand::ActualSize;
+        default: break;
+        }
+    }
+    // Select all objects while the window is active, unless a text field
+    // would select its own text.
+    if (ctrl && Key == Qt::Key_A && (Focus || !TextField)) return TKeyCommand::SelectAll;
     if (!Focus) return TKeyCommand::None;
     if (ctrl) {
         switch (Key) {
-        case Qt::Key_A: return TKeyCommand::SelectAll;
         case Qt::Key_B: return TKeyCommand::MergedCopy;
         case Qt::Key_C: return TKeyCommand::Copy;
         case Qt::Key_D: return TKeyCommand::Deselect;
@@ -58,6 +80,7 @@ TKeyCommand RouteKey(int Key, Qt::KeyboardModifiers Mods, bool Focus) {
         case Qt::Key_M: return TKeyCommand::Flatten;
         case Qt::Key_V: return TKeyCommand::Paste;
         case Qt::Key_X: return TKeyCommand::Cut;
+        case Qt::Key_Y: return TKeyCommand::Redo;
         case Qt::Key_Z: return shift ? TKeyCommand::Redo : TKeyCommand::Undo;
         default: return TKeyCommand::None;
         }
@@ -70,8 +93,46 @@ TKeyCommand RouteKey(int Key, Qt::KeyboardModifiers Mods, bool Focus) {
     case Qt::Key_Right: return TKeyCommand::MoveRight;
     case Qt::Key_Down: return TKeyCommand::MoveDown;
     case Qt::Key_Delete: return TKeyCommand::Delete;
+    case Qt::Key_Escape: return TKeyCommand::Cancel;
     default: return TKeyCommand::None;
     }
+}
+
+bool IsTextField(const QWidget* W) {
+    if (!W) return false;
+    if (qobject_cast<const QLineEdit*>(W) || qobject_cast<const QTextEdit*>(W) ||
+        qobject_cast<const QPlainTextEdit*>(W) || qobject_cast<const QAbstractSpinBox*>(W))
+        return true;
+    const auto* c = qobject_cast<const QComboBox*>(W);
+    return c && c->isEditable();
+}
+
+namespace {
+struct TControlKey {
+    const char* Control;
+    QKeyCombination Key;
+};
+// The controls whose command has a key (RouteKey above).
+const TControlKey kControlKeys[] = {
+    {"sbNew", Qt::CTRL | Qt::Key_N},          {"sbOpen", Qt::CTRL | Qt::Key_O},
+    {"sbSave", Qt::CTRL | Qt::Key_S},         {"sbUndo", Qt::CTRL | Qt::Key_Z},
+    {"sbRedo", Qt::CTRL | Qt::Key_Y},         {"sbZoomInc", Qt::CTRL | Qt::Key_Plus},
+    {"sbZoomDec", Qt::CTRL | Qt::Key_Minus},  {"sbFittoWindow", Qt::CTRL | Qt::Key_0},
+    {"sbActualSize", Qt::CTRL | Qt::Key_1},
+};
+} // namespace
+
+QString ShortcutText(const QString& ControlName) {
+    for (const TControlKey& k : kControlKeys)
+        if (ControlName == QLatin1String(k.Control)) return QKeySequence(k.Key).toString(QKeySequence::NativeText);
+    return QString();
+}
+
+QString HintWithShortcut(const QString& Hint, const QString& ControlName) {
+    const QString key = ShortcutText(ControlName);
+    if (key.isEmpty()) return Hint;
+    if (Hint.isEmpty()) return key;
+    return Hint + QStringLiteral(" (") + key + QLatin1Char(')');
 }
 
 bool WheelZooms(int Setting, int ViewportHeight, int DisplayedHeight, int OverSizeScaled) {
@@ -88,20 +149,42 @@ void TViewController::SetZoom(int Percent) {
     if (OnZoomChanged) OnZoomChanged(FZoom);
 }
 
-void TViewController::FitToWindow() { SetZoom(FitZoom(FView->size(), FView->Bitmap().View().size())); }
+void TViewController::FitToWindow() {
+    // The room of the view with its scroll bars: a fitted picture needs none.
+    const QWidget* room = FView->parentWidget();
+    SetZoom(FitZoom(room ? room->contentsRect().size() : FView->size(), FView->Bitmap().View().size()));
+}
+
+void TViewController::ZoomAt(int Percent, QPoint P) {
+    const double old = FView->Scale();
+    const QPointF o = FView->PictureOffset();
+    const QPointF pic((P.x() - o.x()) / old, (P.y() - o.y()) / old);
+    SetZoom(Percent);
+    const double s = FView->Scale();
+    FView->SetScroll(QPoint(Round(pic.x() * s) - P.x(), Round(pic.y() * s) - P.y()));
+}
 
 void TViewController::Wheel(QWheelEvent* E, int Setting) {
-    const int dy = E->angleDelta().y();
-    if (dy == 0) {
+    int dx = E->angleDelta().x(), dy = E->angleDelta().y();
+    // Shift turns the wheel sideways.
+    if ((E->modifiers() & Qt::ShiftModifier) && dx == 0) std::swap(dx, dy);
+    if (dx == 0 && dy == 0) {
         E->ignore();
         return;
     }
-    const bool down = dy < 0;
-    if (WheelZooms(Setting, FView->height(), FView->ScaledPictureSize().height(), 0)) {
-        if (down) ZoomOut();
-        else ZoomIn();
+    if (E->modifiers() & Qt::ControlModifier) {
+        const int d = dy != 0 ? dy : dx;
+        ZoomAt(d < 0 ? ZoomStepDown(FZoom) : ZoomStepUp(FZoom), E->position().toPoint());
+    } else if (dy != 0) {
+        const bool down = dy < 0;
+        if (WheelZooms(Setting, FView->height(), FView->ScaledPictureSize().height(), 0)) {
+            if (down) ZoomOut();
+            else ZoomIn();
+        } else {
+            FView->ScrollBy(0, down ? 50 : -50);
+        }
     } else {
-        FView->ScrollBy(0, down ? 50 : -50);
+        FView->ScrollBy(dx < 0 ? 50 : -50, 0);
     }
     E->accept();
 }

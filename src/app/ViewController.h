@@ -5,12 +5,14 @@
 #include <QObject>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 
 #include <array>
 #include <functional>
 
 class QKeyEvent;
 class QWheelEvent;
+class QWidget;
 
 namespace varnoti {
 
@@ -50,9 +52,27 @@ enum class TKeyCommand {
     Redo,         // Ctrl+Shift+Z
     ZoomToggle,   // F3
     PasteAsNew,   // F5
+    // Keys a desktop user expects beside those above.
+    Open,         // Ctrl+O
+    New,          // Ctrl+N
+    ZoomIn,       // Ctrl+plus (also Ctrl+=, the plus key without Shift)
+    ZoomOut,      // Ctrl+minus
+    FitToWindow,  // Ctrl+0
+    ActualSize,   // Ctrl+1
+    Cancel,       // Escape: drops the object or drag under way
 };
-// Ctrl+S, F3 and F5 act always; the others only while the view has focus.
-TKeyCommand RouteKey(int Key, Qt::KeyboardModifiers Mods, bool ImageHasFocus);
+// Ctrl+S, F3, F5, Ctrl+O, Ctrl+N and the zoom keys act always; Ctrl+A
+// whenever no text field has the focus; the others only while the view has
+// the focus.
+TKeyCommand RouteKey(int Key, Qt::KeyboardModifiers Mods, bool ImageHasFocus, bool TextFieldHasFocus = false);
+// Whether W takes typed text (line and text edits, spin boxes, editable
+// combo boxes): Ctrl+A there selects its text.
+bool IsTextField(const QWidget* W);
+// The key sequence of a control's command as the user reads it (tool tips
+// and menus), empty when it has none.
+QString ShortcutText(const QString& ControlName);
+// Hint with its key in brackets: "Open (Ctrl+O)".
+QString HintWithShortcut(const QString& Hint, const QString& ControlName);
 
 // Wheel over the view by configuration row 1 cell 35 (0 automatic,
 // 1 scroll, 2 zoom). True = zoom, false = scroll.
@@ -71,6 +91,11 @@ public:
     void FitToWindow();
     void ActualSize() { SetZoom(100); }
     void Toggle() { SetZoom(ZoomToggle(FZoom)); }
+    // Zooms to Percent keeping the picture point under view point P in place.
+    void ZoomAt(int Percent, QPoint P);
+    // The wheel over the view: with Ctrl it zooms around the pointer, else
+    // by the setting (row 1 cell 35); sideways wheels and Shift scroll
+    // sideways.
     void Wheel(QWheelEvent* E, int Setting);
 
     std::function<void(int Percent)> OnZoomChanged;

@@ -103,7 +103,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
 
     ReadGuidesAndRuler();
     FComposer = std::make_unique<TDocumentComposer>(*this);
-    FOwner->SetControlLayerPainter([this](TBitmap32& Layer) { PaintControlLayer(Layer); });
+    FOwner->SetControlLayerPainter([this](TBitmap32& Layer) { PaintControlLayer(Layer); }, this);
     TFont32 viewFont;
     viewFont.Name = QStringLiteral("Tahoma");
     viewFont.Size = 9;
@@ -124,7 +124,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
 }
 
 TImageDraw::~TImageDraw() {
-    FOwner->SetControlLayerPainter(TControlLayerPainter());
+    FOwner->SetControlLayerPainter(TControlLayerPainter(), this);
     FreeShapes();
 }
 

@@ -32,7 +32,10 @@ public:
     virtual void RepaintControlLayer(const QRect& Area = QRect()) = 0;
     // The document installs its overlay painter on the view's control layer
     // when it is built and removes it (an empty function) when it goes.
-    virtual void SetControlLayerPainter(TControlLayerPainter Painter) = 0;
+    // Owner names whose painter it is: a document is built before the one it
+    // replaces is destroyed, and removing the old one's painter must leave
+    // the new one's in place.
+    virtual void SetControlLayerPainter(TControlLayerPainter Painter, const void* Owner) = 0;
 };
 
 // A view without a screen: keeps the bitmap, a settable offset and viewport,
@@ -53,7 +56,11 @@ public:
         ++FLayerRepaints;
     }
 
-    void SetControlLayerPainter(TControlLayerPainter Painter) override { FPainter = std::move(Painter); }
+    void SetControlLayerPainter(TControlLayerPainter Painter, const void* Owner) override {
+        if (!Painter && Owner != FPainterOwner) return;
+        FPainter = std::move(Painter);
+        FPainterOwner = FPainter ? Owner : nullptr;
+    }
     bool HasControlLayerPainter() const { return static_cast<bool>(FPainter); }
     // What the control layer would show now: a transparent viewport-sized
     // bitmap painted by the installed painter.
@@ -73,6 +80,7 @@ public:
 private:
     TBitmap32 FBitmap;
     TControlLayerPainter FPainter;
+    const void* FPainterOwner = nullptr;
     QPointF FOffset;
     QSize FViewport;
     QRect FLastDirty;

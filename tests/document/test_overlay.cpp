@@ -69,6 +69,19 @@ TEST(Overlay, TheDocumentPaintsTheViewsControlLayerWhileItLives) {
     EXPECT_EQ(view.RenderControlLayer().Pixel(4, 4), 0u);
 }
 
+TEST(Overlay, AReplacedDocumentLeavesItsSuccessorsPainter) {
+    // The window builds the new document before the old one goes.
+    TNullImageView view(QSize(60, 40));
+    view.SetPictureOffset(QPointF(10, 10));
+    auto first = std::make_unique<TImageDraw>(&view, BlankSource(30, 20));
+    first->InitBitmap();
+    TImageDraw second(&view, BlankSource(30, 20));
+    second.InitBitmap();
+    first.reset();
+    ASSERT_TRUE(view.HasControlLayerPainter());
+    EXPECT_EQ(view.RenderControlLayer().Pixel(4, 4), clBlack32); // the second one's canvas handle
+}
+
 TEST(Overlay, ScaleAndOffsetsPlaceTheHandles) {
     TOverlay o(30, 40, 2.5f, QPointF(5.4, 7.6));
     o.Paint();
