@@ -559,8 +559,14 @@ void TfrmImageEditor::FixLayoutSizes() {
         FTools->SelectTool(keep);
         props->setMinimumSize(most);
     }
-    // Wide enough for the whole status bar (zoom controls included).
-    setMinimumSize(std::max(kMinimumWindowSize.width(), statusBar()->sizeHint().width()), kMinimumWindowSize.height());
+    // Wide enough for the whole status bar (zoom controls included), measured
+    // after its layout has taken the zoom caption's fixed width.
+    if (QLayout* l = statusBar()->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    const int statusWidth = std::max(statusBar()->sizeHint().width(), statusBar()->minimumSizeHint().width());
+    setMinimumSize(std::max(kMinimumWindowSize.width(), statusWidth), kMinimumWindowSize.height());
 }
 
 void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
