@@ -565,7 +565,8 @@ void TfrmImageEditor::FixLayoutSizes() {
         l->invalidate();
         l->activate();
     }
-    const int statusWidth = std::max(statusBar()->sizeHint().width(), statusBar()->minimumSizeHint().width());
+    // The bar's frame and size grip take a few pixels more than its hint says.
+    const int statusWidth = std::max(statusBar()->sizeHint().width(), statusBar()->minimumSizeHint().width()) + 16;
     setMinimumSize(std::max(kMinimumWindowSize.width(), statusWidth), kMinimumWindowSize.height());
 }
 
