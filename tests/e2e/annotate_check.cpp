@@ -13,10 +13,10 @@
 //   annotate_check look FILE           prints each arrow's outline width and
 //                                      opacity from FILE's project: "arrow W O"
 #include "document/ImageDraw.h"
+#include "e2e_pixels.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ImageLine.h"
 #include "objects/ImageText.h"
-#include "e2e_pixels.h"
 
 #include "gfx/PngWriter.h"
 
@@ -33,9 +33,12 @@ int Fail(const char* what) {
     return 1;
 }
 
-int Channel(TColor32 c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int Channel(TColor32 c, int shift) {
+    return static_cast<int>((c >> shift) & 0xFF);
+}
 
-int Objects(const QString& file) {
+// Opens FILE with its project as the editor does and hands the document to Use.
+template <class F> int WithDocument(const QString& file, F&& Use) {
     TDecodedImage img = DecodeImageFile(file);
     if (img.Bitmap.Width() == 0) return Fail("cannot read the picture");
     TNullImageView view;
@@ -43,36 +46,45 @@ int Objects(const QString& file) {
     s.ImageFile = file;
     s.B32 = &img.Bitmap;
     TImageDraw doc(&view, s);
-    doc.InitBitmap();
-    if (!doc.FMsgString.isEmpty()) std::fprintf(stderr, "message: %s\n", doc.FMsgString.toUtf8().constData());
-    for (int i = 0; i < doc.ShapeRowCount(); ++i) {
-        TImgShape* shape = doc.ShapeAt(i);
-        if (!shape) {
-            std::printf("none\n");
-            continue;
+    return Use(doc);
+}
+
+int Objects(const QString& file) {
+    return WithDocument(file, [](TImageDraw& doc) {
+        doc.InitBitmap();
+        if (!doc.FMsgString.isEmpty())
+            std::fprintf(stderr, "message: %s\n", doc.FMsgString.toUtf8().constData());
+        for (int i = 0; i < doc.ShapeRowCount(); ++i) {
+            TImgShape* shape = doc.ShapeAt(i);
+            if (!shape) {
+                std::printf("none\n");
+                continue;
+            }
+            const QRect b = shape->SRect();
+            const char* kind = shape->ShapeType() == shArrow     ? "arrow"
+                               : shape->ShapeType() == shCallout ? "callout"
+                               : shape->ShapeType() == shText    ? "text"
+                                                                 : "other";
+            std::printf("%s %d %d %d %d", kind, b.left(), b.top(), b.right(), b.bottom());
+            if (const auto* t = dynamic_cast<const TImgText*>(shape)) {
+                // One line per object: line breaks are shown as "\n".
+                QString text = t->Text();
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))
+                    .replace(u'\n', QStringLiteral("\\n"));
+                std::printf(" %s", text.toUtf8().constData());
+            }
+            std::printf("\n");
         }
-        const QRect b = shape->SRect();
-        const char* kind = shape->ShapeType() == shArrow     ? "arrow"
-                           : shape->ShapeType() == shCallout ? "callout"
-                           : shape->ShapeType() == shText    ? "text"
-                                                             : "other";
-        std::printf("%s %d %d %d %d", kind, b.left(), b.top(), b.right(), b.bottom());
-        if (const auto* t = dynamic_cast<const TImgText*>(shape)) {
-            // One line per object: line breaks are shown as "\n".
-            QString text = t->Text();
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(u'\n', QStringLiteral("\\n"));
-            std::printf(" %s", text.toUtf8().constData());
-        }
-        std::printf("\n");
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int Painted(const QString& file, int x1, int y1, int x2, int y2) {
     TDecodedImage img = DecodeImageFile(file);
     const TBitmap32& p = img.Bitmap;
     if (p.Width() == 0) return Fail("cannot read the picture");
-    const e2e::TSegmentHits s = e2e::SegmentPainted([&](int x, int y) { return p.Pixel(x, y); }, x1, y1, x2, y2);
+    const e2e::TSegmentHits s =
+        e2e::SegmentPainted([&](int x, int y) { return p.Pixel(x, y); }, x1, y1, x2, y2);
     std::printf("shaft painted at %d of %d samples\n", s.Hits, s.Total);
     return s.All() ? 0 : Fail("the arrow is not where it was dragged");
 }
@@ -88,11 +100,13 @@ int Same(const QString& a, const QString& b) {
         for (int x = 0; x < pa.Width(); ++x) {
             const TColor32 ca = pa.Pixel(x, y), cb = pb.Pixel(x, y);
             int d = 0;
-            for (int sh : {0, 8, 16, 24}) d = std::max(d, std::abs(Channel(ca, sh) - Channel(cb, sh)));
+            for (int sh : {0, 8, 16, 24})
+                d = std::max(d, std::abs(Channel(ca, sh) - Channel(cb, sh)));
             worst = std::max(worst, d);
             off += d > 2;
         }
-    std::printf("pixels differing by more than 2: %lld, largest difference %d\n", static_cast<long long>(off), worst);
+    std::printf("pixels differing by more than 2: %lld, largest difference %d\n", static_cast<long long>(off),
+                worst);
     // Text rendering may differ by a hair between a window and a headless
     // run; the pictures must otherwise agree.
     return off * 1000 <= int64_t(pa.Width()) * pa.Height() ? 0 : Fail("the pictures differ");
@@ -102,7 +116,8 @@ int Hole(const QString& file, int l, int t, int r, int b) {
     TBitmap32& p = img.Bitmap;
     if (p.Width() == 0) return Fail("cannot read the picture");
     for (int y = std::max(t, 0); y < std::min(b, p.Height()); ++y)
-        for (int x = std::max(l, 0); x < std::min(r, p.Width()); ++x) p.SetPixel(x, y, 0x00FFFFFFu);
+        for (int x = std::max(l, 0); x < std::min(r, p.Width()); ++x)
+            p.SetPixel(x, y, 0x00FFFFFFu);
     try {
         TPngWriteOptions o;
         o.Alpha = true;
@@ -123,17 +138,12 @@ int Pixel(const QString& file, int x, int y) {
 }
 
 int Look(const QString& file) {
-    TDecodedImage img = DecodeImageFile(file);
-    if (img.Bitmap.Width() == 0) return Fail("cannot read the picture");
-    TNullImageView view;
-    TImageDrawSource s;
-    s.ImageFile = file;
-    s.B32 = &img.Bitmap;
-    TImageDraw doc(&view, s);
-    for (int i = 0; i < doc.ShapeRowCount(); ++i)
-        if (const TImgShape* shape = doc.ShapeAt(i); shape && shape->ShapeType() == shArrow)
-            std::printf("arrow %d %d\n", shape->OutWidth(), shape->Opacity());
-    return 0;
+    return WithDocument(file, [](TImageDraw& doc) {
+        for (int i = 0; i < doc.ShapeRowCount(); ++i)
+            if (const TImgShape* shape = doc.ShapeAt(i); shape && shape->ShapeType() == shArrow)
+                std::printf("arrow %d %d\n", shape->OutWidth(), shape->Opacity());
+        return 0;
+    });
 }
 } // namespace
 
@@ -142,13 +152,16 @@ int main(int argc, char** argv) {
     const QByteArray cmd = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (cmd == "objects" && argc == 3) return Objects(QString::fromLocal8Bit(argv[2]));
     if (cmd == "painted" && argc == 7)
-        return Painted(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                       std::atoi(argv[6]));
-    if (cmd == "same" && argc == 4) return Same(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return Painted(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                       std::atoi(argv[5]), std::atoi(argv[6]));
+    if (cmd == "same" && argc == 4)
+        return Same(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (cmd == "hole" && argc == 7)
-        return Hole(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                    std::atoi(argv[6]));
-    if (cmd == "pixel" && argc == 5) return Pixel(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+        return Hole(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                    std::atoi(argv[5]), std::atoi(argv[6]));
+    if (cmd == "pixel" && argc == 5)
+        return Pixel(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (cmd == "look" && argc == 3) return Look(QString::fromLocal8Bit(argv[2]));
-    return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B | hole FILE L T R B | pixel FILE X Y | look FILE");
+    return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B | hole FILE L T R B | pixel FILE "
+                "X Y | look FILE");
 }
