@@ -4,6 +4,7 @@
 #include "document/EditJournal.h"
 
 #include "document/ImageDraw.h"
+#include "objects/ObjectCells.h"
 
 #include <cstring>
 
@@ -66,7 +67,7 @@ void TImageDraw::Touch(const QRect& R) {
 }
 
 void TImageDraw::TouchObject(int Id) {
-    const int r = FDT->IndexOfValue(0, Id);
+    const int r = FDT->IndexOfValue(ObjCell::Id, Id);
     if (r >= 0)
         if (TImgShape* s = ShapeAt(r)) s->SetDataChanged(true);
     FModified = true;

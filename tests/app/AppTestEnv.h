@@ -3,12 +3,16 @@
 // runtime) into a temporary folder for the life of a test.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <string>
 
@@ -49,3 +53,16 @@ private:
     QTemporaryDir FDir;
     std::map<std::string, std::pair<QByteArray, bool>> FSaved;
 };
+
+// Runs Fn on another thread while this thread serves its event loop (a
+// client on the thread talks to a server of this one); Fn's result.
+template <class F>
+auto OnThreadWhileServing(F Fn) {
+    auto f = std::async(std::launch::async, Fn);
+    QElapsedTimer t;
+    t.start();
+    while (f.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && t.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    return f.get();
+}

@@ -40,17 +40,6 @@ using namespace varnoti;
 
 namespace {
 
-template <class F>
-auto OnThreadWhileServing(F Fn) {
-    auto f = std::async(std::launch::async, Fn);
-    QElapsedTimer t;
-    t.start();
-    while (f.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && t.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    return f.get();
-}
-
 class WorkKept : public TEditorWindowTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenEditor(400, 300, 0xFF808080u)); }

@@ -30,6 +30,24 @@ using namespace varnoti;
 namespace {
 
 // Runs the hand-off on a thread and the event loop here until it is done.
+// Sends Request as it stands to the server and returns its first reply line
+// (the event loop is served meanwhile, for a server of this thread).
+QByteArray RawReply(const QString& ServerName, const QByteArray& Request) {
+    QLocalSocket s;
+    s.connectToServer(ServerName);
+    if (!s.waitForConnected(2000)) return QByteArray("no connection");
+    s.write(Request);
+    s.flush();
+    QElapsedTimer t;
+    t.start();
+    QByteArray reply;
+    while (!reply.contains('\n') && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        reply += s.readAll();
+    }
+    return reply;
+}
+
 TInstanceHandOff HandOff(const QString& Name, const TInstanceRequest& Req) {
     auto f = std::async(std::launch::async, [&] { return HandOffToRunningInstance(Name, Req, 3000); });
     QElapsedTimer t;
@@ -132,19 +150,7 @@ TEST_F(SingleInstance, GarbageAndUnknownCommandsAreRefused) {
     QSignalSpy activate(&server, &TInstanceServer::ActivateRequested);
     const QByteArray requests[] = {"HELLO\nACTIVATE\n", "VARNOTI-INSTANCE-1\nRUN /bin/sh\n"};
     for (const QByteArray& r : requests) {
-        QLocalSocket s;
-        s.connectToServer(server.ServerName());
-        ASSERT_TRUE(s.waitForConnected(2000));
-        s.write(r);
-        s.flush();
-        QElapsedTimer t;
-        t.start();
-        QByteArray reply;
-        while (!reply.contains('\n') && t.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            reply += s.readAll();
-        }
-        EXPECT_EQ(reply, QByteArray("NO\n"));
+        EXPECT_EQ(RawReply(server.ServerName(), r), QByteArray("NO\n"));
     }
     EXPECT_EQ(refused.count(), 2);
     EXPECT_EQ(activate.count(), 0);
@@ -268,19 +274,7 @@ TEST_F(SingleInstance, MissingFileIsReportedNotOpened) {
     EXPECT_EQ(open.count(), 1);
     EXPECT_EQ(missing.count(), 1);
     // Only absolute paths are taken.
-    QLocalSocket s;
-    s.connectToServer(server.ServerName());
-    ASSERT_TRUE(s.waitForConnected(2000));
-    s.write("VARNOTI-INSTANCE-1\nMISSING relative.png\n");
-    s.flush();
-    QElapsedTimer t;
-    t.start();
-    QByteArray reply;
-    while (!reply.contains('\n') && t.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        reply += s.readAll();
-    }
-    EXPECT_EQ(reply, QByteArray("NO\n"));
+    EXPECT_EQ(RawReply(server.ServerName(), "VARNOTI-INSTANCE-1\nMISSING relative.png\n"), QByteArray("NO\n"));
     EXPECT_EQ(missing.count(), 1);
 }
 
