@@ -7,6 +7,9 @@
 # reports its first paint itself (VARNOTI_QUIT_AFTER_FIRST_PAINT).
 # Runs under Xvfb; without it only our first paint on Qt's offscreen
 # platform is measured.
+# Resident memory: each program holding the picture, read (VmRSS of the
+# process and its children) 3 s after its window first shows, with one
+# "ratio=" line per peer (ours / theirs).
 # Usage: bench_startup.sh [VARNOTI [E2E_CHECK [RUNS]]]
 #   VARNOTI_BENCH_NO_PEERS=1  skip the peers
 #   VARNOTI_BENCH_NO_INSTALL=1  never install the peers
@@ -69,6 +72,37 @@ time_to_window() {
     [ -n "$t1" ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }'
 }
 
+# Resident kilobytes of a process and its descendants.
+tree_rss_kb() {
+    local total=0 p kids
+    for p in "$@"; do
+        total=$((total + $(awk '/^VmRSS:/ { print $2 }' "/proc/$p/status" 2>/dev/null || echo 0)))
+        kids=$(pgrep -P "$p" 2>/dev/null | tr '\n' ' ')
+        [ -n "$kids" ] && total=$((total + $(tree_rss_kb $kids)))
+    done
+    echo "$total"
+}
+
+# Resident megabytes of "$@" 3 s after its first visible window; empty when
+# no window showed within 30 s.
+rss_after_window() {
+    local pid kb=""
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 6000); do
+        if xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+            sleep 3
+            kb=$(tree_rss_kb "$pid")
+            break
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.005
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [ -n "$kb" ] && awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }'
+}
+
 # Median of the numbers given.
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
@@ -89,7 +123,27 @@ unset VARNOTI_QUIT_AFTER_FIRST_PAINT
 paint_median=""
 [ ${#paints[@]} -gt 0 ] && paint_median=$(median "${paints[@]}") && echo "varnoti first paint, median: $paint_median ms"
 
-[ "$have_x" = 1 ] || exit 0
+[ "$have_x" = 1 ] || 
+# ---- resident memory with the picture open
+declare -A rss
+rss[varnoti]=$(rss_after_window "$VARNOTI" "$WORK/big.png")
+if [ "${VARNOTI_BENCH_NO_PEERS:-0}" != 1 ]; then
+    command -v kolourpaint >/dev/null && rss[kolourpaint]=$(rss_after_window kolourpaint "$WORK/big.png")
+    command -v ksnip >/dev/null && rss[ksnip]=$(rss_after_window ksnip --edit "$WORK/big.png")
+    command -v photoflare >/dev/null && rss[photoflare]=$(rss_after_window photoflare "$WORK/big.png")
+fi
+echo "---- resident memory 3 s after the first window, 4000 x 3000 picture"
+for n in varnoti kolourpaint ksnip photoflare; do
+    [ -n "${rss[$n]:-}" ] && echo "$n: ${rss[$n]} MB"
+done
+if [ -n "${rss[varnoti]:-}" ]; then
+    for n in kolourpaint ksnip photoflare; do
+        [ -n "${rss[$n]:-}" ] &&
+            awk -v a="${rss[varnoti]}" -v b="${rss[$n]}" -v n="$n" \
+                'BEGIN { printf "resident memory: varnoti %.1f MB vs %s %.1f MB ratio=%.2f\n", a, n, b, a / b }'
+    done
+fi
+exit 0
 
 # ---- every program to its first mapped window
 declare -A medians
@@ -113,13 +167,14 @@ measure() {
 measure varnoti "$VARNOTI" "$WORK/big.png"
 
 if [ "${VARNOTI_BENCH_NO_PEERS:-0}" != 1 ]; then
-    if ! command -v kolourpaint >/dev/null || ! command -v ksnip >/dev/null; then
+    if ! command -v kolourpaint >/dev/null || ! command -v ksnip >/dev/null || ! command -v photoflare >/dev/null; then
         if [ "${VARNOTI_BENCH_NO_INSTALL:-0}" != 1 ]; then
+            peers="kolourpaint ksnip photoflare"
             sudo_cmd=""
             [ "$(id -u)" = 0 ] || sudo_cmd="sudo -n"
-            $sudo_cmd apt-get install -y --no-install-recommends kolourpaint ksnip >/dev/null 2>&1 ||
+            $sudo_cmd apt-get install -y --no-install-recommends $peers >/dev/null 2>&1 ||
                 { $sudo_cmd apt-get update >/dev/null 2>&1 &&
-                    $sudo_cmd apt-get install -y --no-install-recommends kolourpaint ksnip >/dev/null 2>&1; }
+                    $sudo_cmd apt-get install -y --no-install-recommends $peers >/dev/null 2>&1; }
         fi
     fi
     if command -v kolourpaint >/dev/null; then
@@ -154,6 +209,26 @@ if [ -n "${medians[varnoti]:-}" ]; then
         [ -n "${medians[$n]:-}" ] &&
             awk -v a="${medians[varnoti]}" -v b="${medians[$n]}" -v n="$n" \
                 'BEGIN { printf "varnoti / %s: %.2f\n", n, a / b }'
+    done
+fi
+
+# ---- resident memory with the picture open
+declare -A rss
+rss[varnoti]=$(rss_after_window "$VARNOTI" "$WORK/big.png")
+if [ "${VARNOTI_BENCH_NO_PEERS:-0}" != 1 ]; then
+    command -v kolourpaint >/dev/null && rss[kolourpaint]=$(rss_after_window kolourpaint "$WORK/big.png")
+    command -v ksnip >/dev/null && rss[ksnip]=$(rss_after_window ksnip --edit "$WORK/big.png")
+    command -v photoflare >/dev/null && rss[photoflare]=$(rss_after_window photoflare "$WORK/big.png")
+fi
+echo "---- resident memory 3 s after the first window, 4000 x 3000 picture"
+for n in varnoti kolourpaint ksnip photoflare; do
+    [ -n "${rss[$n]:-}" ] && echo "$n: ${rss[$n]} MB"
+done
+if [ -n "${rss[varnoti]:-}" ]; then
+    for n in kolourpaint ksnip photoflare; do
+        [ -n "${rss[$n]:-}" ] &&
+            awk -v a="${rss[varnoti]}" -v b="${rss[$n]}" -v n="$n" \
+                'BEGIN { printf "resident memory: varnoti %.1f MB vs %s %.1f MB ratio=%.2f\n", a, n, b, a / b }'
     done
 fi
 exit 0

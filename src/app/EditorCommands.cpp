@@ -188,20 +188,6 @@ bool TEditorCommands::ConfirmDropChanges() {
 bool TEditorCommands::OpenFile(const QString& FileName) {
     try {
         QByteArray bytes;
-        // While the picture is still being decoded, the memory of the
-        // document's two full-size copies is made ready.
-        TBitmap32 spareSrc, spareOri;
-        if (DecodingAhead(FileName)) {
-            try {
-                const QSize size = ProbeImageFile(FileName).Size;
-                if (size.isValid() && int64_t{size.width()} * size.height() <= 30000000) {
-                    spareSrc.SetSize(size.width(), size.height());
-                    spareOri.SetSize(size.width(), size.height());
-                }
-            } catch (const std::exception&) {
-                // Decoding reports what is wrong with the file.
-            }
-        }
         std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
         TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
         const int64_t px = static_cast<int64_t>(img.Bitmap.Width()) * img.Bitmap.Height();
@@ -220,8 +206,6 @@ bool TEditorCommands::OpenFile(const QString& FileName) {
         img.Bitmap.SetMasterAlpha(255);
         s.SharedB32 = std::make_shared<const TBitmap32>(std::move(img.Bitmap));
         s.FileBytes = &bytes;
-        s.SpareSrc = &spareSrc;
-        s.SpareOri = &spareOri;
         s.Bpp = img.BitsPerPixel;
         // A picture with an alpha channel opens on a transparent canvas.
         s.T = img.HasAlpha;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <ctime>
+#include <utility>
 
 namespace varnoti {
 
@@ -145,7 +146,7 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
             p.drawImage(area, ScaledCache(), area.translated(-pic.topLeft()));
         } else {
             // Only the source rectangle behind the clip is scaled.
-            const QImage img = FBitmap.View();
+            const QImage img = std::as_const(FBitmap).View();
             const double sx = (area.left() - pic.left()) / FScale, sy = (area.top() - pic.top()) / FScale;
             const QRectF src(sx, sy, area.width() / FScale, area.height() / FScale);
             p.drawImage(QRectF(area), img, src);
@@ -186,7 +187,7 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
 
 const QImage& TImageViewWidget::ScaledCache() {
     const QSize size = ScaledPictureSize();
-    const QImage img = FBitmap.View();
+    const QImage img = std::as_const(FBitmap).View();
     if (FCache.size() != size || FCacheScale != FScale) {
         // A large picture is first shown scaled the quick way and smoothed
         // right after that paint, so that opening or zooming shows at once.
@@ -222,7 +223,7 @@ void TImageViewWidget::SmoothCache() {
     if (!FCacheRough) return;
     FCacheRough = false;
     if (FCache.size() != ScaledPictureSize() || FCacheScale != FScale) return; // rebuilt meanwhile
-    FCache = FBitmap.View()
+    FCache = std::as_const(FBitmap).View()
                  .scaled(FCache.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                  .convertToFormat(QImage::Format_ARGB32);
     FCacheDirty = QRect();

@@ -152,7 +152,8 @@ void TViewController::SetZoom(int Percent) {
 void TViewController::FitToWindow() {
     // The room of the view with its scroll bars: a fitted picture needs none.
     const QWidget* room = FView->parentWidget();
-    SetZoom(FitZoom(room ? room->contentsRect().size() : FView->size(), FView->Bitmap().View().size()));
+    const TBitmap32& b = FView->Bitmap();
+    SetZoom(FitZoom(room ? room->contentsRect().size() : FView->size(), QSize(b.Width(), b.Height())));
 }
 
 void TViewController::ZoomAt(int Percent, QPoint P) {

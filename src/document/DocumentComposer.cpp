@@ -78,6 +78,13 @@ void TDocumentComposer::Draw(const QRect& Dirty, const QRect* ControlArea) {
 
 void TDocumentComposer::ComposeBackground(TBitmap32& Target, const QRect& R) {
     const TBitmap32& src = FDoc.FSrcBmp;
+    // The whole background of a picture without a crop frame is the
+    // background's own pixels: shared, not copied, until something is drawn
+    // over them (a picture without objects is held once).
+    if (R == Target.BoundsRect() && R == src.BoundsRect() && !FDoc.CropExists()) {
+        Target.SharePixelsOf(src);
+        return;
+    }
     // FSrcBmp is drawn opaque: its pixels, alpha included, replace the
     // cleared ground; what it does not cover stays transparent white.
     const QRect covered = R.intersected(src.BoundsRect());

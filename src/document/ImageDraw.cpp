@@ -13,15 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <future>
 
 namespace varnoti {
 
 namespace {
 
 constexpr TColor32 kTransparentWhite = 0x00FFFFFFu;
-// From this size on the original is copied on a second thread.
-constexpr int64_t kParallelCopyPixels = 1000000;
 
 } // namespace
 
@@ -164,36 +161,15 @@ void TImageDraw::CreateBlank(const TImageDrawSource& Source) {
 
 void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSource& Source) {
     InitTables();
-    // Memory prepared by the caller is filled without a page fault each 4 KiB.
-    const auto fits = [&Picture](const TBitmap32* B) {
-        return B && B->Width() == Picture.Width() && B->Height() == Picture.Height();
-    };
-    const bool spareSrc = fits(Source.SpareSrc);
-    const bool spareOri = fits(Source.SpareOri);
-    if (spareSrc) {
-        FSrcBmp = std::move(*Source.SpareSrc);
-        *Source.SpareSrc = TBitmap32();
-    }
-    // Otherwise a large picture's two copies are made side by side: filling
-    // fresh memory, not copying, is what takes the time.
-    std::future<TBitmap32> ori;
-    if (spareOri) {
-        FOriBmp = std::move(*Source.SpareOri);
-        *Source.SpareOri = TBitmap32();
-    } else if (int64_t{Picture.Width()} * Picture.Height() >= kParallelCopyPixels)
-        ori = std::async(std::launch::async, [&Picture] { return Picture; });
+    // The working and the original background share the picture's pixels
+    // (and the first undo state keeps them too): the first edit of the
+    // working background gives it its own copy, so an opened picture costs
+    // one copy of its pixels until it is changed.
     FSrcBmp = Picture;
     // Drawing settings of the caller's bitmap are not part of the picture.
     FSrcBmp.SetDrawMode(dmOpaque);
     FSrcBmp.SetMasterAlpha(255);
-    if (spareOri || ori.valid()) {
-        if (spareOri) FOriBmp = Picture;
-        else FOriBmp = ori.get();
-        FOriBmp.SetDrawMode(dmOpaque);
-        FOriBmp.SetMasterAlpha(255);
-    } else {
-        FOriBmp = FSrcBmp;
-    }
+    FOriBmp = FSrcBmp;
     FDT->Props(DocProp::CanvasColor)->SetValue(clWhite);
     FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(Source.T));
 }

@@ -102,10 +102,6 @@ struct TImageDrawSource {
     std::shared_ptr<const TBitmap32> SharedB32;
     // The bytes of ImageFile when the caller has read them already.
     const QByteArray* FileBytes = nullptr;
-    // Bitmaps of the picture's size whose memory the working and the
-    // original background take over (left empty); others are not used.
-    TBitmap32* SpareSrc = nullptr;
-    TBitmap32* SpareOri = nullptr;
 };
 
 // The arrow keys that move the selected objects one pixel.

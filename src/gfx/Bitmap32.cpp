@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,13 +18,107 @@ TBitmap32::TBitmap32(int width, int height, TColor32 fill) {
     Clear(fill);
 }
 
+void TBitmap32::SharePixelsOf(const TBitmap32& o) {
+    if (this == &o) return;
+    FWidth = o.FWidth;
+    FHeight = o.FHeight;
+    FOwner = o.FOwner;
+    FData = o.FData;
+    const bool shared = FOwner != nullptr;
+    if (shared) o.FShared.store(true, std::memory_order_release);
+    FShared.store(shared, std::memory_order_release);
+}
+
+// Copies share the pixels; the settings are copied. The lock orders the
+// marking against a concurrent first write of the source.
+TBitmap32::TBitmap32(const TBitmap32& o)
+    : FDrawMode(o.FDrawMode), FCombineMode(o.FCombineMode), FMasterAlpha(o.FMasterAlpha),
+      FOuterColor(o.FOuterColor), FOnPixelCombine(o.FOnPixelCombine), FResampler(o.FResampler),
+      FStipple(o.FStipple), FStippleStep(o.FStippleStep), FStippleCounter(o.FStippleCounter), FFont(o.FFont) {
+    SharePixelsOf(o);
+}
+
+TBitmap32::TBitmap32(TBitmap32&& o) noexcept
+    : FWidth(o.FWidth), FHeight(o.FHeight), FOwner(std::move(o.FOwner)), FData(o.FData),
+      FDrawMode(o.FDrawMode), FCombineMode(o.FCombineMode), FMasterAlpha(o.FMasterAlpha),
+      FOuterColor(o.FOuterColor), FOnPixelCombine(std::move(o.FOnPixelCombine)), FResampler(o.FResampler),
+      FStipple(std::move(o.FStipple)), FStippleStep(o.FStippleStep), FStippleCounter(o.FStippleCounter),
+      FFont(std::move(o.FFont)) {
+    FShared.store(o.FShared.load(std::memory_order_acquire), std::memory_order_relaxed);
+    o.FWidth = o.FHeight = 0;
+    o.FData = nullptr;
+    o.FShared.store(false, std::memory_order_relaxed);
+}
+
+TBitmap32& TBitmap32::operator=(const TBitmap32& o) {
+    if (this == &o) return *this;
+    TBitmap32 t(o);
+    return *this = std::move(t);
+}
+
+TBitmap32& TBitmap32::operator=(TBitmap32&& o) noexcept {
+    if (this == &o) return *this;
+    FWidth = o.FWidth;
+    FHeight = o.FHeight;
+    FOwner = std::move(o.FOwner);
+    FData = o.FData;
+    FShared.store(o.FShared.load(std::memory_order_acquire), std::memory_order_release);
+    FDrawMode = o.FDrawMode;
+    FCombineMode = o.FCombineMode;
+    FMasterAlpha = o.FMasterAlpha;
+    FOuterColor = o.FOuterColor;
+    FOnPixelCombine = std::move(o.FOnPixelCombine);
+    FResampler = o.FResampler;
+    FStipple = std::move(o.FStipple);
+    FStippleStep = o.FStippleStep;
+    FStippleCounter = o.FStippleCounter;
+    FFont = std::move(o.FFont);
+    o.FWidth = o.FHeight = 0;
+    o.FData = nullptr;
+    o.FShared.store(false, std::memory_order_relaxed);
+    return *this;
+}
+
+namespace {
+std::mutex& UnshareLock() {
+    static std::mutex m;
+    return m;
+}
+} // namespace
+
+void TBitmap32::Unshare() {
+    std::lock_guard lock(UnshareLock());
+    if (!FShared.load(std::memory_order_relaxed)) return; // another thread of ours did it
+    // The other holders may be gone: then the pixels are already ours alone.
+    if (FOwner && FOwner.use_count() > 1) {
+        auto own = std::make_shared_for_overwrite<TColor32[]>(PixelCount());
+        std::memcpy(own.get(), FData, PixelCount() * sizeof(TColor32));
+        FOwner = std::move(own);
+        FData = FOwner.get();
+    }
+    FShared.store(false, std::memory_order_release);
+}
+
+bool TBitmap32::operator==(const TBitmap32& o) const {
+    if (FWidth != o.FWidth || FHeight != o.FHeight) return false;
+    if (FData == o.FData) return true;
+    return std::memcmp(FData, o.FData, PixelCount() * sizeof(TColor32)) == 0;
+}
+
 void TBitmap32::SetSize(int width, int height) {
     if (width < 0) width = 0;
     if (height < 0) height = 0;
     if (width == 0 || height == 0) width = height = 0;
     FWidth = width;
     FHeight = height;
-    FBits.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    FShared.store(false, std::memory_order_relaxed);
+    if (PixelCount() == 0) {
+        FOwner.reset();
+        FData = nullptr;
+        return;
+    }
+    FOwner = std::make_shared<TColor32[]>(PixelCount()); // zeroed
+    FData = FOwner.get();
 }
 
 TColor32 TBitmap32::PixelS(int x, int y) const {
@@ -36,16 +131,21 @@ void TBitmap32::SetPixelS(int x, int y, TColor32 c) {
     SetPixel(x, y, c);
 }
 
-void TBitmap32::Clear(TColor32 c) { std::fill(FBits.begin(), FBits.end(), c); }
+void TBitmap32::Clear(TColor32 c) {
+    if (PixelCount() == 0) return;
+    // Cleared pixels owe nothing to a copy: a shared buffer is left to it.
+    if (FShared.load(std::memory_order_acquire)) SetSize(FWidth, FHeight);
+    std::fill_n(FData, PixelCount(), c);
+}
 
 QImage TBitmap32::View() {
     if (Empty()) return QImage();
-    return QImage(reinterpret_cast<uchar*>(FBits.data()), FWidth, FHeight, FWidth * 4, QImage::Format_ARGB32);
+    return QImage(reinterpret_cast<uchar*>(Bits()), FWidth, FHeight, FWidth * 4, QImage::Format_ARGB32);
 }
 
 QImage TBitmap32::View() const {
     if (Empty()) return QImage();
-    return QImage(reinterpret_cast<const uchar*>(FBits.data()), FWidth, FHeight, FWidth * 4,
+    return QImage(reinterpret_cast<const uchar*>(FData), FWidth, FHeight, FWidth * 4,
                   QImage::Format_ARGB32);
 }
 
@@ -523,7 +623,8 @@ void TBitmap32::FrameRectInvert(const QRect& r) {
 
 void TBitmap32::ResetAlpha(uint8_t a) {
     const TColor32 hi = TColor32(a) << 24;
-    for (TColor32& c : FBits) c = (c & 0x00FFFFFFu) | hi;
+    TColor32* p = Bits();
+    for (size_t i = 0, n = PixelCount(); i < n; ++i) p[i] = (p[i] & 0x00FFFFFFu) | hi;
 }
 
 // ---------------------------------------------------------------- stipple
@@ -595,44 +696,48 @@ void TBitmap32::FlipVert() {
     for (int y = 0; y < FHeight / 2; ++y) std::swap_ranges(ScanLine(y), ScanLine(y) + FWidth, ScanLine(FHeight - 1 - y));
 }
 
-void TBitmap32::Rotate180() { std::reverse(FBits.begin(), FBits.end()); }
+void TBitmap32::Rotate180() {
+    TColor32* p = Bits();
+    std::reverse(p, p + PixelCount());
+}
 
 void TBitmap32::Rotate90() {
     TBitmap32 t;
     Rotate90(t);
-    std::swap(FBits, t.FBits);
-    std::swap(FWidth, t.FWidth);
-    std::swap(FHeight, t.FHeight);
+    FWidth = t.FWidth;
+    FHeight = t.FHeight;
+    FOwner = std::move(t.FOwner);
+    FData = t.FData;
+    FShared.store(false, std::memory_order_release); // t was made here: nobody shares it
 }
 
 void TBitmap32::Rotate270() {
     TBitmap32 t;
     Rotate270(t);
-    std::swap(FBits, t.FBits);
-    std::swap(FWidth, t.FWidth);
-    std::swap(FHeight, t.FHeight);
+    FWidth = t.FWidth;
+    FHeight = t.FHeight;
+    FOwner = std::move(t.FOwner);
+    FData = t.FData;
+    FShared.store(false, std::memory_order_release); // t was made here: nobody shares it
 }
 
 void TBitmap32::FlipHorz(TBitmap32& dst) const {
     if (&dst != this) {
-        dst.SetSize(FWidth, FHeight);
-        dst.FBits = FBits;
+        dst.SharePixelsOf(*this);
     }
     dst.FlipHorz();
 }
 
 void TBitmap32::FlipVert(TBitmap32& dst) const {
     if (&dst != this) {
-        dst.SetSize(FWidth, FHeight);
-        dst.FBits = FBits;
+        dst.SharePixelsOf(*this);
     }
     dst.FlipVert();
 }
 
 void TBitmap32::Rotate180(TBitmap32& dst) const {
     if (&dst != this) {
-        dst.SetSize(FWidth, FHeight);
-        dst.FBits = FBits;
+        dst.SharePixelsOf(*this);
     }
     dst.Rotate180();
 }

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include <cstdint>
 #include <functional>
@@ -50,10 +52,10 @@ class TBitmap32 {
 public:
     TBitmap32() = default;
     TBitmap32(int width, int height, TColor32 fill = 0);
-    TBitmap32(const TBitmap32&) = default;
-    TBitmap32(TBitmap32&&) noexcept = default;
-    TBitmap32& operator=(const TBitmap32&) = default;
-    TBitmap32& operator=(TBitmap32&&) noexcept = default;
+    TBitmap32(const TBitmap32& o);
+    TBitmap32(TBitmap32&& o) noexcept;
+    TBitmap32& operator=(const TBitmap32& o);
+    TBitmap32& operator=(TBitmap32&& o) noexcept;
 
     // New size; every pixel becomes 0 (transparent black). Negative sizes are 0.
     void SetSize(int width, int height);
@@ -62,12 +64,20 @@ public:
     bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
     QRect BoundsRect() const { return QRect(0, 0, FWidth, FHeight); }
 
-    TColor32* Bits() { return FBits.data(); }
-    const TColor32* Bits() const { return FBits.data(); }
-    TColor32* ScanLine(int y) { return FBits.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth); }
-    const TColor32* ScanLine(int y) const {
-        return FBits.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth);
+    TColor32* Bits() {
+        if (FShared.load(std::memory_order_acquire)) Unshare();
+        return FData;
     }
+    const TColor32* Bits() const { return FData; }
+    TColor32* ScanLine(int y) { return Bits() + static_cast<size_t>(y) * static_cast<size_t>(FWidth); }
+    const TColor32* ScanLine(int y) const { return FData + static_cast<size_t>(y) * static_cast<size_t>(FWidth); }
+    // True while this bitmap's pixels are also another bitmap's (no write
+    // since the copy). For tests and memory accounting.
+    bool SharesPixelsWith(const TBitmap32& o) const { return FData && FData == o.FData; }
+    // Gives this bitmap its own pixels now (as its first write would).
+    void MakeUnique() { (void)Bits(); }
+    // Takes o's size and pixels (shared), keeping this bitmap's settings.
+    void SharePixelsOf(const TBitmap32& o);
 
     // Unchecked access; the caller keeps x and y inside the bitmap.
     TColor32 Pixel(int x, int y) const { return ScanLine(y)[x]; }
@@ -87,9 +97,7 @@ public:
     // Any QImage converted to non-premultiplied ARGB.
     static TBitmap32 FromImage(const QImage& image);
 
-    bool operator==(const TBitmap32& o) const {
-        return FWidth == o.FWidth && FHeight == o.FHeight && FBits == o.FBits;
-    }
+    bool operator==(const TBitmap32& o) const;
 
     // Drawing settings used when this bitmap is drawn onto another.
     TDrawMode DrawMode() const { return FDrawMode; }
@@ -235,9 +243,17 @@ private:
     void TextoutImpl(const QRect& r, int flags, const QString& text, bool antialias, TColor32 color, bool useRect);
     void StippleLineImpl(double x1, double y1, double x2, double y2, bool L, bool antialias);
 
+    // Copies the pixels into a buffer of this bitmap's own.
+    void Unshare();
+    size_t PixelCount() const { return static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight); }
+
     int FWidth = 0;
     int FHeight = 0;
-    std::vector<TColor32> FBits;
+    // The pixels, held by every copy that shares them; FData points into them.
+    std::shared_ptr<TColor32[]> FOwner;
+    TColor32* FData = nullptr;
+    // Set on both sides when a copy is made; cleared by the first write.
+    mutable std::atomic<bool> FShared{false};
     TDrawMode FDrawMode = dmOpaque;
     TCombineMode FCombineMode = cmBlend;
     uint8_t FMasterAlpha = 255;

@@ -252,37 +252,33 @@ TEST_F(ImageDrawFromFile, SharedPictureServesAsTheFirstUndoBackground) {
     }
 }
 
-// Spare bitmaps of the picture's size lend their memory to the working and
-// the original background and are left empty; spares of another size are
-// not touched.
-TEST_F(ImageDrawFromFile, SpareBitmapsOfThePicturesSizeAreTakenOver) {
-    for (const bool sameSize : {true, false}) {
-        SCOPED_TRACE(sameSize);
-        const QSize size = sameSize ? QSize(FPic.Width(), FPic.Height()) : QSize(FPic.Width() + 1, FPic.Height());
-        TBitmap32 spareSrc(size.width(), size.height(), 0xFF0000FFu);
-        TBitmap32 spareOri(size.width(), size.height(), 0xFF00FF00u);
-        const TColor32* srcMemory = spareSrc.Bits();
-        const TColor32* oriMemory = spareOri.Bits();
+// An opened picture costs one copy of its pixels: the working and the
+// original background (and the caller's shared picture) hold the same
+// pixels until the working background is edited, and the edit leaves the
+// original and the first undo state as they were.
+TEST_F(ImageDrawFromFile, OpenedPictureIsSharedUntilTheFirstEdit) {
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared);
         TImageDrawSource s = Source(false);
-        s.SpareSrc = &spareSrc;
-        s.SpareOri = &spareOri;
+        auto handed = std::make_shared<const TBitmap32>(FPic);
+        if (shared) s.SharedB32 = handed;
         TDocFixture f(s);
         TImageDraw& d = f.Doc;
         EXPECT_EQ(d.FSrcBmp, FPic);
-        EXPECT_EQ(d.FOriBmp, FPic);
         EXPECT_EQ(d.FSrcBmp.DrawMode(), dmOpaque);
-        EXPECT_EQ(d.FOriBmp.DrawMode(), dmOpaque);
-        EXPECT_EQ(d.FSrcBmp.Bits() == srcMemory, sameSize);
-        EXPECT_EQ(d.FOriBmp.Bits() == oriMemory, sameSize);
-        EXPECT_EQ(spareSrc.Empty(), sameSize);
-        EXPECT_EQ(spareOri.Empty(), sameSize);
-        if (sameSize) {
-            EXPECT_EQ(spareSrc.Width(), 0);
-            EXPECT_EQ(spareOri.Height(), 0);
-        } else {
-            EXPECT_TRUE(AllPixels(spareSrc, 0xFF0000FFu));
-            EXPECT_TRUE(AllPixels(spareOri, 0xFF00FF00u));
-        }
+        EXPECT_TRUE(d.FSrcBmp.SharesPixelsWith(d.FOriBmp));
+        if (shared) EXPECT_TRUE(d.FSrcBmp.SharesPixelsWith(*handed));
+        d.BeginEdit();
+        d.Touch(QRect(0, 0, 1, 1));
+        d.FSrcBmp.SetPixel(0, 0, 0xFF123456u);
+        d.EndEdit();
+        EXPECT_FALSE(d.FSrcBmp.SharesPixelsWith(d.FOriBmp));
+        EXPECT_EQ(d.FOriBmp, FPic);
+        EXPECT_EQ(*handed, FPic);
+        d.Undo();
+        EXPECT_EQ(d.FSrcBmp, FPic);
+        d.Redo();
+        EXPECT_EQ(d.FSrcBmp.Pixel(0, 0), 0xFF123456u);
     }
 }
 
