@@ -48,7 +48,7 @@ TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window
     setObjectName(QStringLiteral("ClipboardCommands"));
     pmEdit = new QMenu(Window);
     pmEdit->setObjectName(QStringLiteral("pmEdit"));
-    QAction** slots[] = {&muCut, &muCopy, &muPaste, &muPasteAsNew};
+    QAction** items[] = {&muCut, &muCopy, &muPaste, &muPasteAsNew};
     for (size_t i = 0; i < std::size(kItems); ++i) {
         QAction* a = pmEdit->addAction(Caption(kItems[i]));
         a->setObjectName(QString::fromLatin1(kItems[i].Name));
@@ -56,7 +56,7 @@ TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window
         // event filter, as every key of the window is.
         a->setShortcut(QKeySequence(QString::fromLatin1(kItems[i].Key)));
         a->setShortcutContext(Qt::WidgetShortcut);
-        *slots[i] = a;
+        *items[i] = a;
     }
     auto run = [this](void (TClipboardCommands::*F)()) {
         return [this, F] { FWindow->Image()->Guarded([&] { (this->*F)(); }); };
@@ -196,7 +196,8 @@ void TClipboardCommands::UpdateItems() {
 }
 
 void TClipboardCommands::PopupAt(QPoint ViewPos) {
-    if (!Doc()) return;
+    // A right click that ends an object being drawn opens no menu.
+    if (!Doc() || Doc()->FShapeCreating) return;
     FMenuPoint = FWindow->Image()->ViewToImage(ViewPos);
     UpdateItems();
     pmEdit->popup(FWindow->Image()->mapToGlobal(ViewPos));

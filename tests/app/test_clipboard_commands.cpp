@@ -129,10 +129,12 @@ TEST_F(ClipboardWindowTest, EditMenuItemsFollowTheRules) {
     Item("muCopy")->trigger();
     Cmd()->UpdateItems();
     EXPECT_TRUE(Item("muPaste")->isEnabled());
-    // Objects alone are no picture for a new image... until the clipboard
-    // holds one.
+    // Copied objects paste, but make no new picture; a picture on the
+    // clipboard does.
     Clip.Clear();
+    Cmd()->UpdateItems();
     EXPECT_FALSE(Item("muPasteAsNew")->isEnabled());
+    EXPECT_TRUE(Item("muPaste")->isEnabled());
     auto m = std::make_unique<QMimeData>();
     m->setData(QStringLiteral("image/png"), EncodeImage(TBitmap32(4, 4, 0xFF000000u), ifPng, 1));
     Clip.SetForeign(std::move(m));
