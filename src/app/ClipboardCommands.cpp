@@ -11,6 +11,7 @@
 #include "app/ToolController.h"
 #include "app/ViewController.h"
 #include "base/Numbers.h"
+#include "document/Clipboard.h"
 #include "document/ImageDraw.h"
 #include "document/SystemClipboard.h"
 
@@ -97,7 +98,7 @@ QRect TClipboardCommands::CopySelection(bool bMerged) {
     TBitmap32 src;
     QRect from;
     if (!d || !SelectionCopySource || !SelectionCopySource(*d, bMerged, src, from)) return QRect();
-    d->CopyPixels(src);
+    CopyPixels(*d, src);
     return from;
 }
 
@@ -118,7 +119,7 @@ void TClipboardCommands::Cut() {
         d->DeleteSelectionCropShape(false);
     } else {
         if (d->ObjectSelectedCount() == 0) return;
-        d->CutShape();
+        CutShape(*d);
     }
     Done();
     d->SaveUndo();
@@ -128,7 +129,7 @@ void TClipboardCommands::Copy() {
     TImageDraw* d = Doc();
     if (!d || d->CropExists()) return;
     if (d->SelectionExists()) CopySelection(false);
-    else if (d->ObjectSelectedCount() > 0) d->CopyShape();
+    else if (d->ObjectSelectedCount() > 0) CopyShape(*d);
 }
 
 void TClipboardCommands::Paste() {
@@ -140,15 +141,15 @@ void TClipboardCommands::Paste() {
 
 void TClipboardCommands::PasteAt(QPoint ImagePoint, bool Known) {
     TImageDraw* d = Doc();
-    if (!d || d->CropExists() || !d->PasteEnabled()) return;
+    if (!d || d->CropExists() || !varnoti::PasteEnabled(*d)) return;
     CommitPendingEdit();
     const bool inside =
         Known && ImagePoint.x() > 0 && ImagePoint.y() > 0 && ImagePoint.x() < d->Width() && ImagePoint.y() < d->Height();
     bool ok;
-    if (inside) ok = d->Paste(ImagePoint.x(), ImagePoint.y(), nullptr, false, false);
+    if (inside) ok = varnoti::Paste(*d, ImagePoint.x(), ImagePoint.y(), nullptr, false, false);
     else {
         const QPoint c = ViewCentre();
-        ok = d->Paste(c.x(), c.y(), nullptr, false, true);
+        ok = varnoti::Paste(*d, c.x(), c.y(), nullptr, false, true);
     }
     if (!ok) {
         Done();
@@ -191,7 +192,7 @@ void TClipboardCommands::UpdateItems() {
     for (QAction* a : {muCut, muCopy, muPaste}) a->setVisible(d && !C);
     muCut->setEnabled(n > 0 || (S && !B));
     muCopy->setEnabled(S || n > 0);
-    muPaste->setEnabled(d && d->PasteEnabled());
+    muPaste->setEnabled(d && varnoti::PasteEnabled(*d));
     muPasteAsNew->setEnabled(MimeHasPicture(SystemClipboard().MimeData()));
 }
 

@@ -52,7 +52,7 @@ public:
     std::function<bool(TImageDraw& D, bool bMerged, TBitmap32& Out, QRect& From)> SelectionCopySource;
     // Clears the selected pixels of the background inside From.
     std::function<void(TImageDraw& D, const QRect& From)> CutSelectionBackground;
-    // Copies the selection's pixels (see TImageDraw::CopyPixels); the
+    // Copies the selection's pixels (see CopyPixels in Clipboard.h); the
     // rectangle they came from, empty for lifted pixels or none.
     QRect CopySelection(bool bMerged);
     void CutSelection();

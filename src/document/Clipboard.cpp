@@ -39,11 +39,9 @@ constexpr TColor32 kOpaqueWhite = 0xFFFFFFFFu;
 // Source drawn onto a bitmap of its size filled with Background (opaque).
 std::shared_ptr<const TBitmap32> Flattened(const TBitmap32& Source, TColor32 Background) {
     auto out = std::make_shared<TBitmap32>(Source.Width(), Source.Height(), Background | kOpaque);
-    TBitmap32 src = Source;
-    src.SetDrawMode(dmBlend);
-    src.SetCombineMode(cmBlend);
-    src.SetMasterAlpha(255);
-    out->Draw(0, 0, src);
+    // Row by row, without a copy of a possibly large source.
+    for (int y = 0; y < Source.Height(); ++y)
+        TBitmap32::CombineRow(Source.ScanLine(y), out->ScanLine(y), Source.Width(), dmBlend, cmBlend, 255, 0, nullptr);
     return out;
 }
 
@@ -99,18 +97,18 @@ QString PictureRowText(int X, int Y, int W, int H) {
 
 // ---------------------------------------------------------------- copy
 
-void TImageDraw::CopyShape() {
-    ShapesToRows();
+void CopyShape(TImageDraw& D) {
+    D.ShapesToRows();
     TClipboardStores& st = ClipboardStores();
     st.ShapeClipboard.Clear();
     std::vector<TClipboardObject> published;
     std::vector<int> copiedIds;
-    for (int i = 0; i < FDT->ItemCount(); ++i) {
-        TImgShape* s = ShapeAt(i);
-        if (!s || !IsSelected(s->Id())) continue;
+    for (int i = 0; i < D.FDT->ItemCount(); ++i) {
+        TImgShape* s = D.ShapeAt(i);
+        if (!s || !D.IsSelected(s->Id())) continue;
         if (s->ShapeType() == shCrop || s->ShapeType() == shSelection) continue;
         auto row = std::make_unique<TRow>();
-        row->CopyFrom(*FDT->Items(i));
+        row->CopyFrom(*D.FDT->Items(i));
         TClipboardObject o;
         o.RowText = row->ToString();
         if (const auto* pic = dynamic_cast<const TImgSmall*>(s)) {
@@ -129,23 +127,23 @@ void TImageDraw::CopyShape() {
     // turned pixels on white, other objects painted on transparency and cut
     // to what they cover.
     std::shared_ptr<const TBitmap32> look;
-    auto* small = published.size() == 1 ? dynamic_cast<TImgSmall*>(FShapeList->ShapeById(copiedIds.front())) : nullptr;
+    auto* small = published.size() == 1 ? dynamic_cast<TImgSmall*>(D.FShapeList->ShapeById(copiedIds.front())) : nullptr;
     if (small) {
         const QRect m = small->GetMaxRect();
         TBitmap32 b(std::max(m.width(), 1), std::max(m.height(), 1), kOpaqueWhite);
         small->DrawByRect(b, small->Left() - m.left(), small->Top() - m.top(), -1);
         look = std::make_shared<const TBitmap32>(std::move(b));
     } else {
-        TBitmap32 all(Width(), Height(), kTransparentWhite);
+        TBitmap32 all(D.Width(), D.Height(), kTransparentWhite);
         std::vector<TImgShape*> hidden;
-        for (int i = 0; i < FDT->ItemCount(); ++i) {
-            TImgShape* s = ShapeAt(i);
+        for (int i = 0; i < D.FDT->ItemCount(); ++i) {
+            TImgShape* s = D.ShapeAt(i);
             if (!s || s->Hided() || std::find(copiedIds.begin(), copiedIds.end(), s->Id()) != copiedIds.end()) continue;
             s->SetHided(true);
             hidden.push_back(s);
         }
         try {
-            DrawTo(all, 0);
+            D.DrawTo(all, 0);
         } catch (...) {
             for (TImgShape* s : hidden) s->SetHided(false);
             throw;
@@ -163,31 +161,31 @@ void TImageDraw::CopyShape() {
         std::make_unique<TEditorMimeData>(look, [payload] { return EncodeClipboardObjects(*payload); }));
 }
 
-void TImageDraw::CutShape() {
-    CopyShape();
-    DeleteShapes(nullptr);
+void CutShape(TImageDraw& D) {
+    CopyShape(D);
+    D.DeleteShapes(nullptr);
 }
 
-void TImageDraw::CopyPixels(const TBitmap32& Src) {
+void CopyPixels(TImageDraw& D, const TBitmap32& Src) {
     TClipboardStores& st = ClipboardStores();
     st.CopiedBitmap = std::make_unique<TBitmap32>(Src);
-    PublishPicture(Flattened(Src, FCanvasColor));
+    PublishPicture(Flattened(Src, D.FCanvasColor));
     st.ShapeClipboard.Clear();
 }
 
-void TImageDraw::CopyImage() {
+void CopyImage(TImageDraw& D) {
     TClipboardStores& st = ClipboardStores();
-    st.CopiedBitmap = std::make_unique<TBitmap32>(*FBitmap);
+    st.CopiedBitmap = std::make_unique<TBitmap32>(*D.FBitmap);
     st.ShapeClipboard.Clear();
 }
 
-void TImageDraw::CopyImageToClipboard(bool bMerged) {
+void CopyImageToClipboard(TImageDraw& D, bool bMerged) {
     SystemClipboard().Clear();
-    PublishPicture(Flattened(bMerged ? *FBitmap : FSrcBmp, FCanvasColor));
+    PublishPicture(Flattened(bMerged ? *D.FBitmap : D.FSrcBmp, D.FCanvasColor));
 }
 
-void TImageDraw::CopySmallToClipboard() {
-    auto* small = dynamic_cast<TImgSmall*>(FCurrentShape);
+void CopySmallToClipboard(TImageDraw& D) {
+    auto* small = dynamic_cast<TImgSmall*>(D.FCurrentShape);
     if (!small) return;
     SystemClipboard().Clear();
     const QRect m = small->GetMaxRect();
@@ -196,7 +194,7 @@ void TImageDraw::CopySmallToClipboard() {
     PublishPicture(std::move(b));
 }
 
-void TImageDraw::CopyText(const QString& S) {
+void CopyText(const QString& S) {
     auto m = std::make_unique<QMimeData>();
     m->setText(S);
     SystemClipboard().SetMimeData(std::move(m));
@@ -204,7 +202,7 @@ void TImageDraw::CopyText(const QString& S) {
 
 // ---------------------------------------------------------------- paste
 
-bool TImageDraw::PasteEnabled() const {
+bool PasteEnabled(const TImageDraw&) {
     const TClipboardStores& st = ClipboardStores();
     if (st.ShapeClipboard.ItemCount() > 0 || st.CopiedBitmap) return true;
     TSystemClipboard& clip = SystemClipboard();
@@ -212,8 +210,8 @@ bool TImageDraw::PasteEnabled() const {
     return MimeHasPicture(m) || (!clip.OwnsContent() && MimeHasObjects(m));
 }
 
-bool TImageDraw::Paste(int X, int Y, const TBitmap32* ABmp, bool IsFromClipboard, bool IsCenterXY) {
-    FMsgString.clear();
+bool Paste(TImageDraw& D, int X, int Y, const TBitmap32* ABmp, bool IsFromClipboard, bool IsCenterXY) {
+    D.FMsgString.clear();
     TClipboardStores& st = ClipboardStores();
     TSystemClipboard& clip = SystemClipboard();
 
@@ -227,7 +225,7 @@ bool TImageDraw::Paste(int X, int Y, const TBitmap32* ABmp, bool IsFromClipboard
             try {
                 objects = DecodeClipboardObjects(m->data(QLatin1String(kObjectsMimeType)));
             } catch (const EVarnotiError& e) {
-                FMsgString = e.Message();
+                D.FMsgString = e.Message();
                 return false;
             }
             st.ShapeClipboard.Clear();
@@ -249,7 +247,7 @@ bool TImageDraw::Paste(int X, int Y, const TBitmap32* ABmp, bool IsFromClipboard
         if (!pic && (!st.CopiedBitmap || IsFromClipboard)) {
             TClipboardPicture p = ReadClipboardPicture(clip.MimeData());
             if (!p.Ok()) {
-                FMsgString = p.Error;
+                D.FMsgString = p.Error;
                 return false;
             }
             fromClipboard = std::move(p.Bitmap);
@@ -257,14 +255,14 @@ bool TImageDraw::Paste(int X, int Y, const TBitmap32* ABmp, bool IsFromClipboard
         }
         if (!pic) pic = st.CopiedBitmap.get();
         if (!pic || pic->Empty()) {
-            FMsgString = QStringLiteral("There is no picture to paste.");
+            D.FMsgString = QStringLiteral("There is no picture to paste.");
             return false;
         }
         if (IsCenterXY) {
             X -= Div(pic->Width(), 2);
             Y -= Div(pic->Height(), 2);
         }
-        if (!CreateShapeAuto(PictureRowText(X, Y, pic->Width(), pic->Height()), pic, 0, 0)) return false;
+        if (!D.CreateShapeAuto(PictureRowText(X, Y, pic->Width(), pic->Height()), pic, 0, 0)) return false;
     } else {
         int minLeft = INT_MAX, minTop = INT_MAX;
         const TDataTable& rows = st.ShapeClipboard;
@@ -275,22 +273,22 @@ bool TImageDraw::Paste(int X, int Y, const TBitmap32* ABmp, bool IsFromClipboard
         bool any = false;
         for (int i = 0; i < rows.ItemCount(); ++i) {
             const TRow& r = *rows.Items(i);
-            any = CreateShapeAuto(r.ToString(), ClipboardRowPixels(r), X - minLeft, Y - minTop) || any;
+            any = D.CreateShapeAuto(r.ToString(), ClipboardRowPixels(r), X - minLeft, Y - minTop) || any;
         }
         if (!any) {
-            FMsgString = QStringLiteral("The copied objects cannot be pasted.");
+            D.FMsgString = QStringLiteral("The copied objects cannot be pasted.");
             return false;
         }
     }
-    SetChanged(true);
-    ShapeSelectStateChanged(true);
+    D.SetChanged(true);
+    D.ShapeSelectStateChanged(true);
     return true;
 }
 
 // ---------------------------------------------------------------- picture objects
 
-void TImageDraw::SmallReplaceBy(const TBitmap32& B32) {
-    auto* small = dynamic_cast<TImgSmall*>(FCurrentShape);
+void SmallReplaceBy(TImageDraw& D, const TBitmap32& B32) {
+    auto* small = dynamic_cast<TImgSmall*>(D.FCurrentShape);
     if (!small || B32.Empty()) return;
     small->SetSrcBmp(B32);
     const QRect r = small->SRect();
@@ -298,11 +296,11 @@ void TImageDraw::SmallReplaceBy(const TBitmap32& B32) {
     small->CalcPoints(false);
     small->SetDataChanged(true);
     small->SetChanged2(true);
-    SetChanged(true);
+    D.SetChanged(true);
 }
 
-void TImageDraw::FlipShape(int Mode) {
-    auto* small = dynamic_cast<TImgSmall*>(FCurrentShape);
+void FlipShape(TImageDraw& D, int Mode) {
+    auto* small = dynamic_cast<TImgSmall*>(D.FCurrentShape);
     if (!small) return;
     TBitmap32 b = small->SrcBmp();
     if (Mode != 0) b.FlipVert();
@@ -310,7 +308,7 @@ void TImageDraw::FlipShape(int Mode) {
     small->SetSrcBmp(b);
     small->SetDataChanged(true);
     small->SetChanged2(true);
-    SetChanged(true);
+    D.SetChanged(true);
 }
 
 } // namespace varnoti

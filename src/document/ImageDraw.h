@@ -288,29 +288,6 @@ public:
     std::unique_ptr<TEditJournal> FEdit = std::make_unique<TEditJournal>();
     // ---- end of edits.
 
-    // ---- Clipboard (Clipboard.cpp; the stores are application-wide, see
-    // Clipboard.h). Copying objects publishes their rows and pixels under
-    // the editor's own clipboard type; copying pixels publishes a picture.
-    void CopyShape();
-    void CutShape();
-    // Pastes the copied objects with their group's top-left corner at
-    // (X, Y), or a picture object (from ABmp, the system clipboard or the
-    // copied pixels). False with the reason in FMsgString when nothing could
-    // be pasted (the document is then unchanged).
-    bool Paste(int X, int Y, const TBitmap32* ABmp, bool IsFromClipboard, bool IsCenterXY);
-    bool PasteEnabled() const;
-    // The copied pixels of a selection (or any source): kept with their
-    // transparency for pasting, and flattened on the canvas colour on the
-    // system clipboard; the copied objects are dropped.
-    void CopyPixels(const TBitmap32& Src);
-    void CopyImage();
-    void CopyImageToClipboard(bool bMerged);
-    void CopySmallToClipboard();
-    void CopyText(const QString& S);
-    void SmallReplaceBy(const TBitmap32& B32);
-    void FlipShape(int Mode);
-    // ---- end of clipboard.
-
     // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
     // Writes the picture file in FFileType (flattened) and then, unless
     // FNotSaveDataFile, the project file FProfile, both atomically. Raises

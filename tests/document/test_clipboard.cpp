@@ -35,7 +35,7 @@ struct ClipFixture : ::testing::Test {
     // A picture object of W x H filled with C at (X, Y), selected alone.
     int AddPicture(int X, int Y, const TBitmap32& Pixels) {
         D.SelectShape(selNone, -1);
-        EXPECT_TRUE(D.Paste(X, Y, &Pixels, false, false));
+        EXPECT_TRUE(Paste(D, X, Y, &Pixels, false, false));
         return At(Rows() - 1)->Id();
     }
     const TEditorMimeData* Own() const { return qobject_cast<const TEditorMimeData*>(Clip.MimeData()); }
@@ -61,11 +61,11 @@ TEST_F(ClipFixture, TwoObjectsPastedKeepTheirDistance) {
     const int b = P.Create(shEllipse, QPoint(70, 50), QPoint(89, 79));
     const QRect ra = D.ShapeList().ShapeById(a)->SRect(), rb = D.ShapeList().ShapeById(b)->SRect();
     D.SelectShape(selAll, -1);
-    D.CopyShape();
+    CopyShape(D);
     ASSERT_EQ(ShapeClipboard().ItemCount(), 2);
     D.SelectShape(selNone, -1);
 
-    ASSERT_TRUE(D.Paste(100, 100, nullptr, false, false));
+    ASSERT_TRUE(Paste(D, 100, 100, nullptr, false, false));
     ASSERT_EQ(Rows(), 4);
     const QRect pa = At(2)->SRect(), pb = At(3)->SRect();
     EXPECT_EQ(pa.topLeft(), QPoint(100, 100));
@@ -89,7 +89,7 @@ TEST_F(ClipFixture, PastedObjectsBeyondThePicturePullBackInside) {
     P.Create(shRectangle, QPoint(10, 10), QPoint(29, 29));
     P.Create(shRectangle, QPoint(60, 30), QPoint(79, 49));
     D.SelectShape(selAll, -1);
-    D.CopyShape();
+    CopyShape(D);
     struct Case {
         QPoint At;
         QPoint First, Second;
@@ -106,7 +106,7 @@ TEST_F(ClipFixture, PastedObjectsBeyondThePicturePullBackInside) {
     };
     for (const Case& c : cases) {
         const int before = Rows();
-        ASSERT_TRUE(D.Paste(c.At.x(), c.At.y(), nullptr, false, false));
+        ASSERT_TRUE(Paste(D, c.At.x(), c.At.y(), nullptr, false, false));
         ASSERT_EQ(Rows(), before + 2);
         EXPECT_EQ(At(before)->SRect().topLeft(), c.First) << c.At.x() << "," << c.At.y();
         EXPECT_EQ(At(before + 1)->SRect().topLeft(), c.Second) << c.At.x() << "," << c.At.y();
@@ -118,10 +118,10 @@ TEST_F(ClipFixture, CutRemovesTheObjectsAndPastesThemBack) {
     const int keep = P.Create(shEllipse, QPoint(60, 60), QPoint(79, 79));
     D.SelectShape(selNone, -1);
     D.ClickShape(selOne, a);
-    D.CutShape();
+    CutShape(D);
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(At(0)->Id(), keep);
-    ASSERT_TRUE(D.Paste(40, 50, nullptr, false, false));
+    ASSERT_TRUE(Paste(D, 40, 50, nullptr, false, false));
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(At(1)->ShapeType(), shRectangle);
     EXPECT_EQ(At(1)->SRect().topLeft(), QPoint(40, 50));
@@ -138,7 +138,7 @@ TEST_F(ClipFixture, FixedObjectsArePastedUnselected) {
     row->CopyFrom(*D.DT()->Items(0));
     ShapeClipboard().AddItem(row.release(), false);
     D.SelectShape(selNone, -1);
-    ASSERT_TRUE(D.Paste(50, 50, nullptr, false, false));
+    ASSERT_TRUE(Paste(D, 50, 50, nullptr, false, false));
     ASSERT_EQ(Rows(), 2);
     EXPECT_TRUE(At(1)->Fixed());
     EXPECT_FALSE(At(1)->Selected());
@@ -148,18 +148,18 @@ TEST_F(ClipFixture, PictureObjectCopiesOwnTheirPixels) {
     TBitmap32 px = HalfTransparent(6, 4);
     AddPicture(20, 30, px);
     D.SelectShape(selAll, -1);
-    D.CopyShape();
+    CopyShape(D);
     ASSERT_EQ(ShapeClipboard().ItemCount(), 1);
     const TBitmap32* stored = ClipboardRowPixels(*ShapeClipboard().Items(0));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(*stored, px);
     // Changing the object afterwards leaves the copy alone.
     D.FCurrentShape = At(0);
-    D.FlipShape(0);
+    FlipShape(D, 0);
     EXPECT_EQ(*stored, px);
     // The copy is pasted with the copied pixels.
     D.SelectShape(selNone, -1);
-    ASSERT_TRUE(D.Paste(100, 100, nullptr, false, false));
+    ASSERT_TRUE(Paste(D, 100, 100, nullptr, false, false));
     auto* pasted = dynamic_cast<TImgSmall*>(At(1));
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->SrcBmp(), px);
@@ -170,17 +170,17 @@ TEST_F(ClipFixture, PictureObjectCopiesOwnTheirPixels) {
 
 TEST_F(ClipFixture, CenteredPictureIsPlacedAroundThePoint) {
     TBitmap32 b(20, 10, 0xFF00FF00u);
-    ASSERT_TRUE(D.Paste(50, 50, &b, false, true));
+    ASSERT_TRUE(Paste(D, 50, 50, &b, false, true));
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(At(0)->SRect(), QRect(QPoint(40, 45), QPoint(59, 54)));
     TBitmap32 odd(5, 3, 0xFF00FF00u);
-    ASSERT_TRUE(D.Paste(50, 50, &odd, false, true));
+    ASSERT_TRUE(Paste(D, 50, 50, &odd, false, true));
     EXPECT_EQ(At(1)->SRect().topLeft(), QPoint(48, 49));
 }
 
 TEST_F(ClipFixture, PastedPictureRowHasThePictureDefaults) {
     TBitmap32 b(8, 6, 0xFF102030u);
-    ASSERT_TRUE(D.Paste(12, 14, &b, false, false));
+    ASSERT_TRUE(Paste(D, 12, 14, &b, false, false));
     D.ShapesToRows();
     const TRow& r = *D.DT()->Items(0);
     EXPECT_EQ(RowInt(r, ObjCell::ShapeType), shSmall);
@@ -205,7 +205,7 @@ TEST_F(ClipFixture, PastedPictureRowHasThePictureDefaults) {
 TEST_F(ClipFixture, CopiedPixelsKeepTransparencyAndGoOutFlattened) {
     D.FCanvasColor = 0xFFFFEE00u;
     const TBitmap32 src = HalfTransparent(10, 6);
-    D.CopyPixels(src);
+    CopyPixels(D, src);
     ASSERT_NE(CopiedBitmap(), nullptr);
     EXPECT_EQ(*CopiedBitmap(), src);
     ASSERT_NE(Own(), nullptr);
@@ -216,12 +216,12 @@ TEST_F(ClipFixture, CopiedPixelsKeepTransparencyAndGoOutFlattened) {
     EXPECT_EQ(png.pixel(8, 1), 0xFF2040C0u);
 
     // Paste: a picture object with the kept transparency.
-    ASSERT_TRUE(D.Paste(5, 5, nullptr, false, false));
+    ASSERT_TRUE(Paste(D, 5, 5, nullptr, false, false));
     auto* s = dynamic_cast<TImgSmall*>(At(0));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->SrcBmp(), src);
     // From the clipboard instead: the flattened pixels.
-    ASSERT_TRUE(D.Paste(5, 5, nullptr, true, false));
+    ASSERT_TRUE(Paste(D, 5, 5, nullptr, true, false));
     auto* f = dynamic_cast<TImgSmall*>(At(1));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->SrcBmp().Pixel(1, 1), 0xFFFFEE00u);
@@ -230,29 +230,29 @@ TEST_F(ClipFixture, CopiedPixelsKeepTransparencyAndGoOutFlattened) {
 TEST_F(ClipFixture, LastCopyDecidesWhatIsPasted) {
     P.Create(shRectangle, QPoint(10, 10), QPoint(29, 29));
     D.SelectShape(selAll, -1);
-    D.CopyShape();
+    CopyShape(D);
     // Pixels copied after objects: the pixels are pasted.
-    D.CopyPixels(TBitmap32(7, 5, 0xFF00FF00u));
+    CopyPixels(D, TBitmap32(7, 5, 0xFF00FF00u));
     EXPECT_EQ(ShapeClipboard().ItemCount(), 0);
     D.SelectShape(selNone, -1);
-    ASSERT_TRUE(D.Paste(60, 60, nullptr, false, false));
+    ASSERT_TRUE(Paste(D, 60, 60, nullptr, false, false));
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(At(1)->ShapeType(), shSmall);
     EXPECT_EQ(At(1)->SRect().size(), QSize(7, 5));
     // Objects copied after pixels: the copied pixels are gone.
     D.SelectShape(selNone, -1);
     D.ClickShape(selOne, At(0)->Id());
-    D.CopyShape();
+    CopyShape(D);
     EXPECT_EQ(CopiedBitmap(), nullptr);
     D.SelectShape(selNone, -1);
-    ASSERT_TRUE(D.Paste(60, 60, nullptr, false, false));
+    ASSERT_TRUE(Paste(D, 60, 60, nullptr, false, false));
     EXPECT_EQ(At(2)->ShapeType(), shRectangle);
 }
 
 TEST_F(ClipFixture, CopyImageKeepsTheComposedPictureWithoutTouchingTheClipboard) {
     P.Create(shRectangle, QPoint(10, 10), QPoint(29, 29), clBlue);
     D.Draw();
-    D.CopyImage();
+    CopyImage(D);
     ASSERT_NE(CopiedBitmap(), nullptr);
     EXPECT_EQ(CopiedBitmap()->Width(), 200);
     EXPECT_EQ(CopiedBitmap()->Pixel(15, 15), kBlue32);
@@ -263,7 +263,7 @@ TEST_F(ClipFixture, CopyImageToClipboardWithAndWithoutObjects) {
     P.Create(shRectangle, QPoint(10, 10), QPoint(29, 29), clBlue);
     D.Draw();
     for (bool merged : {true, false}) {
-        D.CopyImageToClipboard(merged);
+        CopyImageToClipboard(D, merged);
         ASSERT_NE(Own(), nullptr);
         const TBitmap32& pic = *Own()->Picture();
         EXPECT_EQ(pic.Width(), 200);
@@ -276,7 +276,7 @@ TEST_F(ClipFixture, CopyImageToClipboardWithAndWithoutObjects) {
 TEST_F(ClipFixture, PictureObjectOnTheClipboardIsItsPixelsOnWhite) {
     AddPicture(20, 30, HalfTransparent(6, 4));
     D.FCurrentShape = At(0);
-    D.CopySmallToClipboard();
+    CopySmallToClipboard(D);
     ASSERT_NE(Own(), nullptr);
     const TBitmap32& pic = *Own()->Picture();
     ASSERT_EQ(pic.Width(), 6);
@@ -286,7 +286,7 @@ TEST_F(ClipFixture, PictureObjectOnTheClipboardIsItsPixelsOnWhite) {
 }
 
 TEST_F(ClipFixture, CopyTextPutsText) {
-    D.CopyText(QStringLiteral("a,b|c"));
+    CopyText(D, QStringLiteral("a,b|c"));
     ASSERT_NE(Clip.MimeData(), nullptr);
     EXPECT_EQ(Clip.MimeData()->text(), QStringLiteral("a,b|c"));
 }
@@ -299,14 +299,14 @@ TEST_F(ClipFixture, PictureObjectIsReplacedAndFlipped) {
     ASSERT_NE(s, nullptr);
     D.FCurrentShape = s;
     s->SetDataChanged(false);
-    D.FlipShape(0);
+    FlipShape(D, 0);
     EXPECT_EQ(s->SrcBmp().Pixel(2, 0), 0xFFFF0000u);
     EXPECT_TRUE(s->DataChanged());
-    D.FlipShape(1);
+    FlipShape(D, 1);
     EXPECT_EQ(s->SrcBmp().Pixel(2, 1), 0xFFFF0000u);
 
     s->SetDataChanged(false);
-    D.SmallReplaceBy(TBitmap32(9, 7, 0xFF00FF00u));
+    SmallReplaceBy(D, TBitmap32(9, 7, 0xFF00FF00u));
     EXPECT_EQ(s->SRect(), QRect(20, 30, 9, 7));
     EXPECT_EQ(s->SrcBmp().Pixel(4, 4), 0xFF00FF00u);
     EXPECT_TRUE(s->DataChanged());
@@ -315,7 +315,7 @@ TEST_F(ClipFixture, PictureObjectIsReplacedAndFlipped) {
 // ---------------------------------------------------------------- the system clipboard
 
 TEST_F(ClipFixture, PngIsEncodedOnlyWhenAskedAndOnce) {
-    D.CopyPixels(TBitmap32(300, 200, 0xFF336699u));
+    CopyPixels(D, TBitmap32(300, 200, 0xFF336699u));
     ASSERT_NE(Own(), nullptr);
     EXPECT_EQ(Own()->PngEncodings(), 0);
     EXPECT_TRUE(Own()->hasFormat(QStringLiteral("image/png")));
@@ -330,24 +330,24 @@ TEST_F(ClipFixture, PngIsEncodedOnlyWhenAskedAndOnce) {
 }
 
 TEST_F(ClipFixture, PasteEnabledFollowsTheStoresAndTheClipboard) {
-    EXPECT_FALSE(D.PasteEnabled());
+    EXPECT_FALSE(PasteEnabled(D));
     auto text = std::make_unique<QMimeData>();
     text->setText(QStringLiteral("words"));
     Clip.SetForeign(std::move(text));
-    EXPECT_FALSE(D.PasteEnabled());
+    EXPECT_FALSE(PasteEnabled(D));
     auto png = std::make_unique<QMimeData>();
     png->setData(QStringLiteral("image/png"), EncodeImage(TBitmap32(2, 2, 0xFF000000u), ifPng, 1));
     Clip.SetForeign(std::move(png));
-    EXPECT_TRUE(D.PasteEnabled());
+    EXPECT_TRUE(PasteEnabled(D));
     Clip.Clear();
-    D.CopyImage();
-    EXPECT_TRUE(D.PasteEnabled());
+    CopyImage(D);
+    EXPECT_TRUE(PasteEnabled(D));
     ClearClipboardStores();
     P.Create(shRectangle, QPoint(10, 10), QPoint(29, 29));
     D.SelectShape(selAll, -1);
-    D.CopyShape();
+    CopyShape(D);
     Clip.Clear();
-    EXPECT_TRUE(D.PasteEnabled());
+    EXPECT_TRUE(PasteEnabled(D));
 }
 
 TEST_F(ClipFixture, PictureOfAnotherProgramIsPastedInEachImageType) {
@@ -373,7 +373,7 @@ TEST_F(ClipFixture, PictureOfAnotherProgramIsPastedInEachImageType) {
         m->setData(QLatin1String(c.Type), c.Bytes);
         Clip.SetForeign(std::move(m));
         const int before = Rows();
-        ASSERT_TRUE(D.Paste(10, 10, nullptr, false, false)) << c.Type << D.FMsgString.toStdString();
+        ASSERT_TRUE(Paste(D, 10, 10, nullptr, false, false)) << c.Type << D.FMsgString.toStdString();
         auto* s = dynamic_cast<TImgSmall*>(At(before));
         ASSERT_NE(s, nullptr) << c.Type;
         ASSERT_EQ(s->SrcBmp().Width(), 5);
@@ -391,8 +391,8 @@ TEST_F(ClipFixture, CopiedPictureFileIsPastedAndOtherFilesAreRefused) {
     auto m = std::make_unique<QMimeData>();
     m->setUrls({QUrl::fromLocalFile(pic)});
     Clip.SetForeign(std::move(m));
-    EXPECT_TRUE(D.PasteEnabled());
-    ASSERT_TRUE(D.Paste(10, 10, nullptr, false, false)) << D.FMsgString.toStdString();
+    EXPECT_TRUE(PasteEnabled(D));
+    ASSERT_TRUE(Paste(D, 10, 10, nullptr, false, false)) << D.FMsgString.toStdString();
     EXPECT_EQ(At(0)->SRect().size(), QSize(6, 3));
 
     for (const char* name : {"notes.txt", "fake.png"}) {
@@ -405,7 +405,7 @@ TEST_F(ClipFixture, CopiedPictureFileIsPastedAndOtherFilesAreRefused) {
         n->setUrls({QUrl::fromLocalFile(path)});
         Clip.SetForeign(std::move(n));
         const int before = Rows();
-        EXPECT_FALSE(D.Paste(10, 10, nullptr, true, false)) << name;
+        EXPECT_FALSE(Paste(D, 10, 10, nullptr, true, false)) << name;
         EXPECT_EQ(Rows(), before);
         EXPECT_TRUE(D.FMsgString.contains(QStringLiteral("not a picture"))) << D.FMsgString.toStdString();
     }
@@ -455,7 +455,7 @@ TEST_F(ClipFixture, BadClipboardPicturesAreRefusedWithAMessage) {
         auto m = std::make_unique<QMimeData>();
         m->setData(QLatin1String(c.Type), c.Bytes);
         Clip.SetForeign(std::move(m));
-        EXPECT_FALSE(D.Paste(10, 10, nullptr, true, false)) << c.Name;
+        EXPECT_FALSE(Paste(D, 10, 10, nullptr, true, false)) << c.Name;
         EXPECT_EQ(Rows(), 0) << c.Name;
         EXPECT_FALSE(D.FMsgString.isEmpty()) << c.Name;
         EXPECT_TRUE(D.FMsgString.contains(QLatin1String(c.Says))) << c.Name << ": " << D.FMsgString.toStdString();
@@ -464,11 +464,11 @@ TEST_F(ClipFixture, BadClipboardPicturesAreRefusedWithAMessage) {
     auto m = std::make_unique<QMimeData>();
     m->setImageData(QImage(0, 0, QImage::Format_ARGB32));
     Clip.SetForeign(std::move(m));
-    EXPECT_FALSE(D.Paste(10, 10, nullptr, true, false));
+    EXPECT_FALSE(Paste(D, 10, 10, nullptr, true, false));
     EXPECT_TRUE(D.FMsgString.contains(QStringLiteral("empty"))) << D.FMsgString.toStdString();
     // Nothing at all.
     Clip.Clear();
-    EXPECT_FALSE(D.Paste(10, 10, nullptr, true, false));
+    EXPECT_FALSE(Paste(D, 10, 10, nullptr, true, false));
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(D.FMsgString.isEmpty());
 }
@@ -480,7 +480,7 @@ TEST_F(ClipFixture, ObjectsTravelToAnotherDocumentThroughTheirClipboardType) {
     const TBitmap32 px = HalfTransparent(12, 8);
     AddPicture(80, 90, px);
     D.SelectShape(selAll, -1);
-    D.CopyShape();
+    CopyShape(D);
     ASSERT_NE(Own(), nullptr);
     EXPECT_TRUE(Own()->HasObjects());
     // Other programs get the look of the copied objects as PNG.
@@ -498,8 +498,8 @@ TEST_F(ClipFixture, ObjectsTravelToAnotherDocumentThroughTheirClipboardType) {
 
     TDocFixture other(BlankSource(300, 200), QSize(320, 220));
     TImageDraw& B = other.Doc;
-    EXPECT_TRUE(B.PasteEnabled());
-    ASSERT_TRUE(B.Paste(5, 6, nullptr, false, false)) << B.FMsgString.toStdString();
+    EXPECT_TRUE(PasteEnabled(B));
+    ASSERT_TRUE(Paste(B, 5, 6, nullptr, false, false)) << B.FMsgString.toStdString();
     ASSERT_EQ(B.DT()->ItemCount(), 2);
     EXPECT_EQ(B.ShapeAt(0)->ShapeType(), shRectangle);
     EXPECT_EQ(B.ShapeAt(0)->SRect().topLeft(), QPoint(5, 6));
@@ -521,7 +521,7 @@ TEST_F(ClipFixture, ObjectsTravelToAnotherDocumentThroughTheirClipboardType) {
         EXPECT_EQ(got.Items(c)->RawText(), moved.Items(c)->RawText()) << "cell " << cell;
     }
     // The objects are now this window's copy: pasting again repeats them.
-    ASSERT_TRUE(B.Paste(100, 100, nullptr, false, false));
+    ASSERT_TRUE(Paste(B, 100, 100, nullptr, false, false));
     EXPECT_EQ(B.DT()->ItemCount(), 4);
 }
 
@@ -568,7 +568,7 @@ TEST_F(ClipFixture, DamagedObjectDataIsRefusedWithAMessage) {
         auto m = std::make_unique<QMimeData>();
         m->setData(QString::fromLatin1(kObjectsMimeType), bad);
         Clip.SetForeign(std::move(m));
-        EXPECT_FALSE(D.Paste(10, 10, nullptr, false, false)) << "case " << i;
+        EXPECT_FALSE(Paste(D, 10, 10, nullptr, false, false)) << "case " << i;
         EXPECT_EQ(Rows(), 0) << "case " << i;
         EXPECT_TRUE(D.FMsgString.contains(QStringLiteral("cannot be pasted"))) << D.FMsgString.toStdString();
         ++i;
