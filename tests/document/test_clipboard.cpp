@@ -286,7 +286,7 @@ TEST_F(ClipFixture, PictureObjectOnTheClipboardIsItsPixelsOnWhite) {
 }
 
 TEST_F(ClipFixture, CopyTextPutsText) {
-    CopyText(D, QStringLiteral("a,b|c"));
+    CopyText(QStringLiteral("a,b|c"));
     ASSERT_NE(Clip.MimeData(), nullptr);
     EXPECT_EQ(Clip.MimeData()->text(), QStringLiteral("a,b|c"));
 }
@@ -508,7 +508,8 @@ TEST_F(ClipFixture, ObjectsTravelToAnotherDocumentThroughTheirClipboardType) {
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->SrcBmp(), px);
     EXPECT_EQ(pic->SRect().topLeft(), QPoint(5 + 80 - 30, 6 + 90 - 40));
-    // Every look cell arrived: the rows differ in id and box only.
+    // Every look cell arrived: the rows differ in id and box only (and in the
+    // gradient edging width, whose stored 0 the row reader takes as 15).
     B.ShapesToRows();
     TRow moved;
     moved.Init(rectRow);
@@ -516,7 +517,8 @@ TEST_F(ClipFixture, ObjectsTravelToAnotherDocumentThroughTheirClipboardType) {
     got.Init(B.DT()->Items(0)->ToString(true, u',', -1, 2));
     for (int c = 0; c < moved.ItemCount(); ++c) {
         const int cell = c + 2;
-        if ((cell >= ObjCell::Left && cell <= ObjCell::Bottom) || cell == ObjCell::CenterX || cell == ObjCell::CenterY)
+        if ((cell >= ObjCell::Left && cell <= ObjCell::Bottom) || cell == ObjCell::CenterX ||
+            cell == ObjCell::CenterY || cell == ObjCell::GradientEdgingWidth)
             continue;
         EXPECT_EQ(got.Items(c)->RawText(), moved.Items(c)->RawText()) << "cell " << cell;
     }
