@@ -205,9 +205,15 @@ void TClipboardCommands::PopupAt(QPoint ViewPos) {
 }
 
 bool TClipboardCommands::eventFilter(QObject* Watched, QEvent* E) {
-    TImageViewWidget* view = FWindow->Image();
-    if (Watched == view && E->type() == QEvent::ContextMenu) return true;
-    if (Watched == view && E->type() == QEvent::MouseButtonRelease) {
+    const QEvent::Type type = E->type();
+    if (type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::MouseButtonRelease) return false;
+    // Null while the window is being destroyed (its base part remains).
+    auto* window = qobject_cast<TfrmImageEditor*>(parent());
+    if (!window) return false;
+    TImageViewWidget* view = window->Image();
+    if (!view) return false;
+    if (Watched == view && type == QEvent::ContextMenu) return true;
+    if (Watched == view && type == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(E);
         // After the view handled the release (the object under the pointer
         // is selected by the press).
@@ -217,10 +223,10 @@ bool TClipboardCommands::eventFilter(QObject* Watched, QEvent* E) {
         }
         return false;
     }
-    if (E->type() != QEvent::KeyPress || !Watched->isWidgetType()) return false;
+    if (type != QEvent::KeyPress || !Watched->isWidgetType()) return false;
     QWidget* focus = QApplication::focusWidget();
     if (focus && Watched != focus) return false;
-    if (!FWindow->isActiveWindow() && QApplication::activeWindow() != nullptr) return false;
+    if (!window->isActiveWindow() && QApplication::activeWindow() != nullptr) return false;
     auto* k = static_cast<QKeyEvent*>(E);
     const TKeyCommand c = RouteKey(k->key(), k->modifiers(), view->hasFocus(), IsTextField(focus));
     switch (c) {
