@@ -14,8 +14,11 @@
 #include "document/Clipboard.h"
 #include "document/ImageDraw.h"
 #include "document/SystemClipboard.h"
+#include "gfx/ImageFiles.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -71,6 +74,94 @@ TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window
         FWindow->Image()->Guarded([&] { PasteAsNew(); });
     });
     connect(pmEdit, &QMenu::aboutToShow, this, &TClipboardCommands::UpdateItems);
+    BuildToolbarMenus();
+}
+
+void TClipboardCommands::BuildToolbarMenus() {
+    auto* sbCopy = FWindow->findChild<QToolButton*>(QStringLiteral("sbCopy"));
+    auto* sbPaste = FWindow->findChild<QToolButton*>(QStringLiteral("sbPaste"));
+    if (!sbCopy || !sbPaste) return;
+    const bool zh = CurrentLanguage == kLangChinese;
+    auto item = [&](QMenu* M, const char* Name, const char* Chinese, const char* English, auto Fn) {
+        QAction* a = M->addAction(zh ? QString::fromUtf8(Chinese) : QString::fromUtf8(English));
+        a->setObjectName(QString::fromLatin1(Name));
+        connect(a, &QAction::triggered, this, [this, Fn] { FWindow->Image()->Guarded([&] { Fn(); }); });
+        return a;
+    };
+    pmCopy = new QMenu(sbCopy);
+    pmCopy->setObjectName(QStringLiteral("pmCopy"));
+    item(pmCopy, "muCopyImage", "复制图像", "Copy Picture", [this] { CopyImageCommand(); });
+    item(pmCopy, "muCopyImageToClipboard", "复制图像到剪贴板", "Copy Picture to Clipboard",
+         [this] { CopyImageToClipboardCommand(true); });
+    item(pmCopy, "muCopyImageToClipboardNO", "复制图像到剪贴板（不含对象）", "Copy Picture to Clipboard without Objects",
+         [this] { CopyImageToClipboardCommand(false); });
+    pmPaste = new QMenu(sbPaste);
+    pmPaste->setObjectName(QStringLiteral("pmPaste"));
+    muPasteImage = item(pmPaste, "muPasteImage", "粘贴图像", "Paste Picture", [this] { PasteImage(); });
+    muPasteImageFromClipboard = item(pmPaste, "muPasteImageFromClipboard", "从剪贴板粘贴图像",
+                                     "Paste Picture from Clipboard", [this] { PasteImageFromClipboard(); });
+    item(pmPaste, "muPasteImageFromFile", "从文件粘贴图像...", "Paste Picture from File...", [this] {
+        const QString f = QFileDialog::getOpenFileName(FWindow, QString(), QString(), QStringLiteral("*.png *.jpg *.jpeg *.bmp *.gif"));
+        if (!f.isEmpty()) PasteImageFromFile(f);
+    });
+    connect(pmPaste, &QMenu::aboutToShow, this, [this] {
+        muPasteImage->setEnabled(CopiedBitmap() != nullptr && Doc());
+        muPasteImageFromClipboard->setEnabled(Doc() && MimeHasPicture(SystemClipboard().MimeData()));
+    });
+    for (auto [b, m] : {std::pair{sbCopy, pmCopy}, std::pair{sbPaste, pmPaste}}) {
+        b->setMenu(m);
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setEnabled(true);
+    }
+}
+
+void TClipboardCommands::CopyImageCommand() {
+    if (TImageDraw* d = Doc()) CopyImage(*d);
+}
+
+void TClipboardCommands::CopyImageToClipboardCommand(bool bMerged) {
+    TImageDraw* d = Doc();
+    if (!d) return;
+    CommitPendingEdit();
+    d->Draw();
+    d->SaveUndo();
+    CopyImageToClipboard(*d, bMerged);
+    FWindow->RefreshIdle();
+}
+
+void TClipboardCommands::PasteCentred(const TBitmap32* ABmp, bool IsFromClipboard) {
+    TImageDraw* d = Doc();
+    if (!d) return;
+    CommitPendingEdit();
+    const QPoint c = ViewCentre();
+    if (!varnoti::Paste(*d, c.x(), c.y(), ABmp, IsFromClipboard, true)) {
+        Done();
+        Report(d->FMsgString);
+        return;
+    }
+    Done();
+    d->SaveUndo();
+}
+
+void TClipboardCommands::PasteImage() {
+    if (const TBitmap32* b = CopiedBitmap()) PasteCentred(b, false);
+}
+
+void TClipboardCommands::PasteImageFromClipboard() { PasteCentred(nullptr, true); }
+
+void TClipboardCommands::PasteImageFromFile(const QString& FileName) {
+    TBitmap32 b;
+    try {
+        b = DecodeImageFile(FileName).Bitmap;
+    } catch (const std::exception&) {
+        b = TBitmap32();
+    }
+    if (b.Empty() || int64_t(b.Width()) * b.Height() > MaxClipboardPixels) {
+        const QString t = LangText(1, 156);
+        Report(t.isEmpty() ? QStringLiteral("The picture file cannot be read.") : t);
+        return;
+    }
+    PasteCentred(&b, false);
 }
 
 TImageDraw* TClipboardCommands::Doc() const { return FWindow->Document(); }

@@ -38,6 +38,15 @@ public:
     // (a refused picture says why).
     bool PasteAsNew();
 
+    // The toolbar's copy and paste menus (pmCopy, pmPaste).
+    void CopyImageCommand();
+    void CopyImageToClipboardCommand(bool bMerged);
+    // The picture kept by CopyImageCommand, the clipboard's picture, or
+    // the picture of a file, centred in the view.
+    void PasteImage();
+    void PasteImageFromClipboard();
+    void PasteImageFromFile(const QString& FileName);
+
     // Picture point of the view's centre.
     QPoint ViewCentre() const;
     QMenu* EditMenu() const { return pmEdit; }
@@ -66,6 +75,9 @@ private:
     void CommitPendingEdit();
     void Done();
     void Report(const QString& Text);
+    void BuildToolbarMenus();
+    // Pastes a picture centred in the view, as one undo step.
+    void PasteCentred(const TBitmap32* ABmp, bool IsFromClipboard);
 
     TfrmImageEditor* FWindow;
     QMenu* pmEdit = nullptr;
@@ -73,6 +85,10 @@ private:
     QAction* muCopy = nullptr;
     QAction* muPaste = nullptr;
     QAction* muPasteAsNew = nullptr;
+    QMenu* pmCopy = nullptr;
+    QMenu* pmPaste = nullptr;
+    QAction* muPasteImage = nullptr;
+    QAction* muPasteImageFromClipboard = nullptr;
     // The picture point of the press that opened the menu.
     QPoint FMenuPoint;
 };

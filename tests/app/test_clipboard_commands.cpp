@@ -10,9 +10,11 @@
 #include "app/ClipboardCommands.h"
 #include "app/ToolController.h"
 #include "document/Clipboard.h"
+#include "document/SystemClipboard.h"
 #include "objects/ImageSmall.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 
@@ -184,6 +186,46 @@ TEST_F(ClipboardWindowTest, RefusedClipboardPictureIsReported) {
     Key(Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(Doc(), before);
     EXPECT_FALSE(W->Commands()->LastError.isEmpty());
+}
+
+TEST_F(ClipboardWindowTest, ToolbarCopyAndPasteMenusWorkOnTheWholePicture) {
+    auto* pmCopy = W->findChild<QMenu*>(QStringLiteral("pmCopy"));
+    auto* pmPaste = W->findChild<QMenu*>(QStringLiteral("pmPaste"));
+    ASSERT_NE(pmCopy, nullptr);
+    ASSERT_NE(pmPaste, nullptr);
+    EXPECT_TRUE(Button("sbCopy")->isEnabled());
+    DrawRectangle(QPoint(20, 20), QPoint(60, 50));
+    auto act = [&](QMenu* M, const char* Name) { return M->findChild<QAction*>(QString::fromLatin1(Name)); };
+
+    // The picture with its objects on the clipboard, for other programs.
+    act(pmCopy, "muCopyImageToClipboard")->trigger();
+    const auto* own = qobject_cast<const TEditorMimeData*>(Clip.MimeData());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Picture()->Width(), 400);
+    EXPECT_EQ(own->Picture()->Pixel(200, 200), 0xFF808080u);
+
+    // "Copy picture" keeps it for "Paste picture", centred in the view.
+    act(pmCopy, "muCopyImage")->trigger();
+    emit pmPaste->aboutToShow();
+    ASSERT_TRUE(act(pmPaste, "muPasteImage")->isEnabled());
+    act(pmPaste, "muPasteImage")->trigger();
+    ASSERT_EQ(Rows(), 2);
+    const QPoint c = Cmd()->ViewCentre();
+    EXPECT_EQ(Doc()->ShapeAt(1)->ShapeType(), shSmall);
+    EXPECT_EQ(Doc()->ShapeAt(1)->SRect(), QRect(c.x() - 200, c.y() - 150, 400, 300));
+
+    // A file that is no picture is refused with the message.
+    const QString bad = Home.Path(QStringLiteral("bad.png"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no picture");
+    f.close();
+    W->Commands()->LastError.clear();
+    Cmd()->PasteImageFromFile(bad);
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_FALSE(W->Commands()->LastError.isEmpty());
+    Cmd()->PasteImageFromFile(Picture);
+    EXPECT_EQ(Rows(), 3);
 }
 
 TEST_F(ClipboardWindowTest, SelectionPixelsAreCopiedAndCutFromTheirRectangle) {
