@@ -18,7 +18,7 @@ packages=(
   # fonts for the offscreen platform and Chinese text
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   # end-to-end runs in a real window
-  xvfb xauth openbox xdotool x11-utils
+  xvfb xauth openbox xdotool x11-utils xclip
   # independent checkers and peer tools for the benchmarks
   imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
 )

@@ -218,6 +218,21 @@ bool TEditorCommands::OpenFile(const QString& FileName) {
     }
 }
 
+bool TEditorCommands::OpenPictureAsking(const TBitmap32& B) {
+    if (B.Empty() || !ConfirmDropChanges()) return false;
+    try {
+        TImageDrawSource s;
+        s.B = &B;
+        s.FromClipboard = true;
+        s.LangIndex = DocumentLanguageIndex();
+        Install(std::make_unique<TImageDraw>(FView, s));
+        return true;
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 void TEditorCommands::OpenDialog() {
     // Asked first, so that a cancelled question leaves no dialog behind.
     if (!ConfirmDropChanges()) return;

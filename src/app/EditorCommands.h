@@ -15,6 +15,7 @@ class QWidget;
 
 namespace varnoti {
 
+class TBitmap32;
 class TImageDraw;
 class TImageViewWidget;
 
@@ -72,6 +73,9 @@ public:
     // when the question was cancelled or the file cannot be opened.
     bool OpenFileAsking(const QString& FileName);
     void OpenDialog();
+    // Opens B (a pasted picture) as a new picture without a file, after the
+    // question about unsaved changes; false when cancelled or B is empty.
+    bool OpenPictureAsking(const TBitmap32& B);
     // New blank picture after the same question.
     void NewImageAsking();
     // Writes the picture and its project; a picture without a name, or whose

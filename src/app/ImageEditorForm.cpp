@@ -1,6 +1,7 @@
 #include "app/ImageEditorForm.h"
 
 #include "app/ApplyLanguage.h"
+#include "app/ClipboardCommands.h"
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
 #include "app/FlowLayout.h"
@@ -252,6 +253,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
         return handled;
     };
     qApp->installEventFilter(FKeyHook.get());
+    InstallClipboardCommands(this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);

@@ -1,0 +1,339 @@
+// Cut, copy, paste and paste as new picture: edit menu items, keys and
+// where pastes land.
+
+#include "app/ClipboardCommands.h"
+
+#include "app/EditorCommands.h"
+#include "app/Global.h"
+#include "app/ImageEditorForm.h"
+#include "app/ImageViewWidget.h"
+#include "app/Language.h"
+#include "app/ToolController.h"
+#include "app/ViewController.h"
+#include "base/Numbers.h"
+#include "document/Clipboard.h"
+#include "document/ImageDraw.h"
+#include "document/SystemClipboard.h"
+#include "gfx/ImageFiles.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QToolButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace varnoti {
+
+namespace {
+
+struct TItemText {
+    const char* Name;
+    const char* Chinese;
+    const char* English;
+    const char* Key;
+};
+const TItemText kItems[] = {
+    {"muCut", "剪切", "Cut", "Ctrl+X"},
+    {"muCopy", "复制", "Copy", "Ctrl+C"},
+    {"muPaste", "粘贴", "Paste", "Ctrl+V"},
+    {"muPasteAsNew", "粘贴为新图像", "Paste as New Picture", "F5"},
+};
+
+QString Caption(const TItemText& T) {
+    return CurrentLanguage == kLangChinese ? QString::fromUtf8(T.Chinese) : QString::fromUtf8(T.English);
+}
+
+} // namespace
+
+TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window), FWindow(Window) {
+    setObjectName(QStringLiteral("ClipboardCommands"));
+    pmEdit = new QMenu(Window);
+    pmEdit->setObjectName(QStringLiteral("pmEdit"));
+    QAction** items[] = {&muCut, &muCopy, &muPaste, &muPasteAsNew};
+    for (size_t i = 0; i < std::size(kItems); ++i) {
+        QAction* a = pmEdit->addAction(Caption(kItems[i]));
+        a->setObjectName(QString::fromLatin1(kItems[i].Name));
+        // Shown beside the caption; the keys themselves are routed by the
+        // event filter, as every key of the window is.
+        a->setShortcut(QKeySequence(QString::fromLatin1(kItems[i].Key)));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        *items[i] = a;
+    }
+    auto run = [this](void (TClipboardCommands::*F)()) {
+        return [this, F] { FWindow->Image()->Guarded([&] { (this->*F)(); }); };
+    };
+    connect(muCut, &QAction::triggered, this, run(&TClipboardCommands::Cut));
+    connect(muCopy, &QAction::triggered, this, run(&TClipboardCommands::Copy));
+    connect(muPaste, &QAction::triggered, this, [this] {
+        FWindow->Image()->Guarded([&] { PasteAt(FMenuPoint, true); });
+    });
+    connect(muPasteAsNew, &QAction::triggered, this, [this] {
+        FWindow->Image()->Guarded([&] { PasteAsNew(); });
+    });
+    connect(pmEdit, &QMenu::aboutToShow, this, &TClipboardCommands::UpdateItems);
+    BuildToolbarMenus();
+}
+
+void TClipboardCommands::BuildToolbarMenus() {
+    auto* sbCopy = FWindow->findChild<QToolButton*>(QStringLiteral("sbCopy"));
+    auto* sbPaste = FWindow->findChild<QToolButton*>(QStringLiteral("sbPaste"));
+    if (!sbCopy || !sbPaste) return;
+    const bool zh = CurrentLanguage == kLangChinese;
+    auto item = [&](QMenu* M, const char* Name, const char* Chinese, const char* English, auto Fn) {
+        QAction* a = M->addAction(zh ? QString::fromUtf8(Chinese) : QString::fromUtf8(English));
+        a->setObjectName(QString::fromLatin1(Name));
+        connect(a, &QAction::triggered, this, [this, Fn] { FWindow->Image()->Guarded([&] { Fn(); }); });
+        return a;
+    };
+    pmCopy = new QMenu(sbCopy);
+    pmCopy->setObjectName(QStringLiteral("pmCopy"));
+    item(pmCopy, "muCopyImage", "复制图像", "Copy Picture", [this] { CopyImageCommand(); });
+    item(pmCopy, "muCopyImageToClipboard", "复制图像到剪贴板", "Copy Picture to Clipboard",
+         [this] { CopyImageToClipboardCommand(true); });
+    item(pmCopy, "muCopyImageToClipboardNO", "复制图像到剪贴板（不含对象）", "Copy Picture to Clipboard without Objects",
+         [this] { CopyImageToClipboardCommand(false); });
+    pmPaste = new QMenu(sbPaste);
+    pmPaste->setObjectName(QStringLiteral("pmPaste"));
+    muPasteImage = item(pmPaste, "muPasteImage", "粘贴图像", "Paste Picture", [this] { PasteImage(); });
+    muPasteImageFromClipboard = item(pmPaste, "muPasteImageFromClipboard", "从剪贴板粘贴图像",
+                                     "Paste Picture from Clipboard", [this] { PasteImageFromClipboard(); });
+    item(pmPaste, "muPasteImageFromFile", "从文件粘贴图像...", "Paste Picture from File...", [this] {
+        const QString f = QFileDialog::getOpenFileName(FWindow, QString(), QString(), QStringLiteral("*.png *.jpg *.jpeg *.bmp *.gif"));
+        if (!f.isEmpty()) PasteImageFromFile(f);
+    });
+    connect(pmPaste, &QMenu::aboutToShow, this, [this] {
+        muPasteImage->setEnabled(CopiedBitmap() != nullptr && Doc());
+        muPasteImageFromClipboard->setEnabled(Doc() && MimeHasPicture(SystemClipboard().MimeData()));
+    });
+    for (auto [b, m] : {std::pair{sbCopy, pmCopy}, std::pair{sbPaste, pmPaste}}) {
+        b->setMenu(m);
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setEnabled(true);
+    }
+}
+
+void TClipboardCommands::CopyImageCommand() {
+    if (TImageDraw* d = Doc()) CopyImage(*d);
+}
+
+void TClipboardCommands::CopyImageToClipboardCommand(bool bMerged) {
+    TImageDraw* d = Doc();
+    if (!d) return;
+    CommitPendingEdit();
+    d->Draw();
+    d->SaveUndo();
+    CopyImageToClipboard(*d, bMerged);
+    FWindow->RefreshIdle();
+}
+
+void TClipboardCommands::PasteCentred(const TBitmap32* ABmp, bool IsFromClipboard) {
+    TImageDraw* d = Doc();
+    if (!d) return;
+    CommitPendingEdit();
+    const QPoint c = ViewCentre();
+    if (!varnoti::Paste(*d, c.x(), c.y(), ABmp, IsFromClipboard, true)) {
+        Done();
+        Report(d->FMsgString);
+        return;
+    }
+    Done();
+    d->SaveUndo();
+}
+
+void TClipboardCommands::PasteImage() {
+    if (const TBitmap32* b = CopiedBitmap()) PasteCentred(b, false);
+}
+
+void TClipboardCommands::PasteImageFromClipboard() { PasteCentred(nullptr, true); }
+
+void TClipboardCommands::PasteImageFromFile(const QString& FileName) {
+    TBitmap32 b;
+    try {
+        b = DecodeImageFile(FileName).Bitmap;
+    } catch (const std::exception&) {
+        b = TBitmap32();
+    }
+    if (b.Empty() || int64_t(b.Width()) * b.Height() > MaxClipboardPixels) {
+        const QString t = LangText(1, 156);
+        Report(t.isEmpty() ? QStringLiteral("The picture file cannot be read.") : t);
+        return;
+    }
+    PasteCentred(&b, false);
+}
+
+TImageDraw* TClipboardCommands::Doc() const { return FWindow->Document(); }
+
+void TClipboardCommands::Report(const QString& Text) {
+    if (!Text.isEmpty()) FWindow->Commands()->Report(Text);
+}
+
+void TClipboardCommands::Done() {
+    if (TImageDraw* d = Doc()) d->Draw();
+    FWindow->RefreshIdle();
+}
+
+void TClipboardCommands::CommitPendingEdit() {
+    TImageDraw* d = Doc();
+    if (!d) return;
+    if (d->CropExists() || d->SelectionExists()) d->DeleteSelectionCropShape(true);
+    else d->SelectShape(selNone, -1);
+}
+
+// ---------------------------------------------------------------- selection pixels
+
+QRect TClipboardCommands::CopySelection(bool bMerged) {
+    TImageDraw* d = Doc();
+    TBitmap32 src;
+    QRect from;
+    if (!d || !SelectionCopySource || !SelectionCopySource(*d, bMerged, src, from)) return QRect();
+    CopyPixels(*d, src);
+    return from;
+}
+
+void TClipboardCommands::CutSelection() {
+    TImageDraw* d = Doc();
+    const QRect from = CopySelection(false);
+    if (d && !from.isEmpty() && CutSelectionBackground) CutSelectionBackground(*d, from);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TClipboardCommands::Cut() {
+    TImageDraw* d = Doc();
+    if (!d || d->CropExists()) return;
+    if (d->SelectionExists()) {
+        if (d->SelectionBitmapExists()) return;
+        CutSelection();
+        d->DeleteSelectionCropShape(false);
+    } else {
+        if (d->ObjectSelectedCount() == 0) return;
+        CutShape(*d);
+    }
+    Done();
+    d->SaveUndo();
+}
+
+void TClipboardCommands::Copy() {
+    TImageDraw* d = Doc();
+    if (!d || d->CropExists()) return;
+    if (d->SelectionExists()) CopySelection(false);
+    else if (d->ObjectSelectedCount() > 0) CopyShape(*d);
+}
+
+void TClipboardCommands::Paste() {
+    const TToolController* t = FWindow->Tools();
+    // The pointer's place counts while it is over the view.
+    const bool over = t->LastViewPoint().x() >= 0;
+    PasteAt(t->LastPoint(), over);
+}
+
+void TClipboardCommands::PasteAt(QPoint ImagePoint, bool Known) {
+    TImageDraw* d = Doc();
+    if (!d || d->CropExists() || !varnoti::PasteEnabled(*d)) return;
+    CommitPendingEdit();
+    const bool inside =
+        Known && ImagePoint.x() > 0 && ImagePoint.y() > 0 && ImagePoint.x() < d->Width() && ImagePoint.y() < d->Height();
+    bool ok;
+    if (inside) ok = varnoti::Paste(*d, ImagePoint.x(), ImagePoint.y(), nullptr, false, false);
+    else {
+        const QPoint c = ViewCentre();
+        ok = varnoti::Paste(*d, c.x(), c.y(), nullptr, false, true);
+    }
+    if (!ok) {
+        Done();
+        Report(d->FMsgString);
+        return;
+    }
+    Done();
+    d->SaveUndo();
+}
+
+bool TClipboardCommands::PasteAsNew() {
+    const QMimeData* m = SystemClipboard().MimeData();
+    if (!MimeHasPicture(m)) return false;
+    TClipboardPicture p = ReadClipboardPicture(m);
+    if (!p.Ok()) {
+        Report(p.Error);
+        return false;
+    }
+    const bool opened = FWindow->Commands()->OpenPictureAsking(p.Bitmap);
+    FWindow->RefreshIdle();
+    return opened;
+}
+
+QPoint TClipboardCommands::ViewCentre() const {
+    TImageDraw* d = Doc();
+    if (!d) return QPoint();
+    const QSize v = FWindow->Image()->ViewportSize();
+    const double s = d->FScale > 0 ? d->FScale : 1.0;
+    return QPoint(Round((v.width() / 2.0 - d->OffsetHorz()) / s), Round((v.height() / 2.0 - d->OffsetVert()) / s));
+}
+
+// ---------------------------------------------------------------- menu
+
+void TClipboardCommands::UpdateItems() {
+    TImageDraw* d = Doc();
+    const bool C = d && d->CropExists();
+    const bool S = d && d->SelectionExists();
+    const bool B = d && d->SelectionBitmapExists();
+    const int n = d ? d->ObjectSelectedCount() : 0;
+    for (QAction* a : {muCut, muCopy, muPaste}) a->setVisible(d && !C);
+    muCut->setEnabled(n > 0 || (S && !B));
+    muCopy->setEnabled(S || n > 0);
+    muPaste->setEnabled(d && varnoti::PasteEnabled(*d));
+    muPasteAsNew->setEnabled(MimeHasPicture(SystemClipboard().MimeData()));
+}
+
+void TClipboardCommands::PopupAt(QPoint ViewPos) {
+    // A right click that ends an object being drawn opens no menu.
+    if (!Doc() || Doc()->FShapeCreating) return;
+    FMenuPoint = FWindow->Image()->ViewToImage(ViewPos);
+    UpdateItems();
+    pmEdit->popup(FWindow->Image()->mapToGlobal(ViewPos));
+}
+
+bool TClipboardCommands::eventFilter(QObject* Watched, QEvent* E) {
+    const QEvent::Type type = E->type();
+    if (type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::MouseButtonRelease) return false;
+    // Null while the window is being destroyed (its base part remains).
+    auto* window = qobject_cast<TfrmImageEditor*>(parent());
+    if (!window) return false;
+    TImageViewWidget* view = window->Image();
+    if (!view) return false;
+    if (Watched == view && type == QEvent::ContextMenu) return true;
+    if (Watched == view && type == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(E);
+        // After the view handled the release (the object under the pointer
+        // is selected by the press).
+        if (m->button() == Qt::RightButton) {
+            const QPoint p = m->position().toPoint();
+            QTimer::singleShot(0, this, [this, p] { PopupAt(p); });
+        }
+        return false;
+    }
+    if (type != QEvent::KeyPress || !Watched->isWidgetType()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && Watched != focus) return false;
+    if (!window->isActiveWindow() && QApplication::activeWindow() != nullptr) return false;
+    auto* k = static_cast<QKeyEvent*>(E);
+    const TKeyCommand c = RouteKey(k->key(), k->modifiers(), view->hasFocus(), IsTextField(focus));
+    switch (c) {
+    case TKeyCommand::Cut: view->Guarded([&] { Cut(); }); return true;
+    case TKeyCommand::Copy: view->Guarded([&] { Copy(); }); return true;
+    case TKeyCommand::Paste: view->Guarded([&] { Paste(); }); return true;
+    case TKeyCommand::PasteAsNew: view->Guarded([&] { PasteAsNew(); }); return true;
+    default: return false;
+    }
+}
+
+TClipboardCommands* InstallClipboardCommands(TfrmImageEditor* Window) {
+    auto* c = new TClipboardCommands(Window);
+    // On the application: keys before any control, and the view's events.
+    qApp->installEventFilter(c);
+    return c;
+}
+
+} // namespace varnoti
