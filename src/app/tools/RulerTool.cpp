@@ -4,6 +4,7 @@
 
 #include "app/tools/Tool.h"
 
+#include "app/ImageViewWidget.h"
 #include "app/ToolController.h"
 #include "document/ImageDraw.h"
 #include "document/ShapeList.h"
