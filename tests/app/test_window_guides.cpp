@@ -185,7 +185,9 @@ TEST_F(GuidesWindowTest, NoGuidesMenuWhileObjectsAreSelected) {
     W->ToolButtonClick(QStringLiteral("sbShape3"));
     Drag(At(100, 100), At(200, 180));
     ASSERT_EQ(Doc()->ObjectSelectedCount(), 1);
-    RightClick(QPoint(150, 140));
+    // On its outline (an unfilled rectangle is hit there): it stays selected.
+    RightClick(QPoint(100, 140));
+    ASSERT_EQ(Doc()->ObjectSelectedCount(), 1);
     EXPECT_FALSE(EditMenu()->isVisible());
     EXPECT_FALSE(Action("muGuides")->isVisible());
 }
