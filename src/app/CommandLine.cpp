@@ -54,4 +54,24 @@ QString VersionText() {
     return QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProductName), QString::fromLatin1(kVersionString));
 }
 
+bool DisplayAvailable(const QString& Display, const QString& WaylandDisplay, const QString& Platform) {
+    // QT_QPA_PLATFORM may carry options after ':' and fallbacks after ';';
+    // the first platform decides.
+    const QString platform = Platform.section(u';', 0, 0).section(u':', 0, 0).trimmed().toLower();
+    if (platform.isEmpty()) return !Display.isEmpty() || !WaylandDisplay.isEmpty();
+    if (platform.startsWith(QLatin1String("xcb"))) return !Display.isEmpty();
+    if (platform.startsWith(QLatin1String("wayland"))) return !WaylandDisplay.isEmpty();
+    return true;
+}
+
+bool DisplayAvailable() {
+    return DisplayAvailable(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                            qEnvironmentVariable("QT_QPA_PLATFORM"));
+}
+
+QString NoDisplayText() {
+    return QStringLiteral("varnoti: the editor window needs a display (DISPLAY or WAYLAND_DISPLAY is not set); "
+                          "use --render or --batch to work without one\n");
+}
+
 } // namespace varnoti

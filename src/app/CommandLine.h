@@ -21,4 +21,15 @@ TCommandLine ParseCommandLine(const QStringList& Args); // without the program n
 QString HelpText();
 QString VersionText();
 
+// Whether the editor window can be shown, from the environment's DISPLAY,
+// WAYLAND_DISPLAY and QT_QPA_PLATFORM: a named platform that draws without a
+// display (offscreen, minimal, ...) is enough; xcb needs DISPLAY, wayland
+// needs WAYLAND_DISPLAY; without a named platform either display serves.
+bool DisplayAvailable(const QString& Display, const QString& WaylandDisplay, const QString& Platform);
+// The same from this process's environment.
+bool DisplayAvailable();
+// One line (with its newline) telling that the window needs a display and
+// what works without one.
+QString NoDisplayText();
+
 } // namespace varnoti

@@ -5,6 +5,7 @@
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
 #include "app/FlowLayout.h"
+#include "app/GuidesRulerUi.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/LineToolPanels.h"
@@ -202,12 +203,23 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     statusBar()->setObjectName(QStringLiteral("pnlStatusBar"));
     statusBar()->addWidget(BuildStatusBar(), 1);
     statusBar()->setSizeGripEnabled(false);
+    // Guides menu, ruler panel and the ruler's status text.
+    FGuidesUi = new TGuidesRulerUi(this, findChild<QWidget*>(QStringLiteral("pnlProperties")), lblRuler);
+    FGuidesUi->Document = [this] { return Document(); };
+    FGuidesUi->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    FGuidesUi->PressPoint = [this] { return FTools->PressPoint(); };
 
     // Pointer routing.
-    FImage->OnMouseDown = [this](const TViewMouse& M) { FTools->MouseDown(M); };
+    FImage->OnMouseDown = [this](const TViewMouse& M) {
+        // A right press that finishes an object being drawn opens no menu.
+        FRightPressFree = M.Button == Qt::RightButton && Document() && !Document()->FShapeCreating;
+        FTools->MouseDown(M);
+    };
     FImage->OnMouseMove = [this](const TViewMouse& M) { FTools->MouseMove(M); };
     FImage->OnMouseUp = [this](const TViewMouse& M) {
         FTools->MouseUp(M);
+        if (M.Button == Qt::RightButton && std::exchange(FRightPressFree, false))
+            FGuidesUi->Popup(FImage->mapToGlobal(M.ViewPos));
         RefreshIdle();
     };
     FImage->OnDblClick = [this](const TViewMouse& M) { FTools->DblClick(M); };
@@ -220,6 +232,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
         FViewCtl->Wheel(E, c ? c->Value() : 0);
     };
     FImage->OnGeometryChanged = [this, scrollBars] {
+        // A fitted picture stays fitted while the tool groups settle.
+        FViewCtl->RoomChanged();
         scrollBars->Sync();
         FImage->update();
     };
@@ -468,6 +482,7 @@ QWidget* TfrmImageEditor::BuildStatusBar() {
     lblImageBits = label("lblImageBits", 30);
     lblARGB = label("lblARGB", 120);
     lblAngle = label("lblAngle", 40);
+    lblRuler = label("lblRuler", 150);
     lblMsg1 = label("lblMsg1", 240);
     lblMsg1->setVisible(false);
     h->addStretch(1);
@@ -594,6 +609,7 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     RefreshIdle();
     ShowDocumentMessage(this, statusBar(), *Doc, ProductTitle);
     if (auto* lp = findChild<TLineToolPanels*>()) lp->DocumentChanged(Doc);
+    FGuidesUi->DocumentChanged(Doc);
 }
 
 void TfrmImageEditor::ShowObjectInfo() {
@@ -693,6 +709,7 @@ void TfrmImageEditor::ShowToolProperties() {
     show("pnlPropArrow", p.PropArrow);
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
     if (FProps) FProps->Refresh();
+    if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
 }
 
@@ -802,6 +819,7 @@ void TfrmImageEditor::RefreshIdle() {
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbUndo"))) b->setEnabled(FCommands->CanUndo());
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRedo"))) b->setEnabled(FCommands->CanRedo());
     lblMsg1->setVisible(!lblMsg1->text().isEmpty());
+    FGuidesUi->Refresh();
 }
 
 void TfrmImageEditor::FirstShow(const QString& CommandLineFile) {

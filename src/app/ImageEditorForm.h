@@ -20,6 +20,7 @@ class QMenu;
 namespace varnoti {
 
 class TEditorCommands;
+class TGuidesRulerUi;
 class TInstanceServer;
 class TImageDraw;
 class TImageViewWidget;
@@ -103,6 +104,9 @@ private:
     QLabel* lblARGB = nullptr;
     QLabel* lblAngle = nullptr;
     QLabel* lblMsg1 = nullptr;
+    QLabel* lblRuler = nullptr;
+    TGuidesRulerUi* FGuidesUi = nullptr;
+    bool FRightPressFree = false; // a right press that may open the pop-up
     QToolButton* sbZoom = nullptr;
     QSlider* trbZoom = nullptr;
     bool FPending = false;

@@ -141,7 +141,47 @@ bool TToolController::RecordPress(const TViewMouse& M, bool WhileCreating) {
     FMouseDownLeftAndMoved = false;
     FShapeMoved = false;
     FHandleHeld = false;
+    FGuideHeld = false;
+    FRulerHeld = false;
+    FDoc->FRulerCreating = false;
     FHandLast = M.ViewPos;
+    return true;
+}
+
+bool TToolController::GuideOrRulerPress(const TViewMouse& M, bool Guides) {
+    if (M.Button != Qt::LeftButton || FPressAlt) return false;
+    // What lies under the pointer now (as the hover would find it): the
+    // last hover may have been somewhere else.
+    FDoc->GetShapeCursor(FXA, FYA, FX, FY);
+    if (FDoc->FRulerEnabled && FDoc->FRulerPickMode >= 0) {
+        FDoc->BackupRulerPosition();
+        FRulerHeld = true;
+        return true;
+    }
+    if (Guides && (FDoc->FHorzGuidesIndex >= 0 || FDoc->FVertGuidesIndex >= 0)) {
+        FGuideHeld = true;
+        return true;
+    }
+    return false;
+}
+
+void TToolController::StartRuler() { FDoc->FRulerCreating = true; }
+
+bool TToolController::GuideOrRulerHeld() const {
+    return FGuideHeld || FRulerHeld || (FDoc && FDoc->FRulerCreating);
+}
+
+bool TToolController::GuideOrRulerDrag() {
+    if (!GuideOrRulerHeld()) return false;
+    if (!FMouseDownLeftAndMoved) {
+        if (FX2 == FX && FY2 == FY) return true;
+        FMouseDownLeftAndMoved = true;
+    }
+    if (FDoc->FRulerCreating) FDoc->CreateRuler(FX, FY, FX2, FY2);
+    else if (FRulerHeld) FDoc->SetRulerPosition(FX, FY, FX2, FY2);
+    else FDoc->SetGuidesPosition(FX2, FY2);
+    // Only the overlay shows guides and the ruler.
+    FDoc->RepaintControlLayer();
     return true;
 }
 
@@ -291,6 +331,9 @@ void TToolController::EndPress(bool SaveUndo) {
     FMouseDownLeft = false;
     FShapeMoved = false;
     FHandleHeld = false;
+    FGuideHeld = false;
+    FRulerHeld = false;
+    FDoc->FRulerCreating = false;
     if (wasPressed && SaveUndo && FDoc->FUndoDT) FDoc->SaveUndo();
 }
 
@@ -307,9 +350,12 @@ void TToolController::AbandonGesture() {
     FMouseDownLeftAndMoved = false;
     FShapeMoved = false;
     FHandleHeld = false;
+    FGuideHeld = false;
+    FRulerHeld = false;
     FDblClick = false;
     FCancelCreatingShape = false;
     if (!FDoc) return;
+    FDoc->FRulerCreating = false;
     FDoc->FBusing = false;
     FDoc->FLeftMouseDown = false;
     if (FDoc->FShapeCreating) {

@@ -108,6 +108,15 @@ public:
     void ObjectRelease(const TViewMouse& M);
     // The press ends; SaveUndo leaves an undo step when there was a press.
     void EndPress(bool SaveUndo);
+    // A left press on the ruler (or, with Guides, on a guide) takes hold of
+    // it to drag it; true when it did. Alt keeps both out of reach.
+    bool GuideOrRulerPress(const TViewMouse& M, bool Guides);
+    // A pressed move drawing the ruler or dragging what the press holds;
+    // false when the press holds neither.
+    bool GuideOrRulerDrag();
+    bool GuideOrRulerHeld() const;
+    // The ruler tool's press: from here a drag draws a new ruler.
+    void StartRuler();
     // The hand tool: scrolls by the pointer's travel while pressed.
     void HandMove(const TViewMouse& M);
     // The zoom tool's click (one per 300 ms).
@@ -140,6 +149,8 @@ private:
     bool FPressCtl = false, FPressAlt = false, FPressSht = false;
     bool FShapeMoved = false;
     bool FHandleHeld = false;
+    bool FGuideHeld = false;
+    bool FRulerHeld = false;
     int FX = 0, FY = 0, FXA = 0, FYA = 0, FX2 = 0, FY2 = 0, FX2A = -1, FY2A = -1;
     TShapeType FShapeType = shRectangle;
     TShapeType FShapeType_B = shRectangle;

@@ -42,7 +42,12 @@ int FitZoom(QSize V, QSize P) {
                    ? static_cast<double>(V.height()) / P.height()
                    : static_cast<double>(V.width()) / P.width();
     s = std::clamp(s, 0.01, 16.0);
-    return Round(s * 100);
+    // Rounded to the nearest per cent, but never so far up that the picture
+    // no longer fits (at 17 % a 3000-pixel height is 510 pixels, not 500).
+    int z = Round(s * 100);
+    const auto shown = [](int Side, int Z) { return Round(static_cast<double>(Side) * Z / 100.0); };
+    while (z > 1 && (shown(P.width(), z) > V.width() || shown(P.height(), z) > V.height())) --z;
+    return z;
 }
 
 int ZoomToggle(int Current) { return Current == 100 ? 1600 : 100; }
@@ -144,6 +149,11 @@ bool WheelZooms(int Setting, int ViewportHeight, int DisplayedHeight, int OverSi
 TViewController::TViewController(TImageViewWidget* View, QObject* Parent) : QObject(Parent), FView(View) {}
 
 void TViewController::SetZoom(int Percent) {
+    FFitting = false;
+    ApplyZoom(Percent);
+}
+
+void TViewController::ApplyZoom(int Percent) {
     FZoom = std::clamp(Percent, 1, 1600);
     FView->SetScale(FZoom / 100.0);
     if (OnZoomChanged) OnZoomChanged(FZoom);
@@ -152,8 +162,20 @@ void TViewController::SetZoom(int Percent) {
 void TViewController::FitToWindow() {
     // The room of the view with its scroll bars: a fitted picture needs none.
     const QWidget* room = FView->parentWidget();
-    const TBitmap32& b = FView->Bitmap();
-    SetZoom(FitZoom(room ? room->contentsRect().size() : FView->size(), QSize(b.Width(), b.Height())));
+    ApplyZoom(FitZoom(room ? room->contentsRect().size() : FView->size(), PictureSize()));
+    FFitting = true;
+}
+
+void TViewController::RoomChanged() {
+    // The fit looks at the room, not at the view, so scroll bars coming and
+    // going with the new zoom do not ask again.
+    if (!FFitting || FRefitting) return;
+    const QWidget* room = FView->parentWidget();
+    const int z = FitZoom(room ? room->contentsRect().size() : FView->size(), PictureSize());
+    if (z == FZoom) return;
+    FRefitting = true;
+    ApplyZoom(z);
+    FRefitting = false;
 }
 
 void TViewController::ZoomAt(int Percent, QPoint P) {

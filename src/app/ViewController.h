@@ -88,7 +88,13 @@ public:
     void SetZoom(int Percent);
     void ZoomIn() { SetZoom(ZoomStepUp(FZoom)); }
     void ZoomOut() { SetZoom(ZoomStepDown(FZoom)); }
+    // Fits the picture into the view's room; the zoom then stays "fitted"
+    // (refitted by RoomChanged) until the user chooses another zoom.
     void FitToWindow();
+    bool Fitting() const { return FFitting; }
+    // The room of the view changed (the tool groups wrapped, the window was
+    // resized): a fitted zoom is computed anew.
+    void RoomChanged();
     void ActualSize() { SetZoom(100); }
     void Toggle() { SetZoom(ZoomToggle(FZoom)); }
     // Zooms to Percent keeping the picture point under view point P in place.
@@ -101,8 +107,12 @@ public:
     std::function<void(int Percent)> OnZoomChanged;
 
 private:
+    void ApplyZoom(int Percent);
+
     TImageViewWidget* FView;
     int FZoom = 100;
+    bool FFitting = false;
+    bool FRefitting = false;
 };
 
 // Installed on the application: keys go to Handler before the focused

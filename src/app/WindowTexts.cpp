@@ -121,6 +121,14 @@ const TWindowText kTexts[] = {
     {"sbWidthPageDown", -1, 132},
     {"sliderOpacity", -1, 133},
     {"lblOpacity", 134, -1},
+    // Guides and the ruler (135 is the ruler's status text).
+    {"btnRulerClear", 136, 137},
+    {"muGuides", 138, -1},
+    {"muHorzGuides", 139, -1},
+    {"muVertGuides", 140, -1},
+    {"muClearGuides", 141, -1},
+    {"muLockGuides", 142, -1},
+    {"lblRuler", -1, 143},
 };
 
 } // namespace

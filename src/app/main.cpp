@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Without a display Qt would abort with its plugin message.
+    if (!DisplayAvailable()) {
+        std::fputs(NoDisplayText().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnoti"));
     InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{cl.DataDir, 0});

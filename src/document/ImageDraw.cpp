@@ -174,40 +174,6 @@ void TImageDraw::CreateFromPicture(const TBitmap32& Picture, const TImageDrawSou
     FDT->Props(DocProp::CanvasTransparent)->SetText(BoolCellText(Source.T));
 }
 
-void TImageDraw::ReadGuidesAndRuler() {
-    // Integers joined by '.'; anything else in a stored file is ignored.
-    auto numbers = [](const QString& text, bool& ok) {
-        std::vector<int> out;
-        ok = true;
-        if (text.isEmpty()) return out;
-        for (const QString& part : text.split(u'.')) {
-            bool good = false;
-            const int v = part.trimmed().toInt(&good);
-            if (!good) {
-                ok = false;
-                continue;
-            }
-            out.push_back(v);
-        }
-        return out;
-    };
-    bool ok = true;
-    FHorzGuidesRow->Clear();
-    FVertGuidesRow->Clear();
-    for (int v : numbers(FDT->Props(DocProp::HorzGuides)->RawText(), ok))
-        if (FHorzGuidesRow->IndexOf(v) < 0) FHorzGuidesRow->AddItem(v);
-    for (int v : numbers(FDT->Props(DocProp::VertGuides)->RawText(), ok))
-        if (FVertGuidesRow->IndexOf(v) < 0) FVertGuidesRow->AddItem(v);
-    const std::vector<int> ruler = numbers(FDT->Props(DocProp::Ruler)->RawText(), ok);
-    FRulerEnabled = ok && ruler.size() == 5 && ruler[0] != 0;
-    if (FRulerEnabled) {
-        FRulerP1 = QPoint(ruler[1], ruler[2]);
-        FRulerP2 = QPoint(ruler[3], ruler[4]);
-    } else {
-        FRulerP1 = FRulerP2 = QPoint();
-    }
-}
-
 void TImageDraw::InitBitmap() {
     // The next composition writes every pixel: a bitmap of the right size
     // is not cleared first (at 24 megapixels that alone took 10 ms).

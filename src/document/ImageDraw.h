@@ -143,6 +143,21 @@ public:
     // Guides from property cells 18 and 19, the ruler from cell 17. Texts
     // that are not lists of integers give no guide or no ruler.
     void ReadGuidesAndRuler();
+    // ---- Guides and ruler (GuidesRuler.cpp). Changes mark the document
+    // changed and take no undo state.
+    void CreateGuides(int X, int Y, bool IsHorzGuides);
+    // Moves the picked guide (FHorzGuidesIndex, else FVertGuidesIndex);
+    // nothing when none is picked.
+    void SetGuidesPosition(int X, int Y);
+    void ClearGuides();
+    void CreateRuler(int X, int Y, int X2, int Y2);
+    void BackupRulerPosition();
+    // A drag from (X, Y) to (X2, Y2) of the part FRulerPickMode holds.
+    void SetRulerPosition(int X, int Y, int X2, int Y2);
+    void ClearRuler();
+    void RulerChanged();
+    // Property cells 17 to 19 of DT from the live guides and ruler.
+    void WriteGuidesAndRuler(TDataTable& DT) const;
     void SetChanged(bool IsSaveUndo);
     void ShapeStateChanged() override;
     void MakeThumbOfOriBmp(int ThumbWidth, int ThumbHeight);

@@ -196,19 +196,7 @@ QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
     }
 
     // Guides and ruler.
-    auto joined = [](const TRow& r) {
-        QStringList parts;
-        for (int i = 0; i < r.ItemCount(); ++i) parts << QString::number(r.Items(i)->Value());
-        return parts.join(u'.');
-    };
-    dt.Props(DocProp::HorzGuides)->SetText(joined(*D.FHorzGuidesRow));
-    dt.Props(DocProp::VertGuides)->SetText(joined(*D.FVertGuidesRow));
-    dt.Props(DocProp::Ruler)->SetText(D.FRulerEnabled ? QStringLiteral("1.%1.%2.%3.%4")
-                                                            .arg(D.FRulerP1.x())
-                                                            .arg(D.FRulerP1.y())
-                                                            .arg(D.FRulerP2.x())
-                                                            .arg(D.FRulerP2.y())
-                                                      : QString());
+    D.WriteGuidesAndRuler(dt);
 
     // D: saved selections.
     const QByteArray d = kSelectionOpen + EncodeDocumentText(D.FSelectionDT->ToString(), cp) + kSelectionClose;

@@ -1,9 +1,14 @@
-// The command line, and help and version answered without a display.
+// The command line, and help, version, rendering and the refusal of the
+// window answered without a display.
 
 #include "app/CommandLine.h"
 
+#include <QColor>
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,79 @@ TEST(CommandLine, UnknownOptionFailsWithoutADisplay) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().contains("--nonsense"));
+}
+
+TEST(CommandLine, DisplayAvailableByEnvironment) {
+    const struct {
+        const char* Display;
+        const char* Wayland;
+        const char* Platform;
+        bool Available;
+    } cases[] = {
+        {"", "", "", false},
+        {":0", "", "", true},
+        {"", "wayland-0", "", true},
+        {"", "", "xcb", false},
+        {":0", "", "xcb", true},
+        {"", "wayland-0", "xcb", false},
+        {"", "", "wayland", false},
+        {"", "wayland-0", "wayland-egl", true},
+        {"", "", "offscreen", true},
+        {"", "", "minimal", true},
+        {"", "", "vnc:size=800x600", true},
+        {"", "", "xcb;offscreen", false},
+        {"", "", "XCB", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayAvailable(QString::fromLatin1(c.Display), QString::fromLatin1(c.Wayland),
+                                   QString::fromLatin1(c.Platform)),
+                  c.Available)
+            << c.Display << " | " << c.Wayland << " | " << c.Platform;
+}
+
+TEST(CommandLine, WindowWithoutADisplaySaysSoInOneLine) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    for (bool platformNamed : {false, true}) {
+        QProcessEnvironment env = NoDisplay();
+        if (!platformNamed) env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VARNOTI_EXE), {QStringLiteral("--data-dir=") + data.path()});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 2);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(err, NoDisplayText()) << platformNamed;
+        EXPECT_EQ(err.count(u'\n'), 1);
+        EXPECT_TRUE(err.contains(QLatin1String("display")));
+        EXPECT_TRUE(err.contains(QLatin1String("--render")));
+        EXPECT_TRUE(err.contains(QLatin1String("--batch")));
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        // Nothing was set up: no settings were written.
+        EXPECT_TRUE(QDir(data.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+}
+
+TEST(CommandLine, RenderStillWorksWithoutADisplay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString src = dir.filePath(QStringLiteral("in.png"));
+    QImage img(6, 4, QImage::Format_ARGB32);
+    img.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(img.save(src, "PNG"));
+    const QString out = dir.filePath(QStringLiteral("out.png"));
+    QProcessEnvironment env = NoDisplay();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VARNOTI_EXE), {QStringLiteral("--render"), src, QStringLiteral("-o"), out});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QImage back(out);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), QSize(6, 4));
+    EXPECT_EQ(back.pixelColor(2, 2), QColor(10, 200, 30));
 }
 
 } // namespace

@@ -123,8 +123,10 @@ TEST(WindowRules, TrackBarMapsBothWays) {
 }
 
 TEST(WindowRules, FitAndToggle) {
-    // Wider view than picture: the height decides.
-    EXPECT_EQ(FitZoom(QSize(1000, 500), QSize(4000, 3000)), 17);
+    // Wider view than picture: the height decides. 500 / 3000 rounds to
+    // 17 %, which would show 510 rows in 500: the fit steps down to 16 %.
+    EXPECT_EQ(FitZoom(QSize(1000, 500), QSize(4000, 3000)), 16);
+    EXPECT_EQ(FitZoom(QSize(1000, 520), QSize(4000, 3000)), 17);
     // Narrower view: the width decides.
     EXPECT_EQ(FitZoom(QSize(400, 800), QSize(4000, 3000)), 10);
     // Tiny pictures stop at 1600 %, huge ones at 1 %.

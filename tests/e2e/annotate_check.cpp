@@ -12,6 +12,10 @@
 //   annotate_check pixel FILE X Y      prints the pixel as "A R G B"
 //   annotate_check look FILE           prints each arrow's outline width and
 //                                      opacity from FILE's project: "arrow W O"
+//   annotate_check guides FILE         prints the guides and the ruler of
+//                                      FILE's project: "horz Y", "vert X",
+//                                      "ruler X1 Y1 X2 Y2" and the stored
+//                                      ruler cell as "cell TEXT"
 #include "document/ImageDraw.h"
 #include "e2e_pixels.h"
 #include "gfx/ImageFiles.h"
@@ -145,6 +149,19 @@ int Look(const QString& file) {
         return 0;
     });
 }
+int Guides(const QString& file) {
+    return WithDocument(file, [](TImageDraw& doc) {
+        for (int i = 0; i < doc.FHorzGuidesRow->ItemCount(); ++i)
+            std::printf("horz %d\n", doc.FHorzGuidesRow->Items(i)->Value());
+        for (int i = 0; i < doc.FVertGuidesRow->ItemCount(); ++i)
+            std::printf("vert %d\n", doc.FVertGuidesRow->Items(i)->Value());
+        if (doc.FRulerEnabled)
+            std::printf("ruler %d %d %d %d\n", doc.FRulerP1.x(), doc.FRulerP1.y(), doc.FRulerP2.x(),
+                        doc.FRulerP2.y());
+        std::printf("cell %s\n", doc.DT()->Props(DocProp::Ruler)->RawText().toUtf8().constData());
+        return 0;
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +179,7 @@ int main(int argc, char** argv) {
     if (cmd == "pixel" && argc == 5)
         return Pixel(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (cmd == "look" && argc == 3) return Look(QString::fromLocal8Bit(argv[2]));
+    if (cmd == "guides" && argc == 3) return Guides(QString::fromLocal8Bit(argv[2]));
     return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B | hole FILE L T R B | pixel FILE "
                 "X Y | look FILE");
 }

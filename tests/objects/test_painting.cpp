@@ -2,6 +2,7 @@
 // reflection and edging images.
 
 #include "ObjTestSupport.h"
+#include "support/TestData.h"
 
 #include "objects/ImageEllipse.h"
 #include "objects/ImageRectangle.h"
@@ -99,6 +100,8 @@ TEST(PaintHelpers, RadialEllipseGrowsUntilTheCornerIsInside) {
 }
 
 TEST(Textures, LoadedOnceMissingOrBadFilesGiveMinusOne) {
+    VARNOTI_REQUIRE_SHARED_TESTDATA(QStringLiteral("pngsuite/basn2c08.png"));
+    VARNOTI_REQUIRE_SHARED_TESTDATA(QStringLiteral("README.md"));
     const QString png = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn2c08.png");
     const int before = TextureTable().ItemCount();
     const int i = TextureIndex(png);
@@ -230,6 +233,7 @@ TEST_F(Fills, HatchUsesItsTwoOpaqueColours) {
 }
 
 TEST_F(Fills, TextureIsAnchoredAtTheBoxAndMissingTextureFillsNothing) {
+    VARNOTI_REQUIRE_SHARED_TESTDATA(QStringLiteral("pngsuite/basn2c08.png"));
     const QString png = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn2c08.png");
     auto s = Box(5);
     s->SetGradientTextureFileName(png);

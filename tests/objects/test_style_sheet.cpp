@@ -4,6 +4,7 @@
 // PNG for a look by eye.
 
 #include "ObjTestSupport.h"
+#include "support/TestData.h"
 
 #include "objects/ImageEllipse.h"
 #include "objects/ImageHLRect.h"
@@ -76,11 +77,14 @@ std::vector<TTile> Tiles() {
     static const char* fillNames[] = {"linear", "path", "radial", "edging", "hatch"};
     for (int m = 0; m <= 4; ++m)
         t.push_back({fillNames[m], [m](TTestHost& h, QRect b) { return Filled(h, b, m); }});
-    t.push_back({"texture", [](TTestHost& h, QRect b) {
-                     auto s = Filled(h, b, 5);
-                     s->SetGradientTextureFileName(QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn2c08.png"));
-                     return s;
-                 }});
+    // The texture comes from the shared test pictures; a checkout without
+    // them leaves that tile out (the texture tests say they were skipped).
+    if (HasSharedTestData(QStringLiteral("pngsuite/basn2c08.png")))
+        t.push_back({"texture", [](TTestHost& h, QRect b) {
+                         auto s = Filled(h, b, 5);
+                         s->SetGradientTextureFileName(SharedTestData(QStringLiteral("pngsuite/basn2c08.png")));
+                         return s;
+                     }});
     t.push_back({"dashed outline", [](TTestHost& h, QRect b) {
                      auto s = Styled<TImgRectangle>(h, b, 0);
                      s->SetIsFill(false);

@@ -38,16 +38,29 @@ TCursor TTool::Cursor(const TToolController& C) const {
 
 void TTool::MouseDown(TToolController& C, const TViewMouse& M) const {
     if (!C.RecordPress(M)) return;
+    // A guide or the ruler under the pointer is dragged instead.
+    if (C.Document()->GetControlMode() == cmObject && C.GuideOrRulerPress(M, true)) {
+        C.PressOn(M, true);
+        return;
+    }
     if (C.Document()->GetControlMode() == cmObject) C.ObjectPress(M);
     C.PressOn(M, true);
 }
 
 void TTool::MouseMove(TToolController& C, const TViewMouse&) const {
-    if (C.Pressed()) C.ObjectDrag();
-    else C.UpdateCursor();
+    if (C.Pressed()) {
+        if (!C.GuideOrRulerDrag()) C.ObjectDrag();
+    } else {
+        C.UpdateCursor();
+    }
 }
 
 void TTool::MouseUp(TToolController& C, const TViewMouse& M) const {
+    // Guides and the ruler take no undo step.
+    if (C.GuideOrRulerHeld()) {
+        C.EndPress(false);
+        return;
+    }
     C.ObjectRelease(M);
     C.EndPress(Undo().SaveOnRelease);
 }
