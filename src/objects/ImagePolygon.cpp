@@ -14,17 +14,21 @@ namespace {
 constexpr int kMaxWidth = 2000;
 constexpr int kFirstAllocation = 2;
 
-// The generated figures of the shape list.
+// The generated figures of the shape list. The triangle, pentagon,
+// heptagon and the three-, four-, five- and eight-pointed stars stand on
+// their base with a vertex straight up (270 degrees): the heptagon starts
+// at -90 and the five-pointed star at -18 (from 36 and 18 they came out
+// turned aside and upside down).
 constexpr TPolygonFigure kFigures[] = {
     {8, 3, 30, 0},       // triangle
     {9, 4, 45, 0},       // square
     {2, 5, -18, 0},      // pentagon
     {3, 6, 0, 0},        // hexagon
-    {10, 7, 36, 0},      // heptagon
+    {10, 7, -90, 0},     // heptagon
     {11, 8, 45, 0},      // octagon
     {12, 6, 30, 0.25},   // three-pointed star
     {6, 8, 0, 0.4},      // four-pointed star
-    {4, 10, 18, 0.4},    // five-pointed star
+    {4, 10, -18, 0.4},   // five-pointed star
     {7, 12, 0, 0.4},     // six-pointed star
     {13, 14, 0, 0.4},    // seven-pointed star
     {14, 16, 0, 0.4},    // eight-pointed star
@@ -333,10 +337,11 @@ int TImgPolygon::HitTolerance() const { return Div(std::clamp(FOutWidth, 0, kMax
 bool TImgPolygon::PtInShape(int X, int Y) {
     if (FPointsCount == 0) return false;
     const int t = HitTolerance();
-    // The box of the vertices has no extent across a straight line: the
-    // test box is widened by the hit distance, so that a horizontal or
+    // The box of the vertices has no extent across a straight line (and
+    // leaves out the last row and column of vertices): the test box is
+    // widened by the hit distance on every side, so that a horizontal or
     // vertical figure can still be hit on its outline.
-    const QRect box = FRect.adjusted(-t, -t, t, t);
+    const QRect box = FRect.adjusted(-t, -t, t + 1, t + 1);
     if (!(X >= RectLeft(box) && X < RectRight(box) && Y >= RectTop(box) && Y < RectBottom(box))) return false;
     const QPoint p(X, Y);
     const QPointF pf(p);

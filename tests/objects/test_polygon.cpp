@@ -58,8 +58,8 @@ TEST(PolygonFigures, VertexCountsAndStartAnglesFollowTheShapeList) {
         bool Star;
     } cases[] = {
         {8, 3, 30, false},  {9, 4, 45, false},  {2, 5, -18, false}, {3, 6, 0, false},
-        {10, 7, 36, false}, {11, 8, 45, false}, {12, 6, 30, true},  {6, 8, 0, true},
-        {4, 10, 18, true},  {7, 12, 0, true},   {13, 14, 0, true},  {14, 16, 0, true},
+        {10, 7, -90, false}, {11, 8, 45, false}, {12, 6, 30, true},  {6, 8, 0, true},
+        {4, 10, -18, true},  {7, 12, 0, true},   {13, 14, 0, true},  {14, 16, 0, true},
     };
     TTestHost host(600, 600);
     for (const auto& c : cases) {
@@ -93,6 +93,28 @@ TEST(PolygonFigures, PentagonInAHundredBoxHasRadiusFiftyAndApexUp) {
     EXPECT_GT(p->Bottom(), 80);
     EXPECT_LT(p->Bottom(), 100);
     EXPECT_EQ(p->CenterPoint(), QPointF(50, 50));
+}
+
+TEST(PolygonFigures, UprightFiguresHaveAnOuterVertexStraightUpAndStandLevel) {
+    TTestHost host(600, 600);
+    for (int style : {8, 2, 10, 12, 6, 4, 14}) {
+        SCOPED_TRACE(style);
+        auto p = DrawnFigure(host, style, 100, 100, 299, 299);
+        const bool star = PolygonFigure(style)->InnerFactor > 0;
+        int up = -1;
+        for (int i = 0; i < p->PointsCount(); ++i)
+            if (p->Point(i) == QPoint(200, 100)) up = i;
+        ASSERT_GE(up, 0) << "a vertex 100 pixels straight above the centre";
+        if (star) EXPECT_EQ(up % 2, 0) << "an outer vertex";
+        // Mirror images about the vertical through the centre.
+        for (int i = 0; i < p->PointsCount(); ++i) {
+            const QPoint m(400 - p->Point(i).x(), p->Point(i).y());
+            bool found = false;
+            for (int j = 0; j < p->PointsCount() && !found; ++j)
+                found = std::abs(p->Point(j).x() - m.x()) <= 1 && p->Point(j).y() == m.y();
+            EXPECT_TRUE(found) << i;
+        }
+    }
 }
 
 TEST(PolygonFigures, DiamondTakesTheEdgeMiddles) {
