@@ -149,3 +149,19 @@ TEST_F(PolygonToolTest, VertexPanelInsertsAndDeletesVertices) {
     EXPECT_EQ(p->Point(2), QPoint(300, 260));
     EXPECT_EQ(p->Point(1), QPoint(250, 50));
 }
+
+TEST_F(PolygonToolTest, ChoosingAnotherToolEndsThePolygonBeingClicked) {
+    Button("sbShape10")->click();
+    ASSERT_NO_FATAL_FAILURE(ChooseStyle(5));
+    Click({40, 40});
+    Click({140, 40});
+    Click({140, 140});
+    ASSERT_NE(PolygonBeingClicked(*Doc()), nullptr);
+    Button("sbShape3")->click();
+    EXPECT_FALSE(Doc()->FShapeCreating);
+    ASSERT_EQ(Doc()->ShapeRowCount(), 1);
+    EXPECT_EQ(Polygon(0)->PointsCount(), 3);
+    // The rectangle tool draws again at once.
+    Drag(At(200, 150), At(300, 250));
+    EXPECT_EQ(Doc()->ShapeRowCount(), 2);
+}
