@@ -9,9 +9,21 @@
 
 namespace varnoti {
 
+namespace {
+TImgPolygon* Clicked(TImgShape* S) {
+    auto* p = dynamic_cast<TImgPolygon*>(S);
+    return p && p->Creating() && IsPointByPointPolygon(p->StyleId()) ? p : nullptr;
+}
+} // namespace
+
 TImgPolygon* PolygonBeingClicked(const TImageDraw& Doc) {
-    auto* p = dynamic_cast<TImgPolygon*>(Doc.FCurrentShape);
-    return p && Doc.FShapeCreating && p->Creating() && IsPointByPointPolygon(p->StyleId()) ? p : nullptr;
+    if (!Doc.FShapeCreating) return nullptr;
+    if (TImgPolygon* p = Clicked(Doc.FCurrentShape)) return p;
+    // Deselecting everything (a tool button does) clears the current
+    // object, not the figure in the making.
+    for (int i = Doc.ShapeRowCount() - 1; i >= 0; --i)
+        if (TImgPolygon* p = Clicked(Doc.ShapeAt(i))) return p;
+    return nullptr;
 }
 
 TImgPolygon* SelectedPolygon(const TImageDraw& Doc) {
@@ -47,6 +59,7 @@ void PolygonPointerAt(TImageDraw& Doc, int X, int Y) {
 bool PolygonFinish(TImageDraw& Doc) {
     TImgPolygon* p = PolygonBeingClicked(Doc);
     if (!p) return false;
+    Doc.ShapeList().SetCurrentShapeId(p->Id());
     Doc.CreateShapeOver(p->PointsCount() < PolygonMinPoints);
     return true;
 }
