@@ -105,7 +105,9 @@ TEST(PolygonFigures, UprightFiguresHaveAnOuterVertexStraightUpAndStandLevel) {
         for (int i = 0; i < p->PointsCount(); ++i)
             if (p->Point(i) == QPoint(200, 100)) up = i;
         ASSERT_GE(up, 0) << "a vertex 100 pixels straight above the centre";
-        if (star) EXPECT_EQ(up % 2, 0) << "an outer vertex";
+        if (star) {
+            EXPECT_EQ(up % 2, 0) << "an outer vertex";
+        }
         // Mirror images about the vertical through the centre.
         for (int i = 0; i < p->PointsCount(); ++i) {
             const QPoint m(400 - p->Point(i).x(), p->Point(i).y());
