@@ -9,6 +9,7 @@
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/LineToolPanels.h"
+#include "app/PolygonPanels.h"
 #include "app/PropertyPanels.h"
 #include "app/Language.h"
 #include "app/Skins.h"
@@ -430,7 +431,7 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
     for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
-                          "pnlPropPolygon", "pnlPropBrush"}) {
+                          "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
@@ -441,6 +442,13 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(linePanels->ArrowPanel());
     linePanels->Document = [this] { return Document(); };
     linePanels->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    auto* polygonPanels = new TPolygonToolPanels(props);
+    props->layout()->addWidget(polygonPanels->StyleButton());
+    props->layout()->addWidget(polygonPanels->NodePanel());
+    polygonPanels->Document = [this] { return Document(); };
+    polygonPanels->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    polygonPanels->StyleChosen = [this](int Style) { FTools->SetStyleId(Style); };
+    polygonPanels->Changed = [this] { RefreshIdle(); };
 
     connect(top->findChild<QToolButton*>(QStringLiteral("sbNew")), &QToolButton::clicked, this,
             [this] { FCommands->NewImageAsking(); });
@@ -597,8 +605,13 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
         ShowObjectInfo();
         // The look controls show the objects now selected (also after undo).
         if (FProps) FProps->Refresh();
+        if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
     };
     Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
+    // The polygon's vertex buttons follow its selected vertex.
+    Doc->OnShapeStateChanged = [this](TImageDraw*) {
+        if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
+    };
     Doc->OnTimeStringChanged = [this](TImageDraw* D) { lblMsg1->setText(D->FTimeString); };
     lblImageSize->setText(QStringLiteral("%1 × %2").arg(Doc->Width()).arg(Doc->Height()));
     ShowFileName(Doc);
@@ -708,6 +721,7 @@ void TfrmImageEditor::ShowToolProperties() {
     show("pnlPropGradient", p.PropGradient);
     show("pnlPropArrow", p.PropArrow);
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
+    if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
     if (FProps) FProps->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
@@ -758,6 +772,12 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         return true;
     case TKeyCommand::Cancel:
         if (FTools->CancelGesture()) {
+            RefreshIdle();
+            return true;
+        }
+        break;
+    case TKeyCommand::ApplyCrop:
+        if (FTools->FinishCreating()) {
             RefreshIdle();
             return true;
         }

@@ -107,6 +107,8 @@ bool TToolController::ToolIsWorking(TShapeType t) {
 }
 
 void TToolController::SelectTool(TShapeType Tool) {
+    // An object the previous tool builds press by press is ended first.
+    if (FDoc && Tool != FShapeType) CurrentTool().FinishCreating(*this);
     FShapeType = Tool;
     if (Tool != shNone && Tool != shSmall) FShapeType_B = Tool;
     if (FDoc) {

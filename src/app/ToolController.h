@@ -65,6 +65,8 @@ public:
     void MouseMove(const TViewMouse& M);
     void MouseUp(const TViewMouse& M);
     void DblClick(const TViewMouse& M);
+    // Enter: the current tool ends the object it builds press by press.
+    bool FinishCreating() { return FDoc && CurrentTool().FinishCreating(*this); }
     void MouseLeave();
     // Modifier key state (copied into the document).
     void SetModifierKey(Qt::Key Key, bool Down);

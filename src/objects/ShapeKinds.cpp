@@ -11,6 +11,7 @@
 #include "objects/ImageHLRect.h"
 #include "objects/ImageLine.h"
 #include "objects/ImageLines.h"
+#include "objects/ImagePolygon.h"
 #include "objects/ImageRectangle.h"
 #include "objects/ImageSmall.h"
 #include "objects/ImageText.h"
@@ -140,11 +141,14 @@ const std::vector<const TShapeKind*>& ShapeKinds() {
 
     static const TShapeKind kPolygon{
         .Type = shPolygon, .Name = "Polygon", .RowLength = ObjCell::LongLength,
+        .Create = &Make<TImgPolygon>, .WriteCells = &WritePolygonCells, .ReadCells = &ReadPolygonCells,
         .DefaultCells = {OUTLINED_DEFAULTS},
         .StyleIds = {0, 5, 1, 8, 9, 2, 3, 10, 11, 12, 6, 4, 7, 13, 14},
         .Handles = kOutside,
         .Counts = TObjectCount::Vector, .Composed = true, .SelectedWhenDrawn = true,
-        .Redraw = TRedrawRule::WholeWhileBusy, .FinishedDrawing = fsRectFromPoints, .FinishedAdjusting = fsRectFromPoints,
+        // The polygon reports the area of its vertices and rubber band.
+        .Redraw = TRedrawRule::Partial, .FinishedDrawing = fsRectFromPoints, .FinishedAdjusting = fsRectFromPoints,
+        .Created = &PolygonCreated, .Dragged = &PolygonDragged, .Finished = &PolygonFinished,
     };
 
     static const TShapeKind kHLRect{

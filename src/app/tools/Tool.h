@@ -124,6 +124,9 @@ public:
     virtual void MouseMove(TToolController& C, const TViewMouse& M) const;
     virtual void MouseUp(TToolController& C, const TViewMouse& M) const;
     virtual void DblClick(TToolController&, const TViewMouse&) const {}
+    // Enter: ends an object that is built press by press; false when
+    // there was none.
+    virtual bool FinishCreating(TToolController&) const { return false; }
 };
 
 // Tools that work on pixels or the view, not on objects: a press does no
