@@ -4,6 +4,7 @@
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
 #include "app/FlowLayout.h"
+#include "app/FreeShapePanel.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/LineToolPanels.h"
@@ -413,13 +414,16 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->PenStyleButton());
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
-    for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
-                          "pnlPropPolygon", "pnlPropBrush"}) {
+    for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropPolygon", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
         props->layout()->addWidget(p);
     }
+    auto* freeShapePanel = new TFreeShapePanel(props);
+    props->layout()->addWidget(freeShapePanel->Panel());
+    freeShapePanel->Document = [this] { return Document(); };
+    freeShapePanel->OnChanged = [this] { RefreshIdle(); };
     auto* linePanels = new TLineToolPanels(props);
     props->layout()->addWidget(linePanels->PencilPanel());
     props->layout()->addWidget(linePanels->ArrowPanel());
@@ -580,8 +584,12 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
         ShowObjectInfo();
         // The look controls show the objects now selected (also after undo).
         if (FProps) FProps->Refresh();
+        if (auto* fp = findChild<TFreeShapePanel*>()) fp->Refresh();
     };
     Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
+    Doc->OnShapeStateChanged = [this](TImageDraw*) {
+        if (auto* fp = findChild<TFreeShapePanel*>()) fp->Refresh();
+    };
     Doc->OnTimeStringChanged = [this](TImageDraw* D) { lblMsg1->setText(D->FTimeString); };
     lblImageSize->setText(QStringLiteral("%1 × %2").arg(Doc->Width()).arg(Doc->Height()));
     ShowFileName(Doc);
