@@ -565,9 +565,13 @@ void TImgFreeShape::DrawControlPoint(TBitmap32* ToBitmap) {
         TImgShape::DrawControlPoint(ToBitmap);
         return;
     }
+    PaintHandles(ToBitmap ? ToBitmap : FBitmap);
+}
+
+void TImgFreeShape::PaintHandles(TBitmap32* to) {
     FCtrRect.fill(QRect());
     FCtrTangRects.fill(QRect());
-    TBitmap32* to = ToBitmap ? ToBitmap : FBitmap;
+    for (QRect& r : FCtrRects) r = QRect();
     const int n = BezierCount();
     if (n == 0 || static_cast<int>(FCtrNodePoints.size()) != 2 * n) return;
     const int hs = FParent ? Div(FParent->CtrGlyph(TCtrGlyph::Y).Width(), 2) : 3;
@@ -647,6 +651,9 @@ bool TImgFreeShape::PtInControl(int X, int Y) {
     if ((FControlMode == 1 || FControlMode == 4) && !FCreating) return TImgShape::PtInControl(X, Y);
     FCurrentCtrIndex = -1;
     if (!FSelected) return false;
+    // The handles where they are now, whether or not the overlay was painted since.
+    CalcControlPoints();
+    PaintHandles(nullptr);
     int node = -1;
     for (size_t i = 0; i < FCtrRects.size() && node < 0; ++i)
         if (!FCtrRects[i].isEmpty() && InBox(FCtrRects[i], X, Y)) node = static_cast<int>(i);

@@ -145,6 +145,8 @@ private:
     QRect PointsBox() const;
     QPoint NodeOf(int Entry) const;
     void PaintPath(TBitmap32& Target);
+    // Lays out the handle rectangles and, when To is given, paints them.
+    void PaintHandles(TBitmap32* To);
 
     std::vector<TBezierSegment> FBeDT;
     std::vector<TBezierSegment> FBeDT_B;

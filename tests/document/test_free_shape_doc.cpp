@@ -81,6 +81,26 @@ TEST_F(FreeShapeDoc, DrawnPathIsSelectedWithItsBox) {
     EXPECT_NE(View.Bitmap().Pixel(60, 160), 0xFFFF0000u);
 }
 
+TEST_F(FreeShapeDoc, PastedPropertiesLeaveTheNodesAlone) {
+    TImgFreeShape* s = DrawPath(Doc, {{40, 40}, {200, 40}, {200, 180}}, true);
+    const std::vector<TBezierSegment> nodes = s->BeDT();
+    TRow& copy = *Doc.FCopyProp;
+    copy.Clear();
+    for (int i = 0; i < ObjCell::LongLength; ++i) copy.AddItem(QString());
+    copy.Items(14)->SetText(QStringLiteral("65280"));
+    copy.Items(18)->SetText(QStringLiteral("7"));
+    copy.Items(15)->SetText(QStringLiteral("16711680"));
+    copy.Items(21)->SetText(QStringLiteral("-1"));
+    copy.SetTag(shRectangle);
+    Doc.PasteProperty(0);
+    EXPECT_EQ(s->Color(), 65280);
+    EXPECT_EQ(s->OutWidth(), 7);
+    EXPECT_EQ(s->FillColor(), 16711680);
+    EXPECT_EQ(s->BeDT(), nodes);
+    Doc.Draw();
+    EXPECT_EQ(View.Bitmap().Pixel(150, 80), 0xFF0000FFu);
+}
+
 struct TJoinCase {
     const char* Name;
     bool AtEnd;
@@ -276,12 +296,11 @@ TEST(FreeShapeProject, DamagedRowsLoadPaintAndDelete) {
     };
     for (const QString& pts : bad) {
         TUndoDoc d(160, 120);
-        TImgShape* s = d.Add(shFreeShape, QRect(0, 0, 50, 50));
+        d.Add(shFreeShape, QRect(0, 0, 50, 50));
         d.Doc.ShapesToRows();
         TRow* row = d.Doc.DT()->Items(0);
         row->Items(ObjCell::FreeShapePoints)->SetText(pts);
         const QString text = row->ToString();
-        s = nullptr;
         d.Doc.DT()->Clear();
         ASSERT_TRUE(d.Doc.CreateShapeAuto(text, nullptr, 0, 0)) << pts.toStdString();
         d.Doc.Draw();

@@ -245,11 +245,12 @@ TEST(FreeShape, CtrlAddsNodesToTheSelection) {
     s->SetSelectPointIndex(0);
     EXPECT_EQ(s->SelectPointCount(), 1);
     EXPECT_TRUE(s->BeDT()[0].StartSel);
-    host.Ctl = true;
     s->SetSelectPointIndex(2);
+    host.Ctl = true;
     s->SetSelectPointIndex(4);
+    EXPECT_EQ(s->SelectPointCount(), 2);
     s->DeleteSelectPoints();
-    EXPECT_EQ(Nodes(*s), (std::vector<QPoint>{{50, 0}, {0, 50}}));
+    EXPECT_EQ(Nodes(*s), (std::vector<QPoint>{{0, 0}, {0, 50}}));
 }
 
 TEST(FreeShape, BreakOpensAClosedPathAtTheSelectedNode) {
@@ -468,10 +469,10 @@ TEST_P(FreeShapeSkew, ShearsAboutTheCentre) {
 
 // Box centre (50.5, 50.5), half sizes 50.5.
 INSTANTIATE_TEST_SUITE_P(Arrows, FreeShapeSkew,
-                         ::testing::Values(TSkewCase{"Top", 5, {20, 0}, {20, 0}, {100, 100}},
-                                           TSkewCase{"Bottom", 6, {20, 0}, {-20, 0}, {100, 100}},
-                                           TSkewCase{"Left", 7, {0, 20}, {0, 20}, {100, 100}},
-                                           TSkewCase{"Right", 8, {0, 20}, {0, -20}, {100, 100}}),
+                         ::testing::Values(TSkewCase{"Top", 5, {20, 0}, {20, 0}, {80, 100}},
+                                           TSkewCase{"Bottom", 6, {20, 0}, {-20, 0}, {120, 100}},
+                                           TSkewCase{"Left", 7, {0, 20}, {0, 20}, {100, 80}},
+                                           TSkewCase{"Right", 8, {0, 20}, {0, -20}, {100, 120}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FreeShape, RotateToCurrentTurnsEveryPoint) {
@@ -659,8 +660,96 @@ TEST(FreeShape, PaintedBoundsFollowADraggedNode) {
     s->Draw(&host.FBitmap);
     for (int y = 0; y < host.FBitmap.Height(); ++y)
         for (int x = 0; x < host.FBitmap.Width(); ++x)
-            if (host.FBitmap.Pixel(x, y) != clWhite32) ASSERT_TRUE(bounds.contains(x, y)) << x << "," << y;
+            if (host.FBitmap.Pixel(x, y) != clWhite32) {
+                ASSERT_TRUE(bounds.contains(x, y)) << x << "," << y;
+            }
     EXPECT_NE(host.FBitmap.Pixel(300, 250), clWhite32);
+}
+
+} // namespace
+
+namespace {
+
+// A rounded, lopsided closed path inside a Size x Size cell at Origin.
+std::vector<TBezierSegment> Blob(QPoint Origin, int Size) {
+    auto at = [&](double x, double y) { return Origin + QPoint(int(x * Size), int(y * Size)); };
+    const QPoint n[4] = {at(0.5, 0.12), at(0.88, 0.45), at(0.5, 0.85), at(0.14, 0.5)};
+    const QPoint c[8] = {at(0.75, 0.05), at(0.95, 0.25), at(0.85, 0.7),  at(0.7, 0.9),
+                         at(0.3, 0.85),  at(0.1, 0.75),  at(0.12, 0.25), at(0.3, 0.05)};
+    std::vector<TBezierSegment> rows;
+    for (int i = 0; i < 4; ++i) {
+        TBezierSegment s;
+        s.P0 = n[i];
+        s.C1 = c[2 * i];
+        s.C2 = c[2 * i + 1];
+        s.P1 = n[(i + 1) % 4];
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+TEST(FreeShapeSheet, EveryFillPaintsInsideItsCell) {
+    constexpr int kCell = 150, kCols = 5, kRows = 2;
+    TTestHost h(kCols * kCell, kRows * kCell);
+    const QString tex = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn2c08.png");
+    for (int k = 0; k < kCols * kRows; ++k) {
+        const QPoint o((k % kCols) * kCell, (k / kCols) * kCell);
+        const bool open = k == 9;
+        auto s = Settled(&h, Blob(o + QPoint(15, 10), 110), !open);
+        PlainLook(*s, 0x3060E0, 0x202020, 3);
+        s->SetGradientColor(QStringLiteral("255/65280/16711680"));
+        s->SetGradientOpacity(QStringLiteral("100/100/100"));
+        s->SetGradientPosition(QStringLiteral("0/0.5/1"));
+        s->SetGradientEdgingWidth(15);
+        switch (k) {
+        case 0: break; // solid
+        case 1: s->SetGradientMode(0), s->SetGradientFillMode(0), s->SetGradientLinearAngle(30); break;
+        case 2: s->SetGradientMode(0), s->SetGradientFillMode(1); break;
+        case 3: s->SetGradientMode(0), s->SetGradientFillMode(2); break;
+        case 4:
+            s->SetGradientMode(0), s->SetGradientFillMode(4), s->SetGradientHatchMode(5);
+            s->SetGradientHatchForeColor(0x0000A0), s->SetGradientHatchBackColor(0xE0FFFF);
+            break;
+        case 5: s->SetGradientMode(0), s->SetGradientFillMode(5), s->SetGradientTextureFileName(tex); break;
+        case 6: s->SetGradientMode(0), s->SetGradientFillMode(3), s->SetFillColor(0x20A020); break;
+        case 7:
+            s->SetShadowMode(0), s->SetShadowAngle(45), s->SetShadowDistance(8), s->SetShadowBlurSize(4);
+            s->SetShadowColor(0x404040), s->SetShadowOpacity(200);
+            break;
+        case 8:
+            s->SetReflectMode(0), s->SetReflectDistance(2), s->SetReflectOpacity(180), s->SetReflectHeight(40);
+            s->SetReflectBlurSize(1);
+            s->SetBeDT(Blob(o + QPoint(25, 5), 80), true);
+            s->CalcRect();
+            s->CalcCenterPoint();
+            break;
+        case 9: s->SetPenStyle(1), s->SetOutWidth(4); break;
+        }
+        s->SetChanged2(true);
+        std::vector<TColor32> before(h.FBitmap.Bits(), h.FBitmap.Bits() + size_t(h.FBitmap.Width()) * h.FBitmap.Height());
+        s->BuildEdgingBitmap();
+        s->BuildShadow();
+        s->DrawShadowReflection(&h.FBitmap);
+        s->DrawReflection(&h.FBitmap);
+        s->DrawShadow(&h.FBitmap);
+        s->Draw(&h.FBitmap);
+        const QRect painted = s->PaintedBounds();
+        int inCell = 0, outside = 0;
+        for (int y = 0; y < h.FBitmap.Height(); ++y)
+            for (int x = 0; x < h.FBitmap.Width(); ++x) {
+                if (h.FBitmap.Pixel(x, y) == before[size_t(y) * h.FBitmap.Width() + x]) continue;
+                if (QRect(o, QSize(kCell, kCell)).contains(x, y)) ++inCell;
+                if (!painted.contains(x, y)) ++outside;
+            }
+        EXPECT_EQ(outside, 0) << k;
+        EXPECT_GT(inCell, open ? 300 : 4000) << k;
+        const TColor32 centre = h.FBitmap.Pixel(o.x() + 15 + 55, o.y() + 10 + 50);
+        if (open) EXPECT_EQ(centre, clWhite32);
+        else EXPECT_NE(centre, clWhite32) << k;
+    }
+    if (const QByteArray path = qgetenv("VARNOTI_FREESHAPE_SHEET"); !path.isEmpty()) {
+        EXPECT_TRUE(h.FBitmap.ToImage().save(QString::fromLocal8Bit(path)));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // through its nodes and tangents (the plain object routing), and in node
 // insertion mode a click on the path inserts a node there.
 
+#include "app/ImageViewWidget.h"
 #include "app/ToolController.h"
 #include "app/tools/Tool.h"
 #include "document/FreeShapeEdits.h"
