@@ -46,12 +46,11 @@ TImgFreeShape* DrawPath(TImageDraw& D, const std::vector<QPoint>& Clicks, bool C
         s->AddNewPoint(p.x(), p.y());
         D.DrawShape(p.x(), p.y(), p.x() + 3, p.y() + 2);
     }
+    // A click on the first node closes the path; otherwise (a right click)
+    // the segment that followed the pointer is dropped.
     if (Close) {
         s->SetFinalPointAdding(true);
         s->AddNewPoint(Clicks[0].x(), Clicks[0].y());
-    } else {
-        // The click that ends the path adds the segment that is dropped.
-        s->AddNewPoint(Clicks.back().x() + 40, Clicks.back().y());
     }
     D.CreateShapeOver(false);
     D.Draw();
@@ -91,6 +90,9 @@ TEST_F(FreeShapeDoc, PastedPropertiesLeaveTheNodesAlone) {
     copy.Items(18)->SetText(QStringLiteral("7"));
     copy.Items(15)->SetText(QStringLiteral("16711680"));
     copy.Items(21)->SetText(QStringLiteral("-1"));
+    copy.Items(16)->SetText(QStringLiteral("255"));
+    copy.Items(20)->SetText(QStringLiteral("-1"));
+    for (int c : {27, 28, 29}) copy.Items(c)->SetText(QStringLiteral("-1")); // no effects
     copy.SetTag(shRectangle);
     Doc.PasteProperty(0);
     EXPECT_EQ(s->Color(), 65280);
@@ -126,7 +128,6 @@ TEST_P(FreeShapeJoin, NewPathContinuesTheMarkedEnd) {
     auto* s = CurrentFreeShape(Doc);
     s->SetAppending(true);
     for (QPoint p : {end + QPoint(1, -1), QPoint(end.x(), 120), QPoint(end.x() + 30, 150)}) s->AddNewPoint(p.x(), p.y());
-    s->AddNewPoint(0, 0);
     Doc.CreateShapeOver(false);
     ASSERT_EQ(Doc.ShapeRowCount(), 1);
     TImgFreeShape* joined = CurrentFreeShape(Doc);
@@ -235,7 +236,8 @@ TEST(FreeShapeUndo, NodeEditsUndoAndRedo) {
     TUndoDoc d(200, 150);
     ASSERT_TRUE(d.Doc.CreateShape(shFreeShape));
     auto* s = CurrentFreeShape(d.Doc);
-    for (QPoint p : {QPoint(10, 10), QPoint(100, 10), QPoint(100, 90), QPoint(0, 0)}) s->AddNewPoint(p.x(), p.y());
+    s->SetGradientEdgingWidth(15); // the default rows' value
+    for (QPoint p : {QPoint(10, 10), QPoint(100, 10), QPoint(100, 90)}) s->AddNewPoint(p.x(), p.y());
     d.Doc.CreateShapeOver(false);
     d.Doc.SaveUndo();
     const TShown drawn = d.Shown();

@@ -691,7 +691,7 @@ std::vector<TBezierSegment> Blob(QPoint Origin, int Size) {
 TEST(FreeShapeSheet, EveryFillPaintsInsideItsCell) {
     constexpr int kCell = 150, kCols = 5, kRows = 2;
     TTestHost h(kCols * kCell, kRows * kCell);
-    const QString tex = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn2c08.png");
+    const QString tex = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn3p08.png");
     for (int k = 0; k < kCols * kRows; ++k) {
         const QPoint o((k % kCols) * kCell, (k / kCols) * kCell);
         const bool open = k == 9;
@@ -723,7 +723,15 @@ TEST(FreeShapeSheet, EveryFillPaintsInsideItsCell) {
             s->CalcRect();
             s->CalcCenterPoint();
             break;
-        case 9: s->SetPenStyle(1), s->SetOutWidth(4); break;
+        case 9: {
+            std::vector<TBezierSegment> rows = s->BeDT();
+            rows.pop_back(); // a gap between the last and the first node
+            s->SetBeDT(rows, false);
+            s->CalcRect();
+            s->CalcCenterPoint();
+            s->SetPenStyle(1), s->SetOutWidth(4);
+            break;
+        }
         }
         s->SetChanged2(true);
         std::vector<TColor32> before(h.FBitmap.Bits(), h.FBitmap.Bits() + size_t(h.FBitmap.Width()) * h.FBitmap.Height());
