@@ -770,8 +770,25 @@ void TImgFreeShape::Click() {
     }
 }
 
+QRect TImgFreeShape::RowsArea(const std::vector<int>& Rows) const {
+    int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+    for (int i : Rows) {
+        if (i < 0 || i >= BezierCount()) continue;
+        for (const QPoint* p : PointsOf(FBeDT[size_t(i)])) {
+            l = std::min(l, p->x());
+            t = std::min(t, p->y());
+            r = std::max(r, p->x());
+            b = std::max(b, p->y());
+        }
+    }
+    if (l > r) return QRect();
+    const int m = std::clamp(FOutWidth, 0, 10000) + 4 + std::max(std::clamp(FGradientEdgingExtendLength, 0, 100000), 1);
+    return RectOfSides(l - m, t - m, r + m + 2, b + m + 2);
+}
+
 void TImgFreeShape::AdjustShape(int X1, int Y1, int X2, int Y2) {
     const int n = BezierCount();
+    FStepArea = QRect();
     if (FControlMode & 1) {
         TImgShape::AdjustShape(X1, Y1, X2, Y2);
         return;
@@ -804,9 +821,27 @@ void TImgFreeShape::AdjustShape(int X1, int Y1, int X2, int Y2) {
         CalcPointsRatio();
         return;
     }
-    // Node mode.
+    // Node mode. The rows a step can change, for the area it repaints:
+    // between the old and the new curves of those rows. Unknown on a turned
+    // path (its painting turns about the box centre) and with a path
+    // gradient (its colours follow the whole outline).
+    std::vector<int> touched;
     const int t = FCurrentCtrTangIndex;
+    auto noteStep = [&](const QRect& Before) {
+        if (FAngle != 0 || touched.empty() || (FGradientMode >= 0 && FGradientFillMode == 1)) return;
+        const QRect after = RowsArea(touched);
+        if (!Before.isEmpty() && !after.isEmpty()) FStepArea = Before | after;
+    };
     if (t < 0) {
+        for (int i = 0; i < n; ++i) {
+            const TBezierSegment& b = FBeDT_B[size_t(i)];
+            if (b.StartSel) {
+                touched.push_back(i);
+                touched.push_back(i > 0 ? i - 1 : (FClosed ? n - 1 : -1));
+            }
+            if (b.EndSel) touched.push_back(i);
+        }
+        const QRect before = RowsArea(touched);
         for (int i = 0; i < n; ++i) {
             const TBezierSegment& b = FBeDT_B[size_t(i)];
             TBezierSegment& s = FBeDT[size_t(i)];
@@ -825,6 +860,7 @@ void TImgFreeShape::AdjustShape(int X1, int Y1, int X2, int Y2) {
             }
         }
         GeometryChanged();
+        noteStep(before);
         return;
     }
     const int p = FSelectPointIndex;
@@ -835,6 +871,8 @@ void TImgFreeShape::AdjustShape(int X1, int Y1, int X2, int Y2) {
     const bool smooth = FBeDT[size_t(s)].Smooth || ctrl;
     const QPoint node = FBeDT[size_t(s)].P0;
     const int before = p == 0 ? n - 1 : s - 1;
+    touched = {s, before, (s + 1) % n, p == 0 ? n - 1 : Div(p - 1, 2)};
+    const QRect beforeArea = RowsArea(touched);
     // The opposite tangent turns onto the line through the node, keeping
     // its length.
     auto mirror = [&](QPoint& Other, const QPoint& OtherFrom) {
@@ -865,6 +903,7 @@ void TImgFreeShape::AdjustShape(int X1, int Y1, int X2, int Y2) {
         break;
     }
     GeometryChanged();
+    noteStep(beforeArea);
 }
 
 void TImgFreeShape::MoveShape(int X1, int Y1, int X2, int Y2) {

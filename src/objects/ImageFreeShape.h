@@ -12,6 +12,7 @@
 // control mode (0), the current node (1) and the closed flag (9).
 
 #include "objects/ImageShape.h"
+#include "objects/PaintClip.h"
 
 #include <array>
 #include <vector>
@@ -47,7 +48,7 @@ QPointF BezierPointAt(const TBezierSegment& S, double T);
 // there to S.P1 (control points rounded).
 void SplitBezier(const TBezierSegment& S, double T, TBezierSegment& A, TBezierSegment& B);
 
-class TImgFreeShape : public TImgShape {
+class TImgFreeShape : public TImgShape, public TStepAreaFacet {
 public:
     TImgFreeShape(TImageShapeHost* AOwner, int ShapeId, TBitmap32* ABitmap = nullptr);
 
@@ -66,6 +67,8 @@ public:
     void UnSelect() override;
     void BuildEdgingBitmap() override;
     QRect PaintedBounds() const override;
+    // A node or tangent drag changes only the segments beside it.
+    QRect StepArea() const override { return FStepArea; }
     QRect ControlBounds() const override;
 
     // ---- creation
@@ -174,6 +177,10 @@ private:
     std::vector<std::vector<float>> FPathTs;
     TArrayOfPoint FPathAllPoints;
     bool FSamplesValid = false;
+    QRect FStepArea;
+    // Bounds of the rows (their nodes and control points, so the curves
+    // inside) as painted, with the outline's reach.
+    QRect RowsArea(const std::vector<int>& Rows) const;
 };
 
 // ---- The kind's own row cells and steps (its descriptor in ShapeKinds.cpp).

@@ -442,6 +442,31 @@ TEST(FreeShape, DraggingATangentOfASmoothNodeMirrorsTheOther) {
     EXPECT_EQ(t->BeDT()[0].C2, QPoint(80, 100));
 }
 
+TEST(FreeShape, NodeDragStepAreaCoversTheNeighbouringSegmentsOnly) {
+    TTestHost host(1200, 300);
+    std::vector<QPoint> nodes;
+    for (int i = 0; i <= 10; ++i) nodes.push_back(QPoint(100 * i, 100));
+    auto s = Settled(&host, Straight(nodes, false), false);
+    PlainLook(*s, 255, 0, 3);
+    s->Select();
+    ASSERT_TRUE(s->PtInControl(500, 100));
+    s->Click();
+    s->SetAdjusting(true);
+    s->AdjustShape(500, 100, 510, 180);
+    const QRect step = s->StepArea();
+    ASSERT_FALSE(step.isEmpty());
+    // The two segments beside the node, before and after, with the outline's reach.
+    EXPECT_TRUE(step.contains(QRect(400, 100, 201, 81)));
+    EXPECT_LT(step.left(), 400);
+    EXPECT_GT(step.left(), 380);
+    EXPECT_LT(step.right(), 620);
+    // A path gradient follows the whole outline: no step area.
+    s->SetGradientMode(0);
+    s->SetGradientFillMode(1);
+    s->AdjustShape(500, 100, 520, 190);
+    EXPECT_TRUE(s->StepArea().isEmpty());
+}
+
 struct TSkewCase {
     const char* Name;
     int Arrow;
