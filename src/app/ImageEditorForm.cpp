@@ -6,6 +6,7 @@
 #include "app/EditorCommands.h"
 #include "app/FlowLayout.h"
 #include "app/GuidesRulerUi.h"
+#include "app/FreeShapePanel.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/LineToolPanels.h"
@@ -430,13 +431,16 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->PenStyleButton());
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
-    for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
-                          "pnlPropBrush"}) {
+    for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
         props->layout()->addWidget(p);
     }
+    auto* freeShapePanel = new TFreeShapePanel(props);
+    props->layout()->addWidget(freeShapePanel->Panel());
+    freeShapePanel->Document = [this] { return Document(); };
+    freeShapePanel->OnChanged = [this] { RefreshIdle(); };
     auto* linePanels = new TLineToolPanels(props);
     props->layout()->addWidget(linePanels->PencilPanel());
     props->layout()->addWidget(linePanels->ArrowPanel());
@@ -606,11 +610,14 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
         // The look controls show the objects now selected (also after undo).
         if (FProps) FProps->Refresh();
         if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
+        if (auto* fp = findChild<TFreeShapePanel*>()) fp->Refresh();
     };
     Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
-    // The polygon's vertex buttons follow its selected vertex.
+    // The polygon's vertex buttons and the path's node buttons follow the
+    // selected vertex or node.
     Doc->OnShapeStateChanged = [this](TImageDraw*) {
         if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
+        if (auto* fp = findChild<TFreeShapePanel*>()) fp->Refresh();
     };
     Doc->OnTimeStringChanged = [this](TImageDraw* D) { lblMsg1->setText(D->FTimeString); };
     lblImageSize->setText(QStringLiteral("%1 × %2").arg(Doc->Width()).arg(Doc->Height()));

@@ -4,6 +4,7 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "objects/PaintClip.h"
 #include "objects/ShapeKinds.h"
 
 #include <QPainter>
@@ -58,6 +59,8 @@ void TDocumentComposer::Draw(const QRect& Dirty, const QRect* ControlArea) {
             target.Draw(r.x(), r.y(), r, FDoc.FWMBmp);
         }
         TDataTable& dt = *FDoc.FDT;
+        // Outside a partial area nothing of the scratch picture is copied back.
+        TPaintClipScope clip(whole ? nullptr : &target, r);
         for (int i = 0; i < dt.ItemCount(); ++i) {
             TImgShape* s = FDoc.ShapeAt(i);
             if (!s || s->Hided() || !IsComposed(*s)) continue;

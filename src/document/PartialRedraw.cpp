@@ -3,6 +3,7 @@
 #include "document/DocumentComposer.h"
 #include "document/ImageDraw.h"
 #include "objects/ImageShape.h"
+#include "objects/PaintClip.h"
 #include "objects/ShapeKinds.h"
 
 namespace varnoti {
@@ -25,6 +26,7 @@ bool NeedsWholeRedraw(const TImgShape& S, bool Busy) {
 void TImageDraw::DrawArea(const QRect& Dirty, const QRect& ControlArea) { FComposer->Draw(Dirty, &ControlArea); }
 
 TShapeRedraw::TShapeRedraw(TImageDraw& Doc, std::vector<TImgShape*> Shapes) : FDoc(Doc), FShapes(std::move(Shapes)) {
+    for (TImgShape* s : FShapes) FWasAdjusting.push_back(s->Adjusting() && !s->Creating());
     Gather();
     // What the control layer shows now may come from another view scale or
     // offset than the handles computed now: take both.
@@ -44,6 +46,23 @@ void TShapeRedraw::Gather() {
 
 void TShapeRedraw::Finish() {
     for (TImgShape* s : FShapes) s->CalcControlPoints();
+    // A drag step of an object that tells what it changed repaints only
+    // that (its effect images were already put away when the drag began).
+    if (FShapes.size() == 1 && FWasAdjusting.front() && FShapes.front()->Adjusting()) {
+        if (const auto* f = dynamic_cast<const TStepAreaFacet*>(FShapes.front())) {
+            if (const QRect step = f->StepArea(); !step.isEmpty()) {
+                FPicture = step;
+                FControl |= FShapes.front()->ControlBounds();
+                const QRect picture = FPicture.intersected(QRect(0, 0, FDoc.Width(), FDoc.Height()));
+                if (picture.isEmpty()) {
+                    if (!FControl.isEmpty()) FDoc.FOwner->RepaintControlLayer(FControl);
+                    return;
+                }
+                FDoc.DrawArea(picture, FControl);
+                return;
+            }
+        }
+    }
     Gather();
     if (FWhole || FShapes.empty()) {
         FDoc.Draw();

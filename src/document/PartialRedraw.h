@@ -31,6 +31,7 @@ private:
 
     TImageDraw& FDoc;
     std::vector<TImgShape*> FShapes;
+    std::vector<bool> FWasAdjusting; // per shape, before the step
     QRect FPicture;
     QRect FControl;
     bool FWhole = false;

@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/Numbers.h"
+#include "document/FreeShapeEdits.h"
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
 #include "document/PartialRedraw.h"
@@ -216,6 +217,7 @@ void TShapeList::CreateShapeOver(bool bInvalid) {
         return;
     }
     if (bInvalid) {
+        if (s->ShapeType() == shFreeShape) FreeShapeClearAppendState(FDoc);
         DeleteShape(FDoc.FShapeId);
         FDoc.FModified = false;
         FDoc.FShapeCreating = false;
@@ -224,6 +226,8 @@ void TShapeList::CreateShapeOver(bool bInvalid) {
     }
     const TShapeKind* kind = KindOf(s);
     if (kind && kind->Finished) kind->Finished(*s, &FDoc);
+    // A path started on the end of another one continues that one.
+    s = FreeShapeAppendCreated(FDoc, s);
     Finish(*s, kind ? kind->FinishedDrawing : fsNone);
     s->SetCreating(false);
     if (!kind || kind->SelectedWhenDrawn) s->Select();
@@ -389,6 +393,7 @@ TCursor TShapeList::GetShapeCursor(int XA, int YA, int X, int Y) {
     FDoc.FCanvasCtrIndex = 0;
     const TDataTable& dt = *FDoc.FDT;
     const int n = dt.ItemCount();
+    if (TCursor c = crNoShape; FreeShapeAddNodeCursor(FDoc, X, Y, c)) return c;
 
     // Ruler ends and body.
     if (FDoc.FRulerEnabled) {

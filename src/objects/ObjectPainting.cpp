@@ -2,6 +2,7 @@
 // table and the cached effect images (shadow, reflection, edging band).
 
 #include "objects/ObjectPainting.h"
+#include "objects/PaintClip.h"
 
 #include "base/Numbers.h"
 #include "effects/Filters.h"
@@ -177,8 +178,16 @@ void TImgShape::UpdateGradientStops() {
         FGradientStops = BuildGradientStops(FGradientColor, FGradientOpacity, FGradientPosition, FOpacity, 0, 0);
 }
 
+namespace {
+TPaintClip gPaintClip;
+} // namespace
+
+void SetPaintClip(const TBitmap32* Target, const QRect& Rect) { gPaintClip = {Target, Rect}; }
+const TPaintClip& PaintClip() { return gPaintClip; }
+
 void TImgShape::PaintClosedPath(TBitmap32& Target, const QPainterPath& Path, bool Antialias) {
     TPainter32 p(Target);
+    if (gPaintClip.Target == &Target) p.SetClip(TRegion(gPaintClip.Rect));
     p.SetTransform(PaintTransform(FDrawMode2 < 1 && Antialias));
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(FOpacity, 0, 255));
     if (FDrawMode2 >= 1) {

@@ -8,6 +8,7 @@
 
 #include "base/Numbers.h"
 #include "objects/ImageEllipse.h"
+#include "objects/ImageFreeShape.h"
 #include "objects/ImageHLRect.h"
 #include "objects/ImageLine.h"
 #include "objects/ImageLines.h"
@@ -195,12 +196,15 @@ const std::vector<const TShapeKind*>& ShapeKinds() {
 
     static const TShapeKind kFreeShape{
         .Type = shFreeShape, .Name = "FreeShape", .RowLength = ObjCell::LongLength,
+        .Create = &Make<TImgFreeShape>, .WriteCells = &WriteFreeShapeCells, .ReadCells = &ReadFreeShapeCells,
         .DefaultCells = {{14, "255"}, {15, "901312"}, {16, "255"}, {18, "2"}, {19, "0"}, {20, "-1"}, {21, "0"},
                          {24, "0"}},
         .Handles = {.Layout = THandleLayout::Rotatable, .SkewInMode4 = true},
         .Counts = TObjectCount::Vector, .Composed = true, .HandlesWhileDrawn = true, .SelectedWhenDrawn = true,
-        .Redraw = TRedrawRule::WholeWhileBusy, .FinishedDrawing = fsRectFromPoints | fsPointRatios,
+        // Its painted bounds follow the nodes even while the box lags behind.
+        .Redraw = TRedrawRule::Partial, .FinishedDrawing = fsRectFromPoints | fsPointRatios,
         .FinishedAdjusting = fsRectFromPoints | fsPointRatios,
+        .Created = &FreeShapeCreated, .Dragged = &FreeShapeDragged, .Finished = &FreeShapeFinished,
     };
 
     static const std::vector<const TShapeKind*> kinds = {

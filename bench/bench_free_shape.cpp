@@ -1,0 +1,134 @@
+// One pointer-move step of dragging a node of a 500-node closed pen-tool
+// path with a shadow on a 12-megapixel picture (4000 x 3000): the step as
+// the object list does it (the old and new painted area recomposed) against
+// the same step followed by a whole recomposition. Also the cost of
+// reading such a path back from its stored form.
+
+#include "document/ImageDraw.h"
+#include "objects/ImageFreeShape.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace varnoti;
+
+namespace {
+
+constexpr int kW = 4000;
+constexpr int kH = 3000;
+constexpr int kNodes = 500;
+constexpr int kGrabbed = 120;
+
+std::vector<TBezierSegment> Wobbly(int Nodes) {
+    std::vector<QPoint> pts;
+    for (int i = 0; i < Nodes; ++i) {
+        const double a = 2 * 3.14159265358979 * i / Nodes;
+        const double r = 600 + 40 * std::sin(9 * a);
+        pts.emplace_back(2000 + int(r * std::cos(a)), 1500 + int(r * std::sin(a)));
+    }
+    std::vector<TBezierSegment> rows;
+    for (int i = 0; i < Nodes; ++i) {
+        TBezierSegment s;
+        s.P0 = pts[size_t(i)];
+        s.P1 = pts[size_t((i + 1) % Nodes)];
+        const QPoint d = (s.P1 - s.P0) / 3;
+        s.C1 = s.P0 + d + QPoint(d.y() / 2, -d.x() / 2);
+        s.C2 = s.P1 - d + QPoint(d.y() / 2, -d.x() / 2);
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+struct TPathScene {
+    TPathScene() {
+        Pic.SetSize(kW, kH);
+        for (int y = 0; y < kH; ++y) {
+            TColor32* row = Pic.ScanLine(y);
+            for (int x = 0; x < kW; ++x) row[x] = 0xFF000000u | (((uint32_t(x) * 2654435761u) >> 8) ^ uint32_t(y));
+        }
+        TImageDrawSource s;
+        s.FromClipboard = true;
+        s.B = &Pic;
+        Doc = std::make_unique<TImageDraw>(&View, s);
+        Doc->InitBitmap();
+        auto p = std::make_unique<TImgFreeShape>(Doc.get(), 1);
+        p->SetShadowMode(0);
+        p->SetShadowAngle(45);
+        p->SetShadowDistance(10);
+        p->SetShadowBlurSize(4);
+        p->SetShadowColor(0x00202020);
+        p->SetShadowOpacity(160);
+        p->SetReflectMode(-1);
+        p->SetGradientMode(-1);
+        p->SetOpacity(255);
+        p->SetFillColor(0x000000FF);
+        p->SetColor(0x00000000);
+        p->SetOutWidth(3);
+        p->SetIsOutline(true);
+        p->SetIsFill(true);
+        p->SetBeDT(Wobbly(kNodes), true);
+        p->SetCreating(false);
+        p->CalcRect();
+        p->CalcCenterPoint();
+        p->CalcPointsRatio();
+        Shape = p.get();
+        Doc->AddShapeRow(std::move(p));
+        Doc->Draw();
+        Doc->ClickShape(selOne, 1);
+        Doc->SetCurrentShapeId(1);
+        // The node is grabbed as a press on its handle does.
+        Shape->SetCurrentCtrIndex(2 * kGrabbed);
+        Shape->Click();
+        Node = Shape->BeDT()[kGrabbed].P0;
+    }
+    TBitmap32 Pic;
+    TNullImageView View{QSize(1600, 1000)};
+    std::unique_ptr<TImageDraw> Doc;
+    TImgFreeShape* Shape = nullptr;
+    QPoint Node;
+};
+
+// The pointer wanders back and forth by a few pixels, as a hand does.
+int Offset(int64_t i) { return static_cast<int>(i % 16) - 8; }
+
+void BM_FreeShapeNodeDragPartial(benchmark::State& state) {
+    TPathScene scene;
+    int64_t i = 0;
+    for (auto _ : state) {
+        const int d = Offset(i++);
+        scene.Doc->DrawShape(scene.Node.x(), scene.Node.y(), scene.Node.x() + d, scene.Node.y() + d / 2);
+        benchmark::DoNotOptimize(scene.View.Bitmap().Bits());
+    }
+}
+
+void BM_FreeShapeNodeDragWholeRecomposition(benchmark::State& state) {
+    TPathScene scene;
+    int64_t i = 0;
+    for (auto _ : state) {
+        const int d = Offset(i++);
+        scene.Shape->AdjustShape(scene.Node.x(), scene.Node.y(), scene.Node.x() + d, scene.Node.y() + d / 2);
+        scene.Shape->SetAdjusting(true);
+        scene.Doc->Draw();
+        benchmark::DoNotOptimize(scene.View.Bitmap().Bits());
+    }
+}
+
+void BM_FreeShapeReadStoredForm(benchmark::State& state) {
+    TImgFreeShape p(nullptr, 1);
+    p.SetBeDT(Wobbly(kNodes), true);
+    const QString text = p.GetPoints();
+    for (auto _ : state) {
+        TImgFreeShape q(nullptr, 2);
+        benchmark::DoNotOptimize(q.SetPoints(text));
+        q.CalcRect();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FreeShapeNodeDragPartial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeShapeNodeDragWholeRecomposition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeShapeReadStoredForm)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
