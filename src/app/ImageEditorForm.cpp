@@ -6,6 +6,7 @@
 #include "app/FlowLayout.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
+#include "app/FillToolPanel.h"
 #include "app/LineToolPanels.h"
 #include "app/PropertyPanels.h"
 #include "app/Language.h"
@@ -413,7 +414,8 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->PenStyleButton());
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
-    for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropFreeShape",
+    props->layout()->addWidget((new TFillToolPanel(props))->Panel());
+    for (const char* n : {"pnlPropSelection0", "pnlPropGradient", "pnlPropFreeShape",
                           "pnlPropPolygon", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
@@ -690,6 +692,7 @@ void TfrmImageEditor::ShowToolProperties() {
     show("pnlPropGradient", p.PropGradient);
     show("pnlPropArrow", p.PropArrow);
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
+    if (auto* fp = findChild<TFillToolPanel*>()) fp->Refresh();
     if (FProps) FProps->Refresh();
     FPending = false;
 }
@@ -733,7 +736,11 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         RefreshIdle();
         return true;
     case TKeyCommand::SelectAll:
-        // Also without the view's focus (a tool button may have it).
+        // Also without the view's focus (a tool button may have it). The
+        // pixel brushes show their brush, not handles: with objects to
+        // select, the object pointer takes over, so the selection shows
+        // and can be moved.
+        if (d && d->ShapeEditableCount() > 0 && d->GetControlMode() != cmObject) FTools->SelectTool(shNone);
         FCommands->SelectAll();
         RefreshIdle();
         return true;
