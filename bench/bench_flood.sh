@@ -6,7 +6,8 @@
 #
 # What is timed (wall clock):
 #   ours    - FloodRegion + PaintMask in-process (bench/bench_flood, Release
-#             build, BM_FloodFill/0): the region found and painted.
+#             build, BM_FloodFill/0): the region found and painted; best of
+#             RUNS repetitions.
 #   vips    - `vips draw_flood pic.v INK 0 0 --equal` (paints the file in
 #             place) minus the same command started at (20, 20), where the
 #             region is one pixel: what is left is the fill itself.
@@ -67,13 +68,16 @@ vips_best() { # x y: best of $runs, alternating inks, ending on white
   echo "$b"
 }
 
-VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_FloodFill/0/' --benchmark_min_time=1 \
-  --benchmark_format=json >"$work/ours.json" 2>/dev/null
+# Best of $runs repetitions, as for the peers.
+VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_FloodFill/0/' --benchmark_min_time=0.5 \
+  --benchmark_repetitions="$runs" --benchmark_format=json >"$work/ours.json" 2>/dev/null
 ours=$(python3 - "$work/ours.json" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-b = [b for b in data["benchmarks"] if b["name"].startswith("BM_FloodFill/0")][0]
-print("%.1f %.3f" % (b["real_time"], b["reached_share"]))
+runs = [b for b in data["benchmarks"]
+        if b["name"].startswith("BM_FloodFill/0") and b.get("run_type", "iteration") == "iteration"]
+best = min(runs, key=lambda b: b["real_time"])
+print("%.1f %.3f" % (best["real_time"], best["reached_share"]))
 PY
 )
 read -r ours_ms share <<<"$ours"

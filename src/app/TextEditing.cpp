@@ -11,7 +11,6 @@
 #include "objects/ImageText.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -164,34 +163,27 @@ void TTextEditing::BeginEdit(TImgText* Shape) {
 
 namespace {
 
-// The field's width in screen pixels: the text area's at the view's scale.
-int FieldWidth(const TImgText& T, double Scale) { return std::max(1, Round(T.TextRect().width() * Scale)); }
-
-// The em height of the field's font in screen pixels: the object's size
-// scaled in exactly the ratio of the field's width to the text area's, not
-// rounded to whole pixels (15 pixels at 50 % are 7.5), so that the field
-// breaks its lines where the drawn text does at every zoom.
-double FieldPixelSize(const TImgText& T, double Scale) {
-    const double size = std::clamp(T.FontSize(), 1, 2000);
-    const double w = T.TextRect().width();
-    return w > 0 ? size * FieldWidth(T, Scale) / w : size * Scale;
+// The em height of the field's font in screen pixels: the object's size at
+// the view's scale, in whole pixels.
+int FieldPixelSize(const TImgText& T, double Scale) {
+    return std::max(1, Round(std::clamp(T.FontSize(), 1, 2000) * Scale));
 }
 
-// Dots per inch that fonts sized in points are laid out at (fractional
-// pixel sizes can only be given in points).
-double FontDpi() {
-    QFont probe;
-    probe.setPointSizeF(72);
-    const int dpi = QFontInfo(probe).pixelSize();
-    return dpi > 0 ? dpi : 96;
+// The width the field's lines break at: the text area's width in the ratio
+// of the field's font to the object's, not rounded to whole pixels (15
+// pixels at 50 % are shown as 8), so that the field breaks its lines where
+// the drawn text does at every zoom.
+double FieldWrapWidth(const TImgText& T, double Scale) {
+    const double size = std::clamp(T.FontSize(), 1, 2000);
+    return std::max(1.0, T.TextRect().width() * FieldPixelSize(T, Scale) / size);
 }
 
 // The font of the drawn text at the view's scale. The drawing layer takes
-// the object's size as the em height in pixels; the field's font has that
-// height on the screen.
+// the object's size as the em height in pixels, so the field's font is set
+// in pixels too (never in points, which the screen's dpi would scale).
 QFont FieldFont(const TImgText& T, double Scale) {
     QFont f(T.FontName());
-    f.setPointSizeF(std::max(0.25, FieldPixelSize(T, Scale)) * 72.0 / FontDpi());
+    f.setPixelSize(FieldPixelSize(T, Scale));
     f.setBold(T.FontBold());
     f.setItalic(T.FontItalic());
     f.setUnderline(T.FontUnderline());
@@ -287,13 +279,13 @@ void TTextEditing::StyleEditor() {
                                 : QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
     FEditor->setCursorWidth(FLive ? 0 : 1);
     FEditor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: %1; border: %2px dashed #FF0000;"
-                                          " font-family: \"%3\"; font-size: %4pt; font-weight: %5; font-style: %6;"
+                                          " font-family: \"%3\"; font-size: %4px; font-weight: %5; font-style: %6;"
                                           " text-decoration: %7; padding: 0px; margin: 0px; }"
                                           " QWidget { background: transparent; }")
                                .arg(color)
                                .arg(kFieldBorder)
                                .arg(family)
-                               .arg(f.pointSizeF(), 0, 'f', 4)
+                               .arg(f.pixelSize())
                                .arg(t->FontBold() ? 700 : 400)
                                .arg(t->FontItalic() ? QStringLiteral("italic") : QStringLiteral("normal"))
                                .arg(t->FontUnderline() ? QStringLiteral("underline") : QStringLiteral("none")));
@@ -323,11 +315,14 @@ void TTextEditing::PlaceEditor() {
     // The lines break at the width the object's text breaks at, scaled.
     const int left = Round(o.x() + text.left() * s);
     const int top = Round(o.y() + text.top() * s);
-    const int width = FieldWidth(*t, s);
+    const double wrap = FieldWrapWidth(*t, s);
+    const int width = std::max(1, Round(wrap));
     const int height = std::max(0, Round(text.height() * s));
     FEditor->setLineWrapMode(QTextEdit::FixedPixelWidth);
     FEditor->setLineWrapColumnOrWidth(width);
-    FEditor->document()->setTextWidth(width);
+    // The exact width after the whole one the field takes: its lines break
+    // there (a resize of the field does not lay it out again).
+    FEditor->document()->setTextWidth(wrap);
     const int line = QFontMetrics(FEditor->document()->defaultFont()).height();
     // As high as the typed lines, placed in the area as the object's
     // vertical layout places its text (top, middle, bottom).

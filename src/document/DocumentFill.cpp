@@ -48,7 +48,6 @@ QRect TImageDraw::Fill(int X, int Y, TColor Color) {
     BeginEdit();
     Touch(m.Bounds);
     PaintMask(FSrcBmp, m, FFillColor);
-    FSrcBmpChanged = true;
     EndEdit();
     return m.Bounds;
 }

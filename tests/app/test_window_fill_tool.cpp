@@ -192,7 +192,9 @@ TEST_F(FillToolTest, ColourDialogOpensWhereItWasLeftAndKeepsItsPlace) {
         ASSERT_TRUE(seen);
         if (c.Placed) {
             EXPECT_TRUE(screen.contains(opened)) << opened.x() << "," << opened.y();
-            if (c.Left == QStringLiteral("123")) EXPECT_EQ(opened, QPoint(123, 77));
+            if (c.Left == QStringLiteral("123")) {
+                EXPECT_EQ(opened, QPoint(123, 77));
+            }
         }
         // Stored on closing, although no colour was chosen.
         EXPECT_EQ(CellInt(ConfigCell(1, 9)), 60);

@@ -87,8 +87,9 @@ TEST_F(SelectAllTest, SelectedObjectsMoveTogetherAfterwards) {
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_EQ(Doc()->ObjectSelectedCount(), 2);
-    // Grab the first rectangle's outline (no fill) and drag by (10, 20).
-    Drag(At(80, 40), At(90, 60));
+    // Grab the first rectangle's top edge between its handles (it has no
+    // fill) and drag by (10, 20).
+    Drag(At(60, 40), At(70, 60));
     QApplication::processEvents();
     EXPECT_EQ(Doc()->ShapeAt(0)->SRect().topLeft(), QPoint(50, 60));
     EXPECT_EQ(Doc()->ShapeAt(1)->SRect().topLeft(), QPoint(210, 170));
