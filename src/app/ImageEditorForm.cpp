@@ -9,6 +9,7 @@
 #include "app/FreeShapePanel.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
+#include "app/FillToolPanel.h"
 #include "app/LineToolPanels.h"
 #include "app/PolygonPanels.h"
 #include "app/PropertyPanels.h"
@@ -431,7 +432,8 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->PenStyleButton());
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
-    for (const char* n : {"pnlPropSelection0", "pnlPropFill", "pnlPropGradient", "pnlPropBrush"}) {
+    props->layout()->addWidget((new TFillToolPanel(props))->Panel());
+    for (const char* n : {"pnlPropSelection0", "pnlPropGradient", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
@@ -729,6 +731,7 @@ void TfrmImageEditor::ShowToolProperties() {
     show("pnlPropArrow", p.PropArrow);
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
     if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
+    if (auto* fp = findChild<TFillToolPanel*>()) fp->Refresh();
     if (FProps) FProps->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
@@ -773,7 +776,11 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         RefreshIdle();
         return true;
     case TKeyCommand::SelectAll:
-        // Also without the view's focus (a tool button may have it).
+        // Also without the view's focus (a tool button may have it). The
+        // pixel brushes show their brush, not handles: with objects to
+        // select, the object pointer takes over, so the selection shows
+        // and can be moved.
+        if (d && d->ShapeEditableCount() > 0 && d->GetControlMode() != cmObject) FTools->SelectTool(shNone);
         FCommands->SelectAll();
         RefreshIdle();
         return true;

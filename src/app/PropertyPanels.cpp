@@ -10,12 +10,14 @@
 
 #include <QColorDialog>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSlider>
 #include <QStringList>
 #include <QToolButton>
@@ -31,6 +33,34 @@ namespace {
 // Row 1 cell of the configuration keeping the colour dialog's custom
 // colours, joined by ".".
 constexpr int kCustomColorsCell = 11;
+// Row 1 cells of the colour dialog's left and top; a top of -100000 (or
+// no number) means it was never placed.
+constexpr int kColorDialogLeftCell = 9;
+constexpr int kColorDialogTopCell = 10;
+constexpr int kNotPlaced = -100000;
+
+// Puts the colour dialog where it was last closed, kept on a screen (the
+// cells may hold anything).
+void PlaceColorDialog(QDialog& Dlg) {
+    const TCell* l = ConfigTable ? ConfigCell(1, kColorDialogLeftCell) : nullptr;
+    const TCell* t = ConfigTable ? ConfigCell(1, kColorDialogTopCell) : nullptr;
+    int x = 0, y = 0;
+    if (!l || !t || !TryCellInt(l, x) || !TryCellInt(t, y) || y == kNotPlaced) return;
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = Dlg.sizeHint().boundedTo(area.size());
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    Dlg.move(x, y);
+}
+
+void KeepColorDialogPlace(const QDialog& Dlg) {
+    if (!ConfigTable) return;
+    if (TCell* l = ConfigCell(1, kColorDialogLeftCell)) l->SetValue(Dlg.x());
+    if (TCell* t = ConfigCell(1, kColorDialogTopCell)) t->SetValue(Dlg.y());
+}
 constexpr int kPaletteColumns = 8;
 
 QColor ToQColor(TColor C) {
@@ -305,6 +335,11 @@ void TPropertyPanels::Refresh() {
     btnPenStyle->setIcon(PenStyleIcon(std::clamp(FShapePenStyle, 0, static_cast<int>(dsDashDotDot))));
     ShowColorButton(false);
     ShowColorButton(true);
+    // "Automatic" (no colour) is no fill for an object; the fill tool and
+    // the pixel brushes always paint with the colour, so it is not offered.
+    const bool paints = t == shFill || t == shEraser || t == shPencil || t == shBrush || t == shCloneStamp;
+    if (QAction* none = cbFillColor->menu()->findChild<QAction*>(cbFillColor->objectName() + QStringLiteral("None")))
+        none->setVisible(!paints);
     FPending = false;
 }
 
@@ -413,6 +448,7 @@ void TPropertyPanels::ColorMenuClosed(bool Fill) {
 void TPropertyPanels::MoreColors(bool Fill) {
     QColorDialog dlg(ToQColor(Fill ? FShapeFillColor : FShapeColor), qobject_cast<QWidget*>(parent()));
     dlg.setOption(QColorDialog::DontUseNativeDialog);
+    PlaceColorDialog(dlg);
     TCell* custom = ConfigTable ? ConfigCell(1, kCustomColorsCell) : nullptr;
     if (custom) {
         const QStringList parts = custom->RawText().split(u'.', Qt::SkipEmptyParts);
@@ -420,6 +456,7 @@ void TPropertyPanels::MoreColors(bool Fill) {
             QColorDialog::setCustomColor(i, ToQColor(parts[i].toInt()));
     }
     const bool ok = dlg.exec() == QDialog::Accepted;
+    KeepColorDialogPlace(dlg);
     if (custom) {
         QStringList parts;
         for (int i = 0; i < QColorDialog::customCount(); ++i)

@@ -116,6 +116,7 @@ void TTextEditing::BeginEdit(TImgText* Shape) {
     FEditDoc = d;
     FEditId = Shape->Id();
     FOriginal = Shape->Text();
+    FLive = false;
     if (!Shape->Selected()) d->ClickShape(selOne, FEditId);
     auto* e = new QTextEdit(FView);
     e->setObjectName(QStringLiteral("txtText"));
@@ -127,15 +128,27 @@ void TTextEditing::BeginEdit(TImgText* Shape) {
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->installEventFilter(this);
-    connect(e, &QTextEdit::textChanged, this, [this] { PlaceEditor(); });
+    connect(e, &QTextEdit::textChanged, this, [this] {
+        PlaceEditor();
+        if (!FLive) return;
+        // The object shows the typed text as it is drawn.
+        if (TImgText* t = EditedShape(); t && FEditor) {
+            t->SetText(FEditor->toPlainText());
+            t->SetChanged2(true);
+            if (TImageDraw* d = Doc()) d->Draw();
+        }
+    });
     FEditor = e;
     StyleEditor();
     e->setPlainText(FOriginal);
     e->selectAll();
     StyleEditor();
-    // The object's own text is hidden while the field shows it.
+    // The object's own text is hidden while the field shows it (a vertical
+    // text shows itself instead).
     Shape->SetTextHidden(true);
     Shape->SetChanged2(true);
+    SyncLive();
+    StyleEditor();
     d->Draw();
     PlaceEditor();
     e->show();
@@ -150,12 +163,27 @@ void TTextEditing::BeginEdit(TImgText* Shape) {
 
 namespace {
 
+// The em height of the field's font in screen pixels: the object's size at
+// the view's scale, in whole pixels.
+int FieldPixelSize(const TImgText& T, double Scale) {
+    return std::max(1, Round(std::clamp(T.FontSize(), 1, 2000) * Scale));
+}
+
+// The width the field's lines break at: the text area's width in the ratio
+// of the field's font to the object's, not rounded to whole pixels (15
+// pixels at 50 % are shown as 8), so that the field breaks its lines where
+// the drawn text does at every zoom.
+double FieldWrapWidth(const TImgText& T, double Scale) {
+    const double size = std::clamp(T.FontSize(), 1, 2000);
+    return std::max(1.0, T.TextRect().width() * FieldPixelSize(T, Scale) / size);
+}
+
 // The font of the drawn text at the view's scale. The drawing layer takes
 // the object's size as the em height in pixels, so the field's font is set
 // in pixels too (never in points, which the screen's dpi would scale).
 QFont FieldFont(const TImgText& T, double Scale) {
     QFont f(T.FontName());
-    f.setPixelSize(std::max(1, Round(std::clamp(T.FontSize(), 1, 2000) * Scale)));
+    f.setPixelSize(FieldPixelSize(T, Scale));
     f.setBold(T.FontBold());
     f.setItalic(T.FontItalic());
     f.setUnderline(T.FontUnderline());
@@ -244,11 +272,17 @@ void TTextEditing::StyleEditor() {
     // object's font, and the viewport stays see-through over the object.
     QString family = f.family();
     family.replace(QLatin1Char('"'), QString());
-    FEditor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: #%1; border: %2px dashed #FF0000;"
+    // A vertical text shows itself: the field's own text, selection and
+    // caret are invisible then.
+    const QString color = FLive ? QStringLiteral("transparent; selection-color: transparent;"
+                                                 " selection-background-color: transparent")
+                                : QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    FEditor->setCursorWidth(FLive ? 0 : 1);
+    FEditor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: %1; border: %2px dashed #FF0000;"
                                           " font-family: \"%3\"; font-size: %4px; font-weight: %5; font-style: %6;"
                                           " text-decoration: %7; padding: 0px; margin: 0px; }"
                                           " QWidget { background: transparent; }")
-                               .arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                               .arg(color)
                                .arg(kFieldBorder)
                                .arg(family)
                                .arg(f.pixelSize())
@@ -270,6 +304,10 @@ void TTextEditing::StyleEditor() {
 void TTextEditing::PlaceEditor() {
     TImgText* t = EditedShape();
     if (!FEditor || !t) return;
+    if (t->DirectionVertical() != FLive) {
+        SyncLive();
+        StyleEditor();
+    }
     const double s = ViewScale(FView);
     ApplyFieldFont(FEditor, *t, s);
     const QRectF text = t->TextRect();
@@ -277,11 +315,14 @@ void TTextEditing::PlaceEditor() {
     // The lines break at the width the object's text breaks at, scaled.
     const int left = Round(o.x() + text.left() * s);
     const int top = Round(o.y() + text.top() * s);
-    const int width = std::max(1, Round(text.width() * s));
+    const double wrap = FieldWrapWidth(*t, s);
+    const int width = std::max(1, Round(wrap));
     const int height = std::max(0, Round(text.height() * s));
     FEditor->setLineWrapMode(QTextEdit::FixedPixelWidth);
     FEditor->setLineWrapColumnOrWidth(width);
-    FEditor->document()->setTextWidth(width);
+    // The exact width after the whole one the field takes: its lines break
+    // there (a resize of the field does not lay it out again).
+    FEditor->document()->setTextWidth(wrap);
     const int line = QFontMetrics(FEditor->document()->defaultFont()).height();
     // As high as the typed lines, placed in the area as the object's
     // vertical layout places its text (top, middle, bottom).
@@ -289,10 +330,23 @@ void TTextEditing::PlaceEditor() {
     int y = top;
     if (t->Layout() == 1) y = top + (height - used) / 2;
     else if (t->Layout() == 2) y = top + height - used;
-    // The frame lies outside the text area, so the viewport is the area.
+    // The frame lies outside the text area, so the viewport is the area;
+    // for a vertical text the whole area, where its columns are drawn.
     const int b = kFieldBorder;
-    FEditor->setGeometry(QRect(left - b, y - b, width + 2 * b, used + 2 * b));
+    if (FLive) FEditor->setGeometry(QRect(left - b, top - b, width + 2 * b, std::max(height, line) + 2 * b));
+    else FEditor->setGeometry(QRect(left - b, y - b, width + 2 * b, used + 2 * b));
     FEditor->verticalScrollBar()->setValue(0);
+}
+
+void TTextEditing::SyncLive() {
+    TImgText* t = EditedShape();
+    if (!FEditor || !t) return;
+    const bool live = t->DirectionVertical();
+    if (live == FLive && t->TextHidden() == !live) return;
+    FLive = live;
+    t->SetTextHidden(!live);
+    t->SetText(live ? FEditor->toPlainText() : FOriginal);
+    t->SetChanged2(true);
 }
 
 void TTextEditing::EndEdit(bool Commit) {
@@ -310,7 +364,12 @@ void TTextEditing::EndEdit(bool Commit) {
         for (int i = 0; i < d->ShapeRowCount(); ++i)
             if (TImgShape* s = d->ShapeAt(i); s && s->Id() == FEditId) t = dynamic_cast<TImgText*>(s);
     FEditDoc = nullptr;
+    const bool live = FLive;
+    FLive = false;
     if (!t) return;
+    // A vertical text showed what was typed: the original comes back first,
+    // so the change is one undo step.
+    if (live) t->SetText(FOriginal);
     t->SetTextHidden(false);
     t->SetChanged2(true);
     if (Commit && typed != t->Text()) {
@@ -334,6 +393,7 @@ void TTextEditing::Refresh() {
             e->hide();
             e->deleteLater();
             FEditDoc = nullptr;
+            FLive = false;
         } else if (!FTools->CurrentTool().KeepsTextEdit(FTools->Tool())) {
             EndEdit(true);
         } else {

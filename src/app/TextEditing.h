@@ -5,7 +5,8 @@
 // Editing starts when a text or callout has just been drawn with its tool
 // or when one is double-clicked; it ends with Escape, a press elsewhere on
 // the picture, a tool change or another picture, and puts the typed text
-// into the object with an undo step. Also keeps the floating text panel
+// into the object with an undo step. A vertical text is shown while typed
+// by the object itself, in its columns. Also keeps the floating text panel
 // in step with the selection.
 
 #include "app/TextPanel.h"
@@ -58,9 +59,17 @@ private:
     TToolController* FTools;
     QPointer<QTextEdit> FEditor;
     QPointer<TTextPanel> FPanel;
+    // A vertical text cannot be shown by the field, which lays its lines
+    // out across: the field then only takes the keys (its text and caret
+    // invisible) and the object itself shows what is typed, in columns,
+    // as it will stay (Live). The object gets its original text back
+    // before the edit ends.
+    void SyncLive();
+
     TImageDraw* FEditDoc = nullptr;
     int FEditId = -1;
     QString FOriginal;
+    bool FLive = false;
     QTimer FPoll;
     bool FPanelPlaced = false;
 };

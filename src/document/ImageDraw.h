@@ -299,6 +299,18 @@ public:
     std::unique_ptr<TEditJournal> FEdit = std::make_unique<TEditJournal>();
     // ---- end of edits.
 
+    // ---- Flood fill (DocumentFill.cpp). The fill tool's click: the region
+    // of the background around (X, Y) whose colours match the pixel there
+    // under FFillTolerance (0..255) takes Color, opaque, as one edit that
+    // keeps only the region's bounding rectangle. A seed outside the
+    // picture, or a region that has the colour already, changes nothing.
+    // Gives the rectangle it painted (empty when nothing changed).
+    QRect Fill(int X, int Y, TColor Color);
+    TColor32 FFillSrcColor = 0;
+    TColor32 FFillColor = 0;
+    int FFillTolerance = 0;
+    // ---- end of flood fill.
+
     // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
     // Writes the picture file in FFileType (flattened) and then, unless
     // FNotSaveDataFile, the project file FProfile, both atomically. Raises

@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "gfx/Blend.h"
 #include "gfx/Hatch.h"
+#include "gfx/TextLines.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -526,7 +527,32 @@ double AlignOffset(TStringAlignment a, double room, double used) {
     }
 }
 
+// The font of text paths: whole pixels, no hinting, kerning on.
+QFont PathFont(const TTextFormat32& format, int pixels) {
+    QFont font(format.Family);
+    font.setPixelSize(pixels);
+    font.setBold(format.Style & 1);
+    font.setItalic(format.Style & 2);
+    font.setUnderline(format.Style & 4);
+    font.setStrikeOut(format.Style & 8);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
 } // namespace
+
+std::vector<QString> TextPathLines(const QString& text, const TTextFormat32& format, double width) {
+    std::vector<QString> out;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return out;
+    // The font and the unscaled width exactly as TextPath takes them.
+    const double size = std::isfinite(format.Size) && format.Size > 0 ? std::min(format.Size, 10000.0) : 12.0;
+    const int base = std::max(1, Round(size));
+    const double k = size / base;
+    const QFont font = PathFont(format, base);
+    const double lw = std::isfinite(width) && width > 0 ? width / k : 0;
+    for (const TLine& l : LayoutLines(text, font, format.Wrap ? lw : 0)) out.push_back(l.text);
+    return out;
+}
 
 QPainterPath TextPath(const QString& text, const TTextFormat32& format, const QRectF& layout) {
     QPainterPath out;
@@ -535,14 +561,7 @@ QPainterPath TextPath(const QString& text, const TTextFormat32& format, const QR
     // Glyph outlines at a whole pixel size, scaled to the exact em size.
     const int base = std::max(1, Round(size));
     const double k = size / base;
-    QFont font(format.Family);
-    font.setPixelSize(base);
-    font.setBold(format.Style & 1);
-    font.setItalic(format.Style & 2);
-    font.setUnderline(format.Style & 4);
-    font.setStrikeOut(format.Style & 8);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
+    const QFont font = PathFont(format, base);
     const QFontMetricsF fm(font);
     // Each side counts on its own: a side of 0 (or less) gives no wrapping
     // along it and alignment about the rectangle's edge, so a flat

@@ -510,13 +510,16 @@ void TImgText::Draw(TBitmap32* ToBitmap) {
             PaintClosedPath(t, frame, aa);
         }
         if (FDrawMode2 >= 1) return;
-        if (IsCallout() && FStyleId == 0 && FIsOutline && FOutWidth > 0 && !FPoints.empty()) {
+        // The memo note's fold is drawn with the outline's pen; a pen of
+        // width 0 is one pixel wide, as for the outline itself.
+        if (IsCallout() && FStyleId == 0 && FIsOutline && !FPoints.empty()) {
             TPainter32 p(t);
             p.SetTransform(PaintTransform(aa));
             p.SetAntialias(aa);
             const uint8_t alpha = static_cast<uint8_t>(std::clamp(FOpacity, 0, 255));
             p.DrawPath(CalloutFoldPath(FRect, FPoints[0]),
-                       TPen32(Color32(FColor, alpha), FOutWidth, static_cast<TDashStyle>(std::clamp(FPenStyle, 0, 4))));
+                       TPen32(Color32(FColor, alpha), std::max(FOutWidth, 1),
+                              static_cast<TDashStyle>(std::clamp(FPenStyle, 0, 4))));
         }
         PaintText(t);
     });

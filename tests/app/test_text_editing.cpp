@@ -18,10 +18,13 @@
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
 #include "gfx/ImageFiles.h"
+#include "gfx/TextLines.h"
 #include "objects/ImageText.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QPixmap>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
@@ -282,7 +285,75 @@ int DrawnLines(const TImgText& T) {
     return 1 + static_cast<int>((g.height() - fm.height() * 0.5) / fm.lineSpacing() + 0.5);
 }
 
+// The field's lines as its document breaks them, trailing spaces dropped.
+std::vector<QString> FieldLineTexts(QTextEdit* E) {
+    std::vector<QString> out;
+    for (QTextBlock b = E->document()->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        if (!l || l->lineCount() == 0) {
+            out.push_back(QString());
+            continue;
+        }
+        for (int i = 0; i < l->lineCount(); ++i) {
+            QString s = b.text().mid(l->lineAt(i).textStart(), l->lineAt(i).textLength());
+            while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// The lines the object's text is drawn in.
+std::vector<QString> DrawnLineTexts(const TImgText& T) {
+    TTextFormat32 f;
+    f.Family = T.FontName();
+    f.Size = T.FontSize();
+    f.Style = (T.FontBold() ? 1 : 0) | (T.FontItalic() ? 2 : 0) | (T.FontUnderline() ? 4 : 0);
+    return TextPathLines(T.Text(), f, T.TextRect().width());
+}
+
 } // namespace
+
+// Below 100 % the field's font is not a whole number of pixels: its lines
+// must still break exactly where the drawn text's do.
+TEST_F(TextEditingTest, FieldBreaksLikeTheDrawnTextBelowFullSize) {
+    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog and runs far away into "
+                                        "the dark wood where nobody goes");
+    struct TCase {
+        int Zoom;
+        int FontSize;
+        QRect Box;
+    } cases[] = {{50, 15, QRect(40, 30, 200, 150)}, {50, 21, QRect(30, 20, 260, 200)},
+                 {25, 18, QRect(40, 30, 230, 200)}, {75, 17, QRect(40, 30, 190, 160)},
+                 {33, 23, QRect(20, 20, 300, 220)}};
+    ASSERT_NO_FATAL_FAILURE(UseSkin());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.Zoom << " size " << c.FontSize);
+        SetRowInt(*Doc()->FPropDT->Items(shCallout), ObjCell::FontSize, c.FontSize);
+        W->ViewCtl()->SetZoom(c.Zoom);
+        QApplication::processEvents();
+        TImgText* t = DrawWith("sbShape13", c.Box);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->FontSize(), c.FontSize);
+        ASSERT_TRUE(Editing()->Editing());
+        QTextEdit* e = Editing()->Editor();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Escape);
+        QApplication::processEvents();
+        t = dynamic_cast<TImgText*>(Doc()->ShapeAt(Doc()->ShapeRowCount() - 1));
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->Text(), text);
+        const std::vector<QString> drawn = DrawnLineTexts(*t);
+        ASSERT_GE(drawn.size(), 3u);
+        Editing()->BeginEdit(t);
+        ASSERT_TRUE(Editing()->Editing());
+        EXPECT_EQ(FieldLineTexts(Editing()->Editor()), drawn);
+        Editing()->EndEdit(false);
+        ClearObjects();
+    }
+}
 
 TEST_F(TextEditingTest, FieldMatchesTheDrawnText) {
     const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog and runs far away");
@@ -423,4 +494,75 @@ TEST_F(TextEditingTest, PanelDoesNotCoverTheTextBeingTyped) {
         ClearObjects();
         Editing()->Refresh();
     }
+}
+
+// A vertical text is typed with the object showing it as it is drawn, in
+// columns: the field shows no text of its own across the object, and the
+// committed text is one undo step.
+TEST_F(TextEditingTest, VerticalTextShowsInColumnsWhileTyped) {
+    TRow& preset = *Doc()->FPropDT->Items(shText);
+    SetRowBool(preset, ObjCell::DirectionVertical, true);
+    SetRowText(preset, ObjCell::Text, QString());
+    SetRowInt(preset, ObjCell::FontColor, 0xFF0000); // blue
+    SetRowInt(preset, ObjCell::FontSize, 30);
+    TImgText* t = DrawWith("sbShape8", QRect(60, 30, 200, 240));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->DirectionVertical());
+    ASSERT_TRUE(Editing()->Editing());
+    QTextEdit* e = Editing()->Editor();
+    const QString typed = QStringLiteral("中文字ABC");
+    QInputMethodEvent ime(QString(), {});
+    ime.setCommitString(QStringLiteral("中文字"));
+    QApplication::sendEvent(e, &ime);
+    QTest::keyClicks(e, QStringLiteral("ABC"));
+    QApplication::processEvents();
+    ASSERT_EQ(e->toPlainText(), typed);
+    // The object shows the typed text, one column taller than wide.
+    ASSERT_TRUE(Editing()->Editing());
+    t = Editing()->EditedShape();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->TextHidden());
+    EXPECT_EQ(t->Text(), typed);
+    const QRectF g = t->GlyphPath().boundingRect();
+    EXPECT_GT(g.height(), 2 * g.width());
+    int blue = 0;
+    const TBitmap32& shown = *Doc()->FBitmap;
+    for (int y = 30; y < 270; ++y)
+        for (int x = 60; x < 260; ++x) blue += shown.Pixel(x, y) == 0xFF0000FFu;
+    EXPECT_GT(blue, 30);
+    // The field itself paints no text across the object.
+    const QImage field = e->grab().toImage();
+    int fieldBlue = 0;
+    for (int y = 0; y < field.height(); ++y)
+        for (int x = 0; x < field.width(); ++x) {
+            const QColor c = field.pixelColor(x, y);
+            fieldBlue += c.blue() > 150 && c.red() < 100 && c.green() < 100;
+        }
+    EXPECT_EQ(fieldBlue, 0);
+    // It covers the text area, where the columns are.
+    EXPECT_TRUE(e->geometry().contains(View()->ImageToViewRect(QRect(80, 50, 160, 200))));
+
+    QTest::keyClick(e, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->Text(), typed);
+    W->Commands()->Undo();
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_TRUE(Only()->Text().isEmpty());
+
+    // Switched to horizontal while typed: the field shows the text again
+    // and the object hides its own.
+    Editing()->BeginEdit(Only());
+    ASSERT_TRUE(Editing()->Editing());
+    QTest::keyClicks(Editing()->Editor(), QStringLiteral("xy"));
+    Doc()->SetProperty(QStringLiteral("DirectionVertical"), 0, true);
+    Editing()->Refresh();
+    t = Editing()->EditedShape();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->TextHidden());
+    EXPECT_TRUE(t->Text().isEmpty());
+    Editing()->EndEdit(true);
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->Text(), QStringLiteral("xy"));
+    EXPECT_FALSE(Only()->TextHidden());
 }
