@@ -13,7 +13,7 @@
 #include "gfx/Bitmap32.h"
 #include "objects/DocumentTypes.h"
 #include "objects/ImageShape.h"
-#include "objects/ImageSelection.h"
+#include "objects/SelectionHost.h"
 #include "objects/ImageShapeHost.h"
 #include "objects/ShapeKinds.h"
 #include "tables/KrDataTable.h"
@@ -33,6 +33,7 @@ namespace varnoti {
 
 class TImageDraw;
 class TDocumentComposer;
+class TImgSelection;
 
 using TNotifyEvent = std::function<void(TImageDraw* Sender)>;
 using TShapeSelectedEvent = std::function<void(TImageDraw* Sender)>;

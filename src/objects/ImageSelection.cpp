@@ -5,6 +5,7 @@
 #include "objects/ShapeGeometry.h"
 #include "tables/RowCells.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPolygon>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <unordered_set>
 
 namespace varnoti {
@@ -622,11 +624,12 @@ bool TImgSelection::LiftPixels(bool Copy) {
     QRect dest;
     std::unique_ptr<TBitmap32> b = GetSelectionBitmap(dest);
     if (!b) return false;
+    // Cut first: the area left behind is recomposed before the pixels float.
+    if (!Copy)
+        if (TSelectionHost* host = Host()) host->TempBmpZ_To_SrcBmp(dest);
     FSelBitmap = std::move(b);
     CalcRegionRects();
     FBitmapChanged = true;
-    if (!Copy)
-        if (TSelectionHost* host = Host()) host->TempBmpZ_To_SrcBmp(dest);
     CalcRect();
     return true;
 }
@@ -906,7 +909,8 @@ void TImgSelection::DrawControlPoint(TBitmap32* ToBitmap) {
     }
     DrawNodes(*ToBitmap);
     DrawAnts(*ToBitmap);
-    if (FTimerAnt && !FTimerAnt->isActive() && !FRegion.IsEmpty()) FTimerAnt->start();
+    // Timers need the event loop of an application.
+    if (FTimerAnt && !FTimerAnt->isActive() && !FRegion.IsEmpty() && QCoreApplication::instance()) FTimerAnt->start();
 }
 
 // ---------------------------------------------------------------- rows

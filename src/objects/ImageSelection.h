@@ -10,6 +10,7 @@
 // implements.
 
 #include "gfx/Region.h"
+#include "objects/SelectionHost.h"
 #include "objects/ImageShape.h"
 #include "tables/KrDataTable.h"
 
@@ -43,23 +44,6 @@ constexpr int AntsInterval = 100;
 // Rectangles a stored region may hold at most; more is refused.
 constexpr int MaxRegionRects = 4'000'000;
 
-// What the selection asks of the document.
-class TSelectionHost {
-public:
-    virtual ~TSelectionHost() = default;
-    // Fills the selection's TempBmpZ/TempBmpF over the region's rectangle
-    // (grown and clipped to the background); DestRect := that rectangle.
-    // False when the region does not meet the background.
-    virtual bool MakeBitmapOfSelection(QRect& DestRect) = 0;
-    // The background inside ARect becomes TempBmpZ (what stays behind).
-    virtual void TempBmpZ_To_SrcBmp(const QRect& ARect) = 0;
-    // Merges B into the background with its top-left corner at P.
-    virtual void StampSelectionBitmap(const TBitmap32& B, const QPoint& P) = 0;
-    // The control layer needs repainting inside Area (view pixels).
-    virtual void RepaintControlArea(const QRect& Area) = 0;
-    // The left button is held (a lasso records points only then).
-    virtual bool LeftButtonDown() const = 0;
-};
 
 // One outline segment in view pixels (without the view offset), ends inclusive.
 struct TLineSeg {
@@ -162,6 +146,12 @@ public:
     void OffsetShape(int DX, int DY) override;
     void CalcRect() override;
     QRect PaintedBounds() const override;
+    // A selection has no effect images.
+    void BuildEdgingBitmap() override {}
+    void BuildShadow() override {}
+    void DrawShadowReflection(TBitmap32*) override {}
+    void DrawReflection(TBitmap32*) override {}
+    void DrawShadow(TBitmap32*) override {}
     QRect ControlBounds() const override;
 
     // ---- TSelectionFacet
