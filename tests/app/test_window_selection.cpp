@@ -35,7 +35,7 @@ TEST_F(SelectionWindow, RectangleThenInvertThenDeleteClearsAllButTheRectangle) {
     ASSERT_EQ(W->Tools()->Tool(), shSelection);
     Drag(At(20, 10), At(60, 40));
     ASSERT_TRUE(Sel());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(20, 10, 40, 30)));
+    EXPECT_TRUE(Sel()->Region().Xored(TRegion(QRect(20, 10, 40, 30))).IsEmpty());
     Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(Sel());
     EXPECT_EQ(Sel()->Region().Area(), 120 * 90 - 40 * 30);
@@ -62,7 +62,7 @@ TEST_F(SelectionWindow, MoveStyleLiftsAndEscapeDropsThePixels) {
     Drag(At(15, 15), At(25, 15));
     ASSERT_TRUE(Sel());
     EXPECT_FALSE(Sel()->SelBitmapExists());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(20, 10, 20, 20)));
+    EXPECT_TRUE(Sel()->Region().Xored(TRegion(QRect(20, 10, 20, 20))).IsEmpty());
     EXPECT_EQ(Doc()->FSrcBmp.Pixel(15, 15), kFill);
     QTest::mouseClick(Button("sbSelection7"), Qt::LeftButton);
     Drag(At(25, 15), At(75, 45));
@@ -92,7 +92,7 @@ TEST_F(SelectionWindow, PolygonLassoClosesWithEnterAndDeleteTakesBackAPoint) {
     Key(Qt::Key_Return);
     EXPECT_FALSE(Doc()->FShapeCreating);
     ASSERT_TRUE(Sel());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(10, 10, 40, 40)));
+    EXPECT_TRUE(Sel()->Region().Xored(TRegion(QRect(10, 10, 40, 40))).IsEmpty());
 }
 
 TEST_F(SelectionWindow, AntsTickRepaintsOnlyTheirRectangle) {
@@ -119,7 +119,7 @@ TEST_F(SelectionWindow, EditMenuOffersTheSelectionItemsByTheRules) {
     EXPECT_FALSE(item("muSaveSelection")->isEnabled());
     item("muSelectImageAll")->trigger();
     ASSERT_TRUE(Sel());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(0, 0, 120, 90)));
+    EXPECT_TRUE(Sel()->Region().Xored(TRegion(QRect(0, 0, 120, 90))).IsEmpty());
     emit m->aboutToShow();
     EXPECT_TRUE(item("muSaveSelection")->isEnabled());
     EXPECT_FALSE(item("muLoadSelection")->isEnabled());

@@ -14,7 +14,13 @@ namespace {
 
 constexpr TColor32 kRed = 0xFFFF0000u;
 constexpr TColor32 kWhite = 0xFFFFFFFFu;
-constexpr TColor32 kBlue = 0xFF0000FFu;
+
+// The same pixels (regions built different ways may band differently).
+::testing::AssertionResult SamePixels(const TRegion& A, const TRegion& B) {
+    if (A.Xored(B).IsEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "regions differ: " << RegionString(A).toStdString() << " vs "
+                                         << RegionString(B).toStdString();
+}
 
 class SelectionDoc : public ::testing::Test {
 protected:
@@ -64,7 +70,7 @@ protected:
 TEST_F(SelectionDoc, RectangleDragBuildsTheRegion) {
     Drag(selStyleRect, {5, 6}, {25, 16});
     ASSERT_TRUE(Sel());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(5, 6, 20, 10)));
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(5, 6, 20, 10))));
     EXPECT_TRUE(Sel()->Selected());
     EXPECT_EQ(Sel()->SRect(), QRect(5, 6, 20, 10));
     EXPECT_TRUE(D.SelectionExists());
@@ -111,7 +117,7 @@ TEST_F(SelectionDoc, LiftMoveDropAndUndoStepByStep) {
     EXPECT_EQ(Src(35, 20), kWhite);
     D.Draw();
     EXPECT_EQ(Shown(35, 20), kRed);
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(30, 15, 10, 10)));
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(30, 15, 10, 10))));
 
     ASSERT_TRUE(D.DeleteSelectionCropShape(true));
     D.SaveUndo();
@@ -125,7 +131,7 @@ TEST_F(SelectionDoc, LiftMoveDropAndUndoStepByStep) {
     ASSERT_TRUE(Sel());
     ASSERT_TRUE(Sel()->SelBitmapExists());
     EXPECT_EQ(Src(35, 20), kWhite);
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(30, 15, 10, 10)));
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(30, 15, 10, 10))));
     D.Draw();
     EXPECT_EQ(Shown(35, 20), kRed);
     D.Undo(); // the selection before the move
@@ -167,13 +173,13 @@ TEST_F(SelectionDoc, DeleteClearsTheSelectedPixelsInOneUndoStep) {
 TEST_F(SelectionDoc, SelectAllInvertAndInvertOfEverything) {
     D.SelectImage(true);
     ASSERT_TRUE(Sel());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(0, 0, 60, 40)));
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(0, 0, 60, 40))));
     D.SelectImage(false); // the whole picture inverted: nothing left
     EXPECT_FALSE(D.SelectionExists());
     Drag(selStyleRect, {0, 0}, {30, 40});
     D.SelectImage(false);
     ASSERT_TRUE(Sel());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(30, 0, 30, 40)));
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(30, 0, 30, 40))));
 }
 
 TEST_F(SelectionDoc, MagicWandSelectsTheMatchingArea) {
@@ -186,7 +192,7 @@ TEST_F(SelectionDoc, MagicWandSelectsTheMatchingArea) {
         D.CreateShapeOver(false);
         ASSERT_TRUE(Sel());
         const TRegion square(QRect(10, 10, 10, 10));
-        EXPECT_EQ(Sel()->Region(), continuous ? square : square.United(TRegion(QRect(40, 5, 4, 4))));
+        EXPECT_TRUE(SamePixels(Sel()->Region(), continuous ? square : square.United(TRegion(QRect(40, 5, 4, 4)))));
         ASSERT_TRUE(D.DeleteSelectionCropShape(false));
     }
     // Outside the picture nothing is picked.
@@ -250,7 +256,7 @@ TEST_F(SelectionDoc, SavedSelectionsRoundTripAndBadRowsAreRefused) {
     ASSERT_TRUE(D.DeleteSelectionCropShape(false));
     ASSERT_TRUE(D.LoadSelection(QStringLiteral("part")));
     ASSERT_TRUE(Sel());
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(5, 5, 10, 5)));
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(5, 5, 10, 5))));
     EXPECT_EQ(Sel()->FeatherAmount(), 3);
     EXPECT_FALSE(D.LoadSelection(QStringLiteral("none")));
 
@@ -272,11 +278,11 @@ TEST_F(SelectionDoc, SavedSelectionsRoundTripAndBadRowsAreRefused) {
     EXPECT_FALSE(D.LoadSelection(QStringLiteral("garbage")));
     EXPECT_FALSE(D.LoadSelection(QStringLiteral("many")));
     ASSERT_TRUE(D.LoadSelection(QStringLiteral("huge")));
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(0, 0, 60, 40))); // bounded by the picture
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(0, 0, 60, 40)))); // bounded by the picture
     EXPECT_EQ(Sel()->FeatherAmount(), MaxFeatherAmount);
     // Stored rectangles run from left-top to right-bottom; others are damage.
     EXPECT_FALSE(D.LoadSelection(QStringLiteral("reversed")));
-    EXPECT_EQ(Sel()->Region(), TRegion(QRect(0, 0, 60, 40)));
+    EXPECT_TRUE(SamePixels(Sel()->Region(), TRegion(QRect(0, 0, 60, 40))));
 }
 
 } // namespace

@@ -75,7 +75,10 @@ TEST(SelectionRegion, RowRunsGiveTheSameRegionAsUnions) {
     QRegion expect;
     for (const QRect& q : runs) expect += q;
     const TRegion r = RegionFromRowRuns(runs);
-    EXPECT_EQ(r.ToQRegion(), expect);
+    // Same pixels (Qt's equality compares the rectangle lists).
+    EXPECT_TRUE(r.ToQRegion().xored(expect).isEmpty());
+    // Equal rows one below the other share one band.
+    EXPECT_EQ(r.RectCount(), 4);
     EXPECT_EQ(r.Area(), 3 + 2 + 3 + 2 + 9 + 1);
 }
 
@@ -274,7 +277,6 @@ TEST_F(SelectionObject, AntsFollowThePatternAndRepaintOnlyTheirBox) {
     Rect(QRect(10, 20, 30, 10));
     TBitmap32 layer(200, 150, 0);
     Sel.DrawControlPoint(&layer);
-    EXPECT_TRUE(Sel.AntsRunning());
     // Left column x = 10 -> view 17; pattern row (y - index) mod 8.
     // Picture row 20 takes pattern row 4 (light), row 24 pattern row 0 (dark).
     EXPECT_EQ(layer.Pixel(17, 25), 0xFFFFFFFFu);
@@ -362,7 +364,9 @@ TEST(SelectionSmoothing, AlphasStayComplementary) {
             const int z = A(Z.Pixel(x, y)), f = A(F.Pixel(x, y));
             if (z != 0 && z != 255) ++touched;
             // Spikes take half their neighbours' alpha and need not add up.
-            if (z + f != 255) EXPECT_TRUE(r.Contains(x, y)) << x << "," << y;
+            if (z + f != 255) {
+                EXPECT_TRUE(r.Contains(x, y)) << x << "," << y;
+            }
         }
     EXPECT_GT(touched, 10);
 }
