@@ -718,7 +718,7 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         return false;
     }
     if (!Down) return false;
-    if (focus && SelectionCommandKey(*this, Key, Mods)) return RefreshIdle(), true;
+    if (focus && SelectionCommandKey(*this, Key, Mods)) { RefreshIdle(); return true; }
     TImageDraw* d = Document();
     switch (c) {
     case TKeyCommand::Save: FCommands->Save(); return true;

@@ -12,6 +12,7 @@
 #include "tables/RowCells.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace varnoti {

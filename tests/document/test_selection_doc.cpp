@@ -76,6 +76,24 @@ TEST_F(SelectionDoc, RectangleDragBuildsTheRegion) {
     EXPECT_TRUE(D.SelectionExists());
 }
 
+TEST_F(SelectionDoc, AntsTickRepaintsOnlyTheAntsRectangle) {
+    U.F.View.SetPictureOffset(QPointF(7, 9));
+    Drag(selStyleRect, {5, 6}, {25, 16});
+    ASSERT_TRUE(Sel());
+    const int repaints = U.F.View.LayerRepaints();
+    const int phase = Sel()->AntIndex();
+    Sel()->AntTick();
+    EXPECT_EQ(Sel()->AntIndex(), (phase + 1) % 8);
+    EXPECT_EQ(U.F.View.LayerRepaints(), repaints + 1);
+    EXPECT_EQ(U.F.View.LastRepaintArea(), QRect(QPoint(5 + 7, 6 + 9), QPoint(24 + 7, 15 + 9)));
+    // The ants on the layer: the outline only, offset like the picture.
+    const TBitmap32 layer = U.F.View.RenderControlLayer();
+    EXPECT_NE(layer.Pixel(5 + 7, 10 + 9) >> 24, 0u);
+    EXPECT_NE(layer.Pixel(24 + 7, 10 + 9) >> 24, 0u);
+    EXPECT_EQ(layer.Pixel(15 + 7, 10 + 9), 0u);
+    EXPECT_EQ(layer.Pixel(4 + 7, 10 + 9), 0u);
+}
+
 TEST_F(SelectionDoc, AClickWithoutExtentLeavesNoSelection) {
     Drag(selStyleRect, {5, 6}, {5, 16});
     EXPECT_FALSE(D.SelectionExists());
@@ -264,10 +282,11 @@ TEST_F(SelectionDoc, SavedSelectionsRoundTripAndBadRowsAreRefused) {
     auto store = [&](const char* name, const QString& region) {
         dt.AddItem(QString());
         TRow& r = *dt.Items(dt.ItemCount() - 1);
-        r.AddItem(QString::fromLatin1(name));
-        r.AddItem(region);
-        r.AddItem(QStringLiteral("0"));
-        r.AddItem(QStringLiteral("999999"));
+        while (r.ItemCount() < 8) r.AddItem(QString());
+        SetRowText(r, 0, QString::fromLatin1(name));
+        SetRowText(r, 1, region);
+        SetRowText(r, 2, QStringLiteral("0"));
+        SetRowText(r, 3, QStringLiteral("999999"));
     };
     store("outside", QStringLiteral("-500.-500.-100.-100"));
     store("huge", QStringLiteral("-16000000.-16000000.16000000.16000000"));
