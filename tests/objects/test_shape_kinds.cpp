@@ -54,7 +54,7 @@ TEST(ShapeKinds, FactoriesMakeObjectsOfTheirOwnKind) {
         EXPECT_EQ(KindOf(*s), k);
         ++made;
     }
-    EXPECT_EQ(made, 9) << "rectangle, ellipse, highlight, picture, line, arrow, polyline, text, callout";
+    EXPECT_EQ(made, 10) << "rectangle, ellipse, highlight, picture, line, arrow, polyline, text, callout, selection";
 }
 
 TEST(ShapeKinds, WindowInfoAndCountsFollowTheTraits) {
