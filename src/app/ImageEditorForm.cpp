@@ -14,6 +14,7 @@
 #include "app/PolygonPanels.h"
 #include "app/PropertyPanels.h"
 #include "app/Language.h"
+#include "app/SelectionCommands.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
 #include "app/TextEditing.h"
@@ -260,6 +261,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FCommands->OnDocumentChanged = [this](TImageDraw* D) { DocumentChanged(D); };
     FCommands->OnSaved = [this](TImageDraw* D) { ShowFileName(D); };
 
+    InstallSelectionCommands(*this);
     // Keys before any control sees them.
     FKeyHook = std::make_unique<TKeyHook>();
     FKeyHook->Handler = [this](QKeyEvent* E, bool Down) {
@@ -759,6 +761,7 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         return false;
     }
     if (!Down) return false;
+    if (focus && SelectionCommandKey(*this, Key, Mods)) { RefreshIdle(); return true; }
     TImageDraw* d = Document();
     switch (c) {
     case TKeyCommand::Save: FCommands->Save(); return true;

@@ -194,6 +194,12 @@ void TToolController::ObjectPress(const TViewMouse& M) {
         TImgShape* s = FDoc->FCurrentShape;
         const int id = FDoc->FShapeId;
         hit = s != nullptr;
+        // Working on another object ends the pixel selection (its lifted
+        // pixels are dropped back first).
+        if (s && s->ShapeType() != shSelection && s->ShapeType() != shCrop && FDoc->SelectionExists()) {
+            FDoc->DeleteSelectionCropShape(true);
+            FDoc->SetCurrentShapeId(id);
+        }
         if (s) {
             const bool handle = s->CurrentCtrIndex() >= 0;
             if (M.Button == Qt::RightButton) {
@@ -212,6 +218,8 @@ void TToolController::ObjectPress(const TViewMouse& M) {
     if (!hit) {
         const bool inside = FX >= 0 && FY >= 0 && FX < FDoc->Width() && FY < FDoc->Height();
         const bool mayStart = CurrentTool().StartsObjects(FShapeType) && inside;
+        // A new object never goes above a selection: the selection ends.
+        if (FShapeType != shSelection && FDoc->SelectionExists()) FDoc->DeleteSelectionCropShape(true);
         if (FDoc->ObjectSelectedCount() > 0) FDoc->SelectShape(selNone, -1);
         Redraw();
         if (left && mayStart && FDoc->CreateShape(FShapeType)) {

@@ -13,6 +13,7 @@
 #include "gfx/Bitmap32.h"
 #include "objects/DocumentTypes.h"
 #include "objects/ImageShape.h"
+#include "objects/SelectionHost.h"
 #include "objects/ImageShapeHost.h"
 #include "objects/ShapeKinds.h"
 #include "tables/KrDataTable.h"
@@ -32,6 +33,7 @@ namespace varnoti {
 
 class TImageDraw;
 class TDocumentComposer;
+class TImgSelection;
 
 using TNotifyEvent = std::function<void(TImageDraw* Sender)>;
 using TShapeSelectedEvent = std::function<void(TImageDraw* Sender)>;
@@ -107,7 +109,7 @@ struct TImageDrawSource {
 // The arrow keys that move the selected objects one pixel.
 enum class TArrowKey { Left, Up, Right, Down };
 
-class TImageDraw : public TImageShapeHost {
+class TImageDraw : public TImageShapeHost, public TSelectionHost {
 public:
     // AOwner may be null: the document then keeps a view of its own without
     // a screen (batch processing).
@@ -211,6 +213,37 @@ public:
     TShapeList& ShapeList() const { return *FShapeList; }
     std::unique_ptr<TShapeList> FShapeList = std::make_unique<TShapeList>(*this);
     // ---- end of the object list block.
+
+    // ---- The pixel selection (SelectionEdit.cpp).
+    // The selection object of the last row, or null.
+    TImgSelection* Selection() const;
+    bool MakeBitmapOfSelection(QRect& DestRect) override;
+    void TempBmpZ_To_SrcBmp(const QRect& ARect) override;
+    void StampSelectionBitmap(const TBitmap32& B, const QPoint& P) override;
+    void RepaintControlArea(const QRect& Area) override;
+    bool LeftButtonDown() const override { return FLeftMouseDown; }
+    // The selected background pixels become what stays behind (one undo
+    // step); false when the selection holds no pixels.
+    bool DeleteSelection();
+    // Drops lifted pixels into the background (they stay lifted no more).
+    void FlattenSelection();
+    // The pixels a copy of the selection takes: the lifted ones (From
+    // empty), else the selected background pixels (with the objects over
+    // them when bMerged) and the rectangle they came from. False without
+    // pixels.
+    bool SelectionCopySource(bool bMerged, TBitmap32& Out, QRect& From);
+    // The background part of cutting: TempBmpZ_To_SrcBmp(From) as one undo step.
+    void CutSelectionBackground(const QRect& From);
+    void SelectImage(bool bAll);
+    void CalcSelectionWandPoints(int X, int Y, int Tolerance, bool Continuous);
+    void SaveSelection(const QString& sName);
+    // False (nothing changes) when no saved selection has the name or its
+    // region is unusable.
+    bool LoadSelection(const QString& sName);
+    // End of drawing a selection (CreateShapeOver): combines it into an
+    // earlier selection or builds its region; null when it was discarded.
+    TImgShape* FinishSelectionDrawing(TImgShape* New);
+    TColor32 FFillSrcColor = 0;
 
     // ---- Read-only counts (hidden objects never count).
     int ShapeCount() const;

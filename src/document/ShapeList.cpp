@@ -218,11 +218,18 @@ void TShapeList::CreateShapeOver(bool bInvalid) {
     }
     if (bInvalid) {
         if (s->ShapeType() == shFreeShape) FreeShapeClearAppendState(FDoc);
+        const bool selection = s->ShapeType() == shSelection;
         DeleteShape(FDoc.FShapeId);
         FDoc.FModified = false;
         FDoc.FShapeCreating = false;
+        // A cancelled addition leaves the earlier selection current.
+        if (selection && FDoc.SelectionExists()) SetCurrentShapeId(At(FDoc.FDT->ItemCount() - 1)->Id());
         ShapeModified();
         return;
+    }
+    if (s->ShapeType() == shSelection) {
+        s = FDoc.FinishSelectionDrawing(s);
+        if (!s) return;
     }
     const TShapeKind* kind = KindOf(s);
     if (kind && kind->Finished) kind->Finished(*s, &FDoc);
@@ -691,10 +698,8 @@ bool TShapeList::DeleteCropShape() {
 bool TShapeList::DeleteSelectionCropShape(bool IsFlattenSelection) {
     if (DeleteCropShape()) return true;
     if (!FDoc.SelectionExists()) return false;
-    // Lifted pixels must go back into the background before the selection
-    // goes; until that can be done here, such a selection is kept rather
-    // than losing them.
-    if (IsFlattenSelection && FDoc.SelectionBitmapExists()) return false;
+    // Lifted pixels go back into the background before the selection goes.
+    if (IsFlattenSelection && FDoc.SelectionBitmapExists()) FDoc.FlattenSelection();
     const TImgShape* sel = At(FDoc.FDT->ItemCount() - 1);
     if (!DeleteShape(sel->Id())) return false;
     FDoc.FModified = true;

@@ -5,6 +5,7 @@
 #include "document/AvailableMemory.h"
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
+#include "objects/ImageSelection.h"
 #include "objects/ImageSmall.h"
 
 #include <QHash>
@@ -33,6 +34,18 @@ int64_t SharedRowBytes(const std::shared_ptr<TRow>& R) {
     int64_t n = CellBytes(*R);
     if (auto px = PixelsOf(*R)) n += BitmapBytes(*px);
     return n / std::max<long>(1, R.use_count());
+}
+
+// Kinds whose rows carry pixels beyond their cells: picture objects, and
+// selections holding lifted pixels.
+bool CarriesPixels(int Type) { return Type == shSmall || Type == shSelection; }
+
+// Pixels of a live object that changed since the last state, or null.
+const TBitmap32* ChangedPixels(TImgShape* S) {
+    if (!S) return nullptr;
+    if (S->ShapeType() == shSmall && S->DataChanged()) return &static_cast<const TImgSmall*>(S)->SrcBmp();
+    if (auto* sel = dynamic_cast<TImgSelection*>(S); sel && sel->BitmapChanged()) return sel->SelBitmap();
+    return nullptr;
 }
 
 bool SameTexts(const TRow& A, const TRow& B) {
@@ -120,7 +133,10 @@ std::unique_ptr<TUndoRows> TUndoRedo::TakeSnapshot(const TUndoState* Previous) {
         const TRow& live = *dt.Items(i);
         TImgShape* s = FDraw.ShapeAt(i);
         // A picture whose pixels changed keeps them in a row of its own.
-        const bool newPixels = s && s->ShapeType() == shSmall && s->DataChanged();
+        const TBitmap32* changed = ChangedPixels(s);
+        const bool newPixels = changed != nullptr;
+        // A selection that dropped its pixels holds none from now on.
+        if (auto* sel = dynamic_cast<TImgSelection*>(s); sel && !changed) sel->SetBitmapChanged(false);
         std::shared_ptr<TRow> row;
         if (prev && !newPixels) {
             const int id = RowIdOf(live);
@@ -134,8 +150,9 @@ std::unique_ptr<TUndoRows> TUndoRedo::TakeSnapshot(const TUndoState* Previous) {
         }
         if (!row) row = CopyRow(live);
         if (newPixels) {
-            row->SetIData(std::make_shared<TBitmap32>(static_cast<const TImgSmall*>(s)->SrcBmp()));
-            s->SetDataChanged(false);
+            row->SetIData(std::make_shared<TBitmap32>(*changed));
+            if (auto* sel = dynamic_cast<TImgSelection*>(s)) sel->SetBitmapChanged(false);
+            else s->SetDataChanged(false);
         }
         snap->FRows.push_back(std::move(row));
     }
@@ -222,7 +239,7 @@ void TUndoRedo::DropOldestState() {
         }
         if (oldest->DT && next->DT) {
             for (auto& r : next->DT->FRows) {
-                if (r->IData() || RowInt(*r, ObjCell::ShapeType) != shSmall) continue;
+                if (r->IData() || !CarriesPixels(RowInt(*r, ObjCell::ShapeType))) continue;
                 const int j = oldest->DT->IndexOfValue(ObjCell::Id, RowInt(*r, ObjCell::Id, -1));
                 if (j < 0 || !oldest->DT->Items(j)->IData()) continue;
                 // The row may be shared with later states: it gets a copy of
@@ -354,6 +371,26 @@ void TUndoRedo::Godo(bool NotSetChanged) {
         }
         // The pixels live in the states kept below this one.
         s->SetDataChanged(false);
+    }
+    // Lifted pixels of a selection, from the nearest state that holds them.
+    for (int i = 0; i < dt.ItemCount(); ++i) {
+        auto* sel = dynamic_cast<TImgSelection*>(FDraw.ShapeAt(i));
+        if (!sel) continue;
+        if (RowInt(*dt.Items(i), SelCell::Lifted) != 0) {
+            for (int k = index; k >= 0; --k) {
+                const TUndoState* st = UndoStateOf(*undo.Items(k));
+                if (!st || !st->DT) continue;
+                const int j = st->DT->IndexOfValue(ObjCell::Id, sel->Id());
+                if (j < 0) continue;
+                if (auto px = PixelsOf(*st->DT->Items(j))) {
+                    sel->SetSelBitmap(std::make_unique<TBitmap32>(*px), RowInt(*dt.Items(i), SelCell::SelBitmapOX),
+                                      RowInt(*dt.Items(i), SelCell::SelBitmapOY));
+                    break;
+                }
+            }
+        }
+        sel->SetBitmapChanged(false);
+        sel->SetDataChanged(false);
     }
 
     const TRow& props = *dt.PropertyRow();

@@ -14,6 +14,7 @@
 #include "objects/ImageLines.h"
 #include "objects/ImagePolygon.h"
 #include "objects/ImageRectangle.h"
+#include "objects/ImageSelection.h"
 #include "objects/ImageSmall.h"
 #include "objects/ImageText.h"
 #include "tables/RowCells.h"
@@ -176,11 +177,15 @@ const std::vector<const TShapeKind*>& ShapeKinds() {
 
     static const TShapeKind kSelection{
         .Type = shSelection, .Name = "Selection", .RowLength = ObjCell::ShortLength,
+        .Create = &Make<TImgSelection>, .WriteCells = &WriteSelectionCells, .ReadCells = &ReadSelectionCells,
         .DefaultCells = {{16, "255"}, {19, "0"}, {24, "0"}},
         .Handles = kOutside,
         .ShowsSize = true, .Counts = TObjectCount::None, .StaysOnTop = true, .Composed = true,
-        .HandlesWhileDrawn = true, .SelectedWhenDrawn = true, .Redraw = TRedrawRule::Whole,
+        // Whole while drawn (the rubber band and its label lie beyond the box);
+        // a move repaints the floating pixels and the ants only.
+        .HandlesWhileDrawn = true, .SelectedWhenDrawn = true, .Redraw = TRedrawRule::WholeWhileBusy,
         .FinishedDrawing = fsRectFromPoints,
+        .Dragged = &SelectionDragged,
     };
 
     static const TShapeKind kEllipse{

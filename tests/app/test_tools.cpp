@@ -39,7 +39,8 @@ TEST(ToolRegistry, EveryToolValueHasExactlyOneClass) {
 
 TEST(ToolRegistry, WorkingToolsAreTheImplementedOnes) {
     const std::set<int> working = {shNone, shArrow, shRectangle, shLines, shLine, shZoom,
-                                   shText, shPolygon, shHLRect, shCallout, shEllipse, shFreeShape, shHand, shRuler};
+                                   shText, shPolygon, shHLRect, shCallout, shSelection, shEllipse, shFreeShape,
+                                   shHand, shRuler};
     for (int t = 0; t < ShapeTypeCount; ++t)
         EXPECT_EQ(TToolController::ToolIsWorking(static_cast<TShapeType>(t)), working.count(t) == 1) << t;
 }
@@ -149,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"sbSelection3_2", Qt::NoModifier, crSelectionLasso},
                       CursorCase{"sbSelection4", Qt::ShiftModifier, crSelectionNodeLasso},
                       CursorCase{"sbSelection5", Qt::ShiftModifier, crSelectionWandP},
-                      CursorCase{"sbSelection7", Qt::NoModifier, crNoShape}),
+                      // Moving pixels without a selection: the plain move pointer.
+                      CursorCase{"sbSelection7", Qt::NoModifier, crSelectionMove},
+                      CursorCase{"sbSelection7", Qt::AltModifier, crSelectionMoveCopy}),
     [](const auto& I) {
         return std::string(I.param.Button) + (I.param.Mods & Qt::ShiftModifier ? "Shift"
                                               : I.param.Mods & Qt::AltModifier ? "Alt"

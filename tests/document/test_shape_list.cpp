@@ -411,12 +411,13 @@ TEST_F(ListFixture, DeletingTheCropFrameOrTheSelection) {
     EXPECT_FALSE(D.SelectionExists());
     EXPECT_EQ(D.DT()->ItemCount(), 1);
 
-    // A selection holding lifted pixels is kept when it should be flattened
-    // first: deleting it would lose them.
+    // A selection holding lifted pixels is flattened first, then deleted
+    // (the pixels themselves are checked with the real selection object).
     const int lifted = D.ShapeList().NextShapeId();
     D.AddShapeRow(std::make_unique<TTestSelection>(&D, lifted, QRect(0, 0, 9, 9), true));
-    EXPECT_FALSE(D.DeleteSelectionCropShape(true));
-    EXPECT_TRUE(D.SelectionExists());
+    EXPECT_TRUE(D.DeleteSelectionCropShape(true));
+    EXPECT_FALSE(D.SelectionExists());
+    D.AddShapeRow(std::make_unique<TTestSelection>(&D, D.ShapeList().NextShapeId(), QRect(0, 0, 9, 9), true));
     EXPECT_TRUE(D.DeleteSelectionCropShape(false));
     EXPECT_FALSE(D.SelectionExists());
 }

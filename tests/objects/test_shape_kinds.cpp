@@ -54,7 +54,8 @@ TEST(ShapeKinds, FactoriesMakeObjectsOfTheirOwnKind) {
         EXPECT_EQ(KindOf(*s), k);
         ++made;
     }
-    EXPECT_EQ(made, 11) << "rectangle, ellipse, highlight, picture, line, arrow, polyline, text, callout, polygon, free shape";
+    EXPECT_EQ(made, 12) << "rectangle, ellipse, highlight, picture, line, arrow, polyline, text, callout, polygon, free shape, "
+                           "selection";
 }
 
 TEST(ShapeKinds, WindowInfoAndCountsFollowTheTraits) {

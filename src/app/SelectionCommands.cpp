@@ -1,0 +1,242 @@
+#include "app/SelectionCommands.h"
+
+#include "app/Global.h"
+#include "app/ImageEditorForm.h"
+#include "app/ImageViewWidget.h"
+#include "app/Language.h"
+#include "app/ToolController.h"
+#include "document/ImageDraw.h"
+#include "document/NamedSelections.h"
+#include "objects/ImageSelection.h"
+#include "tables/KrDataTable.h"
+#include "tables/RowCells.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace varnoti {
+
+namespace {
+
+// "Selection.db", read once.
+const TDataTable& SelectionStyleTable() {
+    static const std::unique_ptr<TDataTable> table = [] {
+        auto t = std::make_unique<TDataTable>();
+        if (!DataDir.isEmpty()) {
+            try {
+                t->Load(DataDir + QStringLiteral("Selection.db"));
+            } catch (...) {
+                // A damaged file gives the defaults.
+                t = std::make_unique<TDataTable>();
+            }
+        }
+        return t;
+    }();
+    return *table;
+}
+
+QString Text(int Section, int Index, const char* Fallback) {
+    const QString t = LangText(Section, Index);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+void Redraw(TImageDraw& D) {
+    D.Draw();
+    D.SaveUndo();
+}
+
+// Asks for a name among the saved ones; empty when cancelled.
+QString AskSelectionName(QWidget* Parent, bool Saving, const QStringList& Names) {
+    QDialog dlg(Parent);
+    dlg.setObjectName(Saving ? QStringLiteral("frmSaveSelection") : QStringLiteral("frmLoadSelection"));
+    dlg.setWindowTitle(Saving ? Text(1, 273, "Save Selection") : Text(1, 272, "Load Selection"));
+    auto* v = new QVBoxLayout(&dlg);
+    auto* cb = new QComboBox(&dlg);
+    cb->setObjectName(QStringLiteral("cbName"));
+    cb->setEditable(Saving);
+    cb->addItems(Names);
+    if (Saving) cb->setCurrentText(QString());
+    v->addWidget(cb);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    v->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+        // A name of blanks only is no name: the box gets the focus again.
+        if (cb->currentText().trimmed().isEmpty()) {
+            cb->setFocus();
+            return;
+        }
+        dlg.accept();
+    });
+    cb->setFocus();
+    if (dlg.exec() != QDialog::Accepted) return QString();
+    return cb->currentText().trimmed();
+}
+
+QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption) {
+    QAction* a = Menu.addAction(Caption);
+    a->setObjectName(QString::fromLatin1(Name));
+    return a;
+}
+
+} // namespace
+
+TSelectionStyleSettings SelectionStyleSettings(int Style) {
+    TSelectionStyleSettings s;
+    s.Antialiasing = !(Style == selStyleRect || Style == selStyleRow || Style == selStyleColumn);
+    const TDataTable& t = SelectionStyleTable();
+    if (Style < 0 || Style >= t.ItemCount()) return s;
+    const TRow& r = *t.Items(Style);
+    int v = 0;
+    if (r.ItemCount() > 0 && TryCellInt(r.Items(0), v) && s.Antialiasing) s.Antialiasing = v != 0;
+    if (r.ItemCount() > 1 && TryCellInt(r.Items(1), v)) s.Tolerance = std::clamp(v, 0, 255);
+    if (r.ItemCount() > 2 && TryCellInt(r.Items(2), v)) s.Continuous = v != 0;
+    return s;
+}
+
+void SelectImageCommand(TImageDraw& D, bool bAll) {
+    D.SelectImage(bAll);
+    Redraw(D);
+}
+
+bool DeselectCommand(TImageDraw& D) {
+    if (!D.SelectionExists()) return false;
+    D.DeleteSelectionCropShape(true);
+    Redraw(D);
+    return true;
+}
+
+bool DeleteSelectionCommand(TImageDraw& D) {
+    TImgSelection* sel = D.Selection();
+    if (!sel) return false;
+    if (sel->SelBitmapExists()) {
+        // The lifted pixels go with the selection.
+        D.DeleteSelectionCropShape(false);
+        Redraw(D);
+        return true;
+    }
+    D.DeleteSelection();
+    Redraw(D);
+    return true;
+}
+
+QMenu* EditMenuOf(QWidget& AnyChild) {
+    QWidget* w = AnyChild.window();
+    return w ? w->findChild<QMenu*>(QStringLiteral("pmEdit")) : nullptr;
+}
+
+void PopupEditMenu(QWidget& View, const QPoint& ViewPos) {
+    if (QMenu* m = EditMenuOf(View)) m->popup(View.mapToGlobal(ViewPos));
+}
+
+void InstallSelectionCommands(TfrmImageEditor& W) {
+    QMenu* menu = W.findChild<QMenu*>(QStringLiteral("pmEdit"));
+    if (!menu) {
+        menu = new QMenu(&W);
+        menu->setObjectName(QStringLiteral("pmEdit"));
+    }
+    TfrmImageEditor* win = &W;
+    auto doc = [win] { return win->Document(); };
+    QAction* all = AddItem(*menu, "muSelectImageAll", Text(1, 274, "Select All (Pixels)"));
+    QAction* inv = AddItem(*menu, "muSelectImageInvert", Text(1, 275, "Invert Selection"));
+    inv->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    QAction* none = AddItem(*menu, "muDeselect", Text(1, 276, "Deselect"));
+    none->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QAction* load = AddItem(*menu, "muLoadSelection", Text(1, 272, "Load Selection..."));
+    QAction* save = AddItem(*menu, "muSaveSelection", Text(1, 273, "Save Selection..."));
+
+    QObject::connect(all, &QAction::triggered, &W, [win, doc] {
+        if (TImageDraw* d = doc()) SelectImageCommand(*d, true);
+        win->RefreshIdle();
+    });
+    QObject::connect(inv, &QAction::triggered, &W, [win, doc] {
+        if (TImageDraw* d = doc()) SelectImageCommand(*d, false);
+        win->RefreshIdle();
+    });
+    QObject::connect(none, &QAction::triggered, &W, [win, doc] {
+        if (TImageDraw* d = doc()) DeselectCommand(*d);
+        win->RefreshIdle();
+    });
+    QObject::connect(save, &QAction::triggered, &W, [win, doc] {
+        TImageDraw* d = doc();
+        if (!d || !d->SelectionExists() || !d->SelectionDT()) return;
+        const QString name = AskSelectionName(win, true, NamedSelectionNames(*d->SelectionDT()));
+        if (!name.isEmpty()) d->SaveSelection(name);
+    });
+    QObject::connect(load, &QAction::triggered, &W, [win, doc] {
+        TImageDraw* d = doc();
+        if (!d || !d->SelectionDT() || d->SelectionDT()->ItemCount() == 0) return;
+        const QString name = AskSelectionName(win, false, NamedSelectionNames(*d->SelectionDT()));
+        if (name.isEmpty()) return;
+        d->DeleteSelectionCropShape(true);
+        if (!d->LoadSelection(name)) {
+            QMessageBox::information(win, ProductTitle,
+                                     Text(1, 277, "The saved selection cannot be used with this picture."));
+            d->Draw();
+            return;
+        }
+        Redraw(*d);
+        win->ToolButtonClick(QStringLiteral("sbSelection0"));
+        win->RefreshIdle();
+    });
+    // Showing and enabling rules, each time the menu opens.
+    QObject::connect(menu, &QMenu::aboutToShow, &W, [=] {
+        TImageDraw* d = doc();
+        const bool C = d && d->CropExists(), S = d && d->SelectionExists(), B = d && d->SelectionBitmapExists();
+        const int n = d ? d->ShapeSelectedCount() : 0;
+        const bool image = d && n == 0 && !C;
+        all->setVisible(image);
+        inv->setVisible(image);
+        all->setEnabled(!B);
+        inv->setEnabled(S && !B);
+        none->setVisible(S);
+        save->setVisible(image);
+        load->setVisible(image);
+        save->setEnabled(S);
+        load->setEnabled(d && d->SelectionDT() && d->SelectionDT()->ItemCount() > 0 && !S);
+    });
+}
+
+bool SelectionCommandKey(TfrmImageEditor& W, int Key, Qt::KeyboardModifiers Mods) {
+    TImageDraw* d = W.Document();
+    if (!d) return false;
+    const bool ctrl = Mods & Qt::ControlModifier, shift = Mods & Qt::ShiftModifier;
+    // A polygon or node lasso being drawn: Enter closes it, Delete takes
+    // back its last point.
+    if (d->FShapeCreating && d->FCurrentShape && d->FCurrentShape->ShapeType() == shSelection) {
+        auto* s = dynamic_cast<TImgSelection*>(d->FCurrentShape);
+        const bool pointByPoint = s && (s->StyleId() == selStylePolyLasso || s->StyleId() == selStyleNodeLasso);
+        if (pointByPoint && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
+            d->CreateShapeOver(s->PointsCount() < 3);
+            d->FSelectionExpanding = false;
+            Redraw(*d);
+            return true;
+        }
+        if (pointByPoint && (Key == Qt::Key_Delete || Key == Qt::Key_Backspace)) {
+            s->DeleteLastPoint();
+            d->Draw();
+            return true;
+        }
+        return false;
+    }
+    if (ctrl && shift && Key == Qt::Key_I) {
+        if (!d->SelectionBitmapExists()) SelectImageCommand(*d, false);
+        return true;
+    }
+    if (ctrl && !shift && Key == Qt::Key_D) return DeselectCommand(*d);
+    if (!ctrl && Key == Qt::Key_Escape && !W.Tools()->Pressed()) return DeselectCommand(*d);
+    if (!ctrl && Key == Qt::Key_Delete) return DeleteSelectionCommand(*d);
+    return false;
+}
+
+} // namespace varnoti
