@@ -3,6 +3,8 @@
 
 #include "app/ClipboardCommands.h"
 
+#include "app/EditMenu.h"
+
 #include "app/EditorCommands.h"
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
@@ -50,8 +52,12 @@ QString Caption(const TItemText& T) {
 
 TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window), FWindow(Window) {
     setObjectName(QStringLiteral("ClipboardCommands"));
-    pmEdit = new QMenu(Window);
-    pmEdit->setObjectName(QStringLiteral("pmEdit"));
+    pmEdit = WindowEditMenu(*Window);
+    // The selection gives the pixels a copy takes and clears what a cut takes.
+    SelectionCopySource = [](TImageDraw& D, bool bMerged, TBitmap32& Out, QRect& From) {
+        return D.SelectionCopySource(bMerged, Out, From);
+    };
+    CutSelectionBackground = [](TImageDraw& D, const QRect& From) { D.CutSelectionBackground(From); };
     QAction** items[] = {&muCut, &muCopy, &muPaste, &muPasteAsNew};
     for (size_t i = 0; i < std::size(kItems); ++i) {
         QAction* a = pmEdit->addAction(Caption(kItems[i]));
@@ -304,16 +310,6 @@ bool TClipboardCommands::eventFilter(QObject* Watched, QEvent* E) {
     TImageViewWidget* view = window->Image();
     if (!view) return false;
     if (Watched == view && type == QEvent::ContextMenu) return true;
-    if (Watched == view && type == QEvent::MouseButtonRelease) {
-        auto* m = static_cast<QMouseEvent*>(E);
-        // After the view handled the release (the object under the pointer
-        // is selected by the press).
-        if (m->button() == Qt::RightButton) {
-            const QPoint p = m->position().toPoint();
-            QTimer::singleShot(0, this, [this, p] { PopupAt(p); });
-        }
-        return false;
-    }
     if (type != QEvent::KeyPress || !Watched->isWidgetType()) return false;
     QWidget* focus = QApplication::focusWidget();
     if (focus && Watched != focus) return false;

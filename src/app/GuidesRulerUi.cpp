@@ -1,5 +1,7 @@
 #include "app/GuidesRulerUi.h"
 
+#include "app/EditMenu.h"
+
 #include "app/Global.h"
 #include "app/Language.h"
 #include "app/WindowTexts.h"
@@ -38,8 +40,7 @@ QString RulerStatusText(bool Enabled, int X1, int Y1, int X2, int Y2) {
 
 TGuidesRulerUi::TGuidesRulerUi(QWidget* Window, QWidget* PropsBody, QLabel* Status)
     : QObject(Window), FStatus(Status) {
-    pmEdit = new QMenu(Window);
-    pmEdit->setObjectName(QStringLiteral("pmEdit"));
+    pmEdit = WindowEditMenu(*Window);
     muGuides = pmEdit->addMenu(QStringLiteral("Guides"));
     muGuides->setObjectName(QStringLiteral("muGuides"));
     muGuides->menuAction()->setObjectName(QStringLiteral("muGuides"));
@@ -68,6 +69,7 @@ TGuidesRulerUi::TGuidesRulerUi(QWidget* Window, QWidget* PropsBody, QLabel* Stat
             Redraw();
         }
     });
+    connect(pmEdit, &QMenu::aboutToShow, this, [this] { muGuides->menuAction()->setVisible(GuidesOffered()); });
     connect(muGuides, &QMenu::aboutToShow, this, [lock] {
         const TCell* c = ConfigTable ? ConfigCell(1, kCellLockGuides) : nullptr;
         lock->setChecked(c && c->AsBool());
@@ -109,7 +111,6 @@ bool TGuidesRulerUi::GuidesOffered() const {
 }
 
 bool TGuidesRulerUi::Popup(QPoint Global) {
-    muGuides->menuAction()->setVisible(GuidesOffered());
     bool any = false;
     for (QAction* a : pmEdit->actions()) any = any || a->isVisible();
     if (!any) return false;

@@ -222,8 +222,11 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FImage->OnMouseMove = [this](const TViewMouse& M) { FTools->MouseMove(M); };
     FImage->OnMouseUp = [this](const TViewMouse& M) {
         FTools->MouseUp(M);
-        if (M.Button == Qt::RightButton && std::exchange(FRightPressFree, false))
-            FGuidesUi->Popup(FImage->mapToGlobal(M.ViewPos));
+        // The edit menu, after the press selected what lies under the pointer.
+        if (M.Button == Qt::RightButton && std::exchange(FRightPressFree, false)) {
+            if (auto* c = findChild<TClipboardCommands*>()) c->PopupAt(M.ViewPos);
+            else FGuidesUi->Popup(FImage->mapToGlobal(M.ViewPos));
+        }
         RefreshIdle();
     };
     FImage->OnDblClick = [this](const TViewMouse& M) { FTools->DblClick(M); };

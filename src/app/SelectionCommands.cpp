@@ -1,5 +1,7 @@
 #include "app/SelectionCommands.h"
 
+#include "app/EditMenu.h"
+
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
@@ -140,11 +142,7 @@ void PopupEditMenu(QWidget& View, const QPoint& ViewPos) {
 }
 
 void InstallSelectionCommands(TfrmImageEditor& W) {
-    QMenu* menu = W.findChild<QMenu*>(QStringLiteral("pmEdit"));
-    if (!menu) {
-        menu = new QMenu(&W);
-        menu->setObjectName(QStringLiteral("pmEdit"));
-    }
+    QMenu* menu = WindowEditMenu(W);
     TfrmImageEditor* win = &W;
     auto doc = [win] { return win->Document(); };
     QAction* all = AddItem(*menu, "muSelectImageAll", Text(1, 274, "Select All (Pixels)"));

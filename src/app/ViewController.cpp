@@ -159,6 +159,11 @@ void TViewController::ApplyZoom(int Percent) {
     if (OnZoomChanged) OnZoomChanged(FZoom);
 }
 
+QSize TViewController::PictureSize() const {
+    const TBitmap32& b = FView->Bitmap();
+    return QSize(b.Width(), b.Height());
+}
+
 void TViewController::FitToWindow() {
     // The room of the view with its scroll bars: a fitted picture needs none.
     const QWidget* room = FView->parentWidget();

@@ -107,6 +107,8 @@ public:
     std::function<void(int Percent)> OnZoomChanged;
 
 private:
+    // Size of the picture shown (read without touching its pixels).
+    QSize PictureSize() const;
     void ApplyZoom(int Percent);
 
     TImageViewWidget* FView;

@@ -5,6 +5,7 @@
 #include "document/ImageDraw.h"
 
 #include "effects/FloodFill.h"
+#include "objects/ImageSelection.h"
 
 #include <algorithm>
 
@@ -31,13 +32,17 @@ QRect TImageDraw::Fill(int X, int Y, TColor Color) {
     FFillTolerance = std::clamp(FFillTolerance, 0, 255);
 
     if (SelectionExists()) {
-        // TODO(selection fill): with a selection the seed is ignored and
-        // every pixel of the selection's bounding rectangle that lies in its
-        // region takes FFillColor (Touch that rectangle, then paint). The
-        // selection object does not give its region yet, so until it does a
-        // fill with a selection leaves the picture alone rather than flooding
-        // past the selection's edge.
-        return {};
+        // With a selection the seed does not matter: every pixel of the
+        // selected region takes the colour.
+        const TImgSelection* sel = Selection();
+        if (!sel) return {};
+        const QRect area = sel->RegionRect().intersected(FSrcBmp.BoundsRect());
+        if (area.isEmpty()) return {};
+        BeginEdit();
+        Touch(area);
+        for (const QRect& r : sel->Region().Rects()) FSrcBmp.FillRectS(r.intersected(area), FFillColor);
+        EndEdit();
+        return area;
     }
 
     if (!FSrcBmp.BoundsRect().contains(X, Y)) return {};

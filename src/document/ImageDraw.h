@@ -243,7 +243,6 @@ public:
     // End of drawing a selection (CreateShapeOver): combines it into an
     // earlier selection or builds its region; null when it was discarded.
     TImgShape* FinishSelectionDrawing(TImgShape* New);
-    TColor32 FFillSrcColor = 0;
 
     // ---- Read-only counts (hidden objects never count).
     int ShapeCount() const;

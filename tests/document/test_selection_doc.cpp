@@ -188,6 +188,23 @@ TEST_F(SelectionDoc, DeleteClearsTheSelectedPixelsInOneUndoStep) {
     EXPECT_EQ(Src(17, 17), kRed);
 }
 
+TEST_F(SelectionDoc, FillWithASelectionFillsTheSelectedPixelsOnly) {
+    // An ellipse selection: the seed point does not matter, the region does.
+    Drag(selStyleEllipse, {30, 5}, {51, 26});
+    ASSERT_TRUE(Sel());
+    const TRegion region = Sel()->Region();
+    const TBitmap32 before = D.FSrcBmp;
+    const int states = D.UndoCount();
+    const QRect painted = D.Fill(0, 0, 0xFF0000); // TColor: blue
+    EXPECT_EQ(painted, region.BoundingRect());
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(Src(x, y), region.Contains(x, y) ? 0xFF0000FFu : before.Pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(D.UndoCount(), states + 1);
+    D.Undo();
+    EXPECT_EQ(D.FSrcBmp, before);
+}
+
 TEST_F(SelectionDoc, SelectAllInvertAndInvertOfEverything) {
     D.SelectImage(true);
     ASSERT_TRUE(Sel());

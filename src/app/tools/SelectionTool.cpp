@@ -150,7 +150,6 @@ void TSelectionTool::MouseDown(TToolController& C, const TViewMouse& M) const {
         }
         C.ObjectPress(M);
         C.PressOn(M, true);
-        if (!left) PopupEditMenu(*C.View(), M.ViewPos);
         return;
     }
     if (!modifying && d.SelectionExists()) {
