@@ -38,6 +38,14 @@ protected:
         QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, At(P.x(), P.y()));
         QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, At(P.x(), P.y()));
     }
+    // A double click as the window system delivers it: QTest's double click
+    // on a widget ends with the double-click event, without the release
+    // that follows it on a real display.
+    void DoubleClick(QPoint P) {
+        QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(P.x(), P.y()));
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, At(P.x(), P.y()));
+        QApplication::processEvents();
+    }
     TImgPolygon* Polygon(int I) { return dynamic_cast<TImgPolygon*>(Doc()->ShapeAt(I)); }
 };
 
@@ -81,8 +89,7 @@ TEST_F(PolygonToolTest, FreePolygonIsClickedTogetherAndEndedByDoubleClickOrEnter
     EXPECT_EQ(p->PointsCount(), 2);
     EXPECT_EQ(p->PointMoved(), QPoint(150, 200)) << "the band follows the pointer between clicks";
     Click({150, 200});
-    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(150, 200));
-    QApplication::processEvents();
+    DoubleClick({150, 200});
     EXPECT_FALSE(Doc()->FShapeCreating);
     ASSERT_EQ(Doc()->ShapeRowCount(), 1);
     TImgPolygon* q = Polygon(0);
@@ -115,8 +122,7 @@ TEST_F(PolygonToolTest, FreePolygonIsClickedTogetherAndEndedByDoubleClickOrEnter
     ASSERT_NO_FATAL_FAILURE(ChooseStyle(0));
     Click({20, 280});
     Click({60, 280});
-    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(60, 280));
-    QApplication::processEvents();
+    DoubleClick({60, 280});
     EXPECT_FALSE(Doc()->FShapeCreating);
     EXPECT_EQ(Doc()->ShapeRowCount(), 2);
 }
@@ -125,8 +131,7 @@ TEST_F(PolygonToolTest, VertexPanelInsertsAndDeletesVertices) {
     Button("sbShape10")->click();
     ASSERT_NO_FATAL_FAILURE(ChooseStyle(0));
     for (QPoint c : {QPoint(50, 50), QPoint(250, 50), QPoint(250, 200), QPoint(50, 200)}) Click(c);
-    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(50, 200));
-    QApplication::processEvents();
+    DoubleClick({50, 200});
     TImgPolygon* p = Polygon(0);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->PointsCount(), 4);
