@@ -39,7 +39,7 @@ TEST(ToolRegistry, EveryToolValueHasExactlyOneClass) {
 
 TEST(ToolRegistry, WorkingToolsAreTheImplementedOnes) {
     const std::set<int> working = {shNone, shArrow, shRectangle, shLines, shLine, shZoom,
-                                   shText, shHLRect, shCallout, shEllipse, shHand};
+                                   shText, shFill, shHLRect, shCallout, shEllipse, shHand};
     for (int t = 0; t < ShapeTypeCount; ++t)
         EXPECT_EQ(TToolController::ToolIsWorking(static_cast<TShapeType>(t)), working.count(t) == 1) << t;
 }
