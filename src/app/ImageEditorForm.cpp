@@ -782,11 +782,7 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         RefreshIdle();
         return true;
     case TKeyCommand::SelectAll:
-        // Also without the view's focus (a tool button may have it). The
-        // pixel brushes show their brush, not handles: with objects to
-        // select, the object pointer takes over, so the selection shows
-        // and can be moved.
-        if (d && d->ShapeEditableCount() > 0 && d->GetControlMode() != cmObject) FTools->SelectTool(shNone);
+        // Also without the view's focus (a tool button may have it).
         FCommands->SelectAll();
         RefreshIdle();
         return true;
