@@ -188,8 +188,10 @@ TEST_F(GuidesWindowTest, NoGuidesMenuWhileObjectsAreSelected) {
     // On its outline (an unfilled rectangle is hit there): it stays selected.
     RightClick(QPoint(100, 140));
     ASSERT_EQ(Doc()->ObjectSelectedCount(), 1);
-    EXPECT_FALSE(EditMenu()->isVisible());
+    // The edit menu opens for the object (cut, copy...), without the guides.
+    EXPECT_TRUE(EditMenu()->isVisible());
     EXPECT_FALSE(Action("muGuides")->isVisible());
+    EditMenu()->hide();
 }
 
 TEST_F(GuidesWindowTest, GuidesAndRulerComeBackWithThePicture) {

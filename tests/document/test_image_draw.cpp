@@ -267,7 +267,14 @@ TEST_F(ImageDrawFromFile, OpenedPictureIsSharedUntilTheFirstEdit) {
         EXPECT_EQ(d.FSrcBmp, FPic);
         EXPECT_EQ(d.FSrcBmp.DrawMode(), dmOpaque);
         EXPECT_TRUE(d.FSrcBmp.SharesPixelsWith(d.FOriBmp));
-        if (shared) EXPECT_TRUE(d.FSrcBmp.SharesPixelsWith(*handed));
+        if (shared) {
+            EXPECT_TRUE(d.FSrcBmp.SharesPixelsWith(*handed));
+        }
+        TDataTable undo, actions;
+        d.FUndoDT = &undo;
+        d.FActionDT = &actions;
+        d.SaveUndoFirst();
+        EXPECT_TRUE(d.FSrcBmp.SharesPixelsWith(d.FOriBmp)); // the first state costs no copy either
         d.BeginEdit();
         d.Touch(QRect(0, 0, 1, 1));
         d.FSrcBmp.SetPixel(0, 0, 0xFF123456u);
