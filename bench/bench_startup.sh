@@ -123,27 +123,7 @@ unset VARNOTI_QUIT_AFTER_FIRST_PAINT
 paint_median=""
 [ ${#paints[@]} -gt 0 ] && paint_median=$(median "${paints[@]}") && echo "varnoti first paint, median: $paint_median ms"
 
-[ "$have_x" = 1 ] || 
-# ---- resident memory with the picture open
-declare -A rss
-rss[varnoti]=$(rss_after_window "$VARNOTI" "$WORK/big.png")
-if [ "${VARNOTI_BENCH_NO_PEERS:-0}" != 1 ]; then
-    command -v kolourpaint >/dev/null && rss[kolourpaint]=$(rss_after_window kolourpaint "$WORK/big.png")
-    command -v ksnip >/dev/null && rss[ksnip]=$(rss_after_window ksnip --edit "$WORK/big.png")
-    command -v photoflare >/dev/null && rss[photoflare]=$(rss_after_window photoflare "$WORK/big.png")
-fi
-echo "---- resident memory 3 s after the first window, 4000 x 3000 picture"
-for n in varnoti kolourpaint ksnip photoflare; do
-    [ -n "${rss[$n]:-}" ] && echo "$n: ${rss[$n]} MB"
-done
-if [ -n "${rss[varnoti]:-}" ]; then
-    for n in kolourpaint ksnip photoflare; do
-        [ -n "${rss[$n]:-}" ] &&
-            awk -v a="${rss[varnoti]}" -v b="${rss[$n]}" -v n="$n" \
-                'BEGIN { printf "resident memory: varnoti %.1f MB vs %s %.1f MB ratio=%.2f\n", a, n, b, a / b }'
-    done
-fi
-exit 0
+[ "$have_x" = 1 ] || exit 0
 
 # ---- every program to its first mapped window
 declare -A medians
