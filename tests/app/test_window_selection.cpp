@@ -126,3 +126,21 @@ TEST_F(SelectionWindow, EditMenuOffersTheSelectionItemsByTheRules) {
 }
 
 } // namespace
+
+TEST_F(SelectionWindow, FreehandLassoDrawnWithThePointerSelectsItsInside) {
+    QTest::mouseClick(Button("sbSelection3_2"), Qt::LeftButton);
+    ASSERT_EQ(W->Tools()->Tool(), shSelection);
+    ASSERT_EQ(W->Tools()->StyleId(), selStyleLasso);
+    // A triangle (10, 10) -> (90, 10) -> (10, 70), in steps, back to the start.
+    const std::vector<QPoint> corners = {{10, 10}, {90, 10}, {10, 70}, {10, 10}};
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, At(10, 10));
+    for (size_t i = 1; i < corners.size(); ++i)
+        for (int s = 1; s <= 8; ++s)
+            QTest::mouseMove(View(), At(corners[i - 1].x() + (corners[i].x() - corners[i - 1].x()) * s / 8,
+                                        corners[i - 1].y() + (corners[i].y() - corners[i - 1].y()) * s / 8));
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, At(10, 10));
+    QApplication::processEvents();
+    ASSERT_TRUE(Sel());
+    EXPECT_TRUE(Sel()->Region().Contains(20, 20));
+    EXPECT_FALSE(Sel()->Region().Contains(80, 60));
+}
