@@ -3,6 +3,7 @@
 // (only the old and new painted area recomposed) against the same step
 // followed by a whole recomposition.
 
+#include "DragScene.h"
 #include "document/ImageDraw.h"
 #include "objects/ImageRectangle.h"
 
@@ -19,31 +20,10 @@ constexpr int kH = 3000;
 
 struct TDragScene {
     TDragScene() {
-        Pic.SetSize(kW, kH);
-        for (int y = 0; y < kH; ++y) {
-            TColor32* row = Pic.ScanLine(y);
-            for (int x = 0; x < kW; ++x) row[x] = 0xFF000000u | (((uint32_t(x) * 2654435761u) >> 8) ^ uint32_t(y));
-        }
-        TImageDrawSource s;
-        s.FromClipboard = true;
-        s.B = &Pic;
-        Doc = std::make_unique<TImageDraw>(&View, s);
-        Doc->InitBitmap();
+        Pic = bench::NoisePicture(kW, kH);
+        Doc = bench::OpenScene(Pic, View);
         auto r = std::make_unique<TImgRectangle>(Doc.get(), 1);
-        r->SetShadowMode(0);
-        r->SetShadowAngle(45);
-        r->SetShadowDistance(10);
-        r->SetShadowBlurSize(4);
-        r->SetShadowColor(0x00202020);
-        r->SetShadowOpacity(160);
-        r->SetReflectMode(-1);
-        r->SetGradientMode(-1);
-        r->SetOpacity(255);
-        r->SetFillColor(0x000000FF);
-        r->SetColor(0x00000000);
-        r->SetOutWidth(3);
-        r->SetIsOutline(true);
-        r->SetIsFill(true);
+        bench::SetShadowedLook(*r);
         r->SetSRect(QRect(1800, 1400, 300, 200));
         r->CalcCenterPoint();
         r->InitPoints(false);

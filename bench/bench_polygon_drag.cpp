@@ -4,6 +4,7 @@
 // same vertex change followed by a whole recomposition. A free polygon and
 // a five-pointed star (whose drag regenerates every vertex) are measured.
 
+#include "DragScene.h"
 #include "document/ImageDraw.h"
 #include "objects/ImagePolygon.h"
 
@@ -20,31 +21,10 @@ constexpr int kH = 3000;
 
 struct TPolygonScene {
     explicit TPolygonScene(int Style) {
-        Pic.SetSize(kW, kH);
-        for (int y = 0; y < kH; ++y) {
-            TColor32* row = Pic.ScanLine(y);
-            for (int x = 0; x < kW; ++x) row[x] = 0xFF000000u | (((uint32_t(x) * 2654435761u) >> 8) ^ uint32_t(y));
-        }
-        TImageDrawSource s;
-        s.FromClipboard = true;
-        s.B = &Pic;
-        Doc = std::make_unique<TImageDraw>(&View, s);
-        Doc->InitBitmap();
+        Pic = bench::NoisePicture(kW, kH);
+        Doc = bench::OpenScene(Pic, View);
         auto p = std::make_unique<TImgPolygon>(Doc.get(), 1);
-        p->SetShadowMode(0);
-        p->SetShadowAngle(45);
-        p->SetShadowDistance(10);
-        p->SetShadowBlurSize(4);
-        p->SetShadowColor(0x00202020);
-        p->SetShadowOpacity(160);
-        p->SetReflectMode(-1);
-        p->SetGradientMode(-1);
-        p->SetOpacity(255);
-        p->SetFillColor(0x000000FF);
-        p->SetColor(0x00000000);
-        p->SetOutWidth(3);
-        p->SetIsOutline(true);
-        p->SetIsFill(true);
+        bench::SetShadowedLook(*p);
         p->SetStyleId(Style);
         if (Style == 0) {
             p->SetPointList({{1800, 1400}, {2100, 1420}, {2050, 1600}, {1900, 1650}, {1820, 1550}});

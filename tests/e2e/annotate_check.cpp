@@ -16,16 +16,30 @@
 //                                      FILE's project: "horz Y", "vert X",
 //                                      "ruler X1 Y1 X2 Y2" and the stored
 //                                      ruler cell as "cell TEXT"
+//   annotate_check polygons FILE       prints the polygons of FILE's project,
+//                                      one per line: "polygon STYLE N CX CY
+//                                      R0 R1" (the vertex count, the centre
+//                                      and the distances of vertices 0 and 1
+//                                      from it, rounded), then "vertex I X Y"
+//                                      for each vertex
+//   annotate_check nodes FILE          prints each pen-tool path of FILE's
+//                                      project: "path CLOSED SEGMENTS" and
+//                                      then "node X Y" per node (the first
+//                                      node again at the end of a closed path)
+#include "base/Numbers.h"
 #include "document/ImageDraw.h"
 #include "e2e_pixels.h"
 #include "gfx/ImageFiles.h"
+#include "objects/ImageFreeShape.h"
 #include "objects/ImageLine.h"
+#include "objects/ImagePolygon.h"
 #include "objects/ImageText.h"
 
 #include "gfx/PngWriter.h"
 
 #include <QGuiApplication>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -162,6 +176,43 @@ int Guides(const QString& file) {
         return 0;
     });
 }
+
+int Polygons(const QString& file) {
+    return WithDocument(file, [](TImageDraw& doc) {
+        doc.InitBitmap();
+        for (int i = 0; i < doc.ShapeRowCount(); ++i) {
+            const auto* p = dynamic_cast<const TImgPolygon*>(doc.ShapeAt(i));
+            if (!p) continue;
+            const QPointF c = p->CenterPoint();
+            auto dist = [&](int k) {
+                if (k >= p->PointsCount()) return -1;
+                const QPoint v = p->Point(k);
+                return Round(std::hypot(v.x() - c.x(), v.y() - c.y()));
+            };
+            std::printf("polygon %d %d %d %d %d %d\n", p->StyleId(), p->PointsCount(), Round(c.x()), Round(c.y()),
+                        dist(0), dist(1));
+            for (int k = 0; k < p->PointsCount(); ++k)
+                std::printf("vertex %d %d %d\n", k, p->Point(k).x(), p->Point(k).y());
+        }
+        return 0;
+    });
+}
+
+int Nodes(const QString& file) {
+    return WithDocument(file, [](TImageDraw& doc) {
+        doc.InitBitmap();
+        if (!doc.FMsgString.isEmpty())
+            std::fprintf(stderr, "message: %s\n", doc.FMsgString.toUtf8().constData());
+        for (int i = 0; i < doc.ShapeRowCount(); ++i) {
+            const auto* p = dynamic_cast<const TImgFreeShape*>(doc.ShapeAt(i));
+            if (!p) continue;
+            std::printf("path %d %d\n", p->Closed() ? 1 : 0, p->BezierCount());
+            for (const TBezierSegment& r : p->BeDT()) std::printf("node %d %d\n", r.P0.x(), r.P0.y());
+            if (p->BezierCount() > 0) std::printf("node %d %d\n", p->BeDT().back().P1.x(), p->BeDT().back().P1.y());
+        }
+        return 0;
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +231,8 @@ int main(int argc, char** argv) {
         return Pixel(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (cmd == "look" && argc == 3) return Look(QString::fromLocal8Bit(argv[2]));
     if (cmd == "guides" && argc == 3) return Guides(QString::fromLocal8Bit(argv[2]));
+    if (cmd == "polygons" && argc == 3) return Polygons(QString::fromLocal8Bit(argv[2]));
+    if (cmd == "nodes" && argc == 3) return Nodes(QString::fromLocal8Bit(argv[2]));
     return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B | hole FILE L T R B | pixel FILE "
-                "X Y | look FILE");
+                "X Y | look FILE | guides FILE | polygons FILE | nodes FILE");
 }

@@ -2,7 +2,7 @@
 # End-to-end run of the pen tool: a closed path of three nodes placed by
 # clicks is saved with the picture; reopened, its corner node is dragged to
 # a new place and saved again. The stored nodes and the saved pixels follow.
-# Usage: e2e_free_shape.sh VARNOTI E2E_CHECK FREESHAPE_CHECK WORKDIR
+# Usage: e2e_free_shape.sh VARNOTI E2E_CHECK ANNOTATE_CHECK WORKDIR
 set -u
 VARNOTI=$1
 CHECK=$2

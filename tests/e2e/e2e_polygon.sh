@@ -4,7 +4,7 @@
 # star's outer vertex dragged outward, saved again. The project's rows keep
 # the star (ten vertices, the same centre, the inner radius) and the saved
 # picture shows the longer point.
-# Usage: e2e_polygon.sh VARNOTI E2E_CHECK POLYGON_CHECK WORKDIR
+# Usage: e2e_polygon.sh VARNOTI E2E_CHECK ANNOTATE_CHECK WORKDIR
 set -u
 VARNOTI=$1
 CHECK=$2
