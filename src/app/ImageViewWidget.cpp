@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <algorithm>
@@ -247,7 +248,23 @@ void TImageViewWidget::Guarded(const std::function<void()>& F) {
     else qWarning("Unhandled fault in a pointer handler: %s", qPrintable(message));
 }
 
+bool TImageViewWidget::PairsWithLastPress(const QMouseEvent* E) const {
+    if (!FPressNoted || E->button() != FLastPressButton) return false;
+    const QStyleHints* h = QGuiApplication::styleHints();
+    const QPoint d = E->position().toPoint() - FLastPressPos;
+    return std::abs(d.x()) <= h->mouseDoubleClickDistance() && std::abs(d.y()) <= h->mouseDoubleClickDistance() &&
+           E->timestamp() >= FLastPressTime && E->timestamp() - FLastPressTime <= quint64(h->mouseDoubleClickInterval());
+}
+
+void TImageViewWidget::NotePress(const QMouseEvent* E) {
+    FPressNoted = true;
+    FLastPressPos = E->position().toPoint();
+    FLastPressTime = E->timestamp();
+    FLastPressButton = E->button();
+}
+
 void TImageViewWidget::mousePressEvent(QMouseEvent* E) {
+    NotePress(E);
     if (OnMouseDown) Guarded([&] { OnMouseDown(MouseOf(E)); });
 }
 void TImageViewWidget::mouseMoveEvent(QMouseEvent* E) {
@@ -257,6 +274,12 @@ void TImageViewWidget::mouseReleaseEvent(QMouseEvent* E) {
     if (OnMouseUp) Guarded([&] { OnMouseUp(MouseOf(E)); });
 }
 void TImageViewWidget::mouseDoubleClickEvent(QMouseEvent* E) {
+    if (!PairsWithLastPress(E)) {
+        mousePressEvent(E);
+        return;
+    }
+    // A third press right after is a new click, not a second double click.
+    FPressNoted = false;
     if (OnDblClick) Guarded([&] { OnDblClick(MouseOf(E)); });
 }
 void TImageViewWidget::leaveEvent(QEvent*) {

@@ -90,6 +90,12 @@ protected:
 
 private:
     void ClampScroll();
+    // A double click counts only when it lands near this view's own previous
+    // press, soon after it. Qt pairs presses across the whole window, so a
+    // press on a button followed quickly by a press here can arrive as a
+    // double click that the user never made; it is handed on as a press.
+    bool PairsWithLastPress(const QMouseEvent* E) const;
+    void NotePress(const QMouseEvent* E);
     // Below 100 % the scaled picture is kept and only its changed parts are
     // scaled again, so overlay-only repaints cost a blit.
     const QImage& ScaledCache();
@@ -115,6 +121,10 @@ private:
     double FCacheScale = 0;
     QRect FCacheDirty; // picture pixels not yet scaled into FCache
     bool FCacheRough = false; // FCache scaled the quick way, smoothing queued
+    bool FPressNoted = false;
+    QPoint FLastPressPos;
+    quint64 FLastPressTime = 0;
+    Qt::MouseButton FLastPressButton = Qt::NoButton;
 };
 
 } // namespace varnoti

@@ -17,13 +17,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace varnoti;
 
@@ -208,6 +212,60 @@ TEST_F(WindowTest, TransparentCanvasShowsCheckerboard) {
     EXPECT_EQ(QColor(img.pixel(x0 + 1, y0 + 1)), QColor(204, 204, 204));
     EXPECT_EQ(QColor(img.pixel(x0 + 9, y0 + 1)), QColor(Qt::white));
     EXPECT_EQ(QColor(img.pixel(x0 + 9, y0 + 9)), QColor(204, 204, 204));
+}
+
+// Qt pairs presses across the whole window: a press on a tool button and a
+// quick press on the picture can arrive at the view as a double click. Only
+// one near the view's own previous press, within the interval, is a double
+// click; any other is handed on as a press.
+TEST_F(WindowTest, ViewTakesADoubleClickFarFromItsLastPressAsAPress) {
+    TImageViewWidget v;
+    v.resize(200, 200);
+    std::vector<std::string> seen;
+    v.OnMouseDown = [&](const TViewMouse& M) {
+        seen.push_back("down " + std::to_string(M.ViewPos.x()) + "," + std::to_string(M.ViewPos.y()));
+    };
+    v.OnDblClick = [&](const TViewMouse& M) {
+        seen.push_back("dbl " + std::to_string(M.ViewPos.x()) + "," + std::to_string(M.ViewPos.y()));
+    };
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    auto send = [&](QEvent::Type T, QPoint P, quint64 Time) {
+        QMouseEvent e(T, QPointF(P), QPointF(v.mapToGlobal(P)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        e.setTimestamp(Time);
+        QApplication::sendEvent(&v, &e);
+    };
+    struct Case {
+        const char* What;
+        QPoint First, Second;
+        quint64 Gap;
+        const char* Expected;
+    } cases[] = {
+        {"near and soon", {50, 50}, {51, 52}, 100, "dbl 51,52"},
+        {"far from the press", {50, 50}, {120, 90}, 100, "down 120,90"},
+        {"near but late", {50, 50}, {50, 50}, quint64(interval) + 50, "down 50,50"},
+    };
+    quint64 clock = 100000;
+    for (const Case& c : cases) {
+        seen.clear();
+        send(QEvent::MouseButtonPress, c.First, clock);
+        send(QEvent::MouseButtonRelease, c.First, clock + 10);
+        send(QEvent::MouseButtonDblClick, c.Second, clock + c.Gap);
+        send(QEvent::MouseButtonRelease, c.Second, clock + c.Gap + 10);
+        ASSERT_EQ(seen.size(), 2u) << c.What;
+        EXPECT_EQ(seen[0], "down " + std::to_string(c.First.x()) + "," + std::to_string(c.First.y())) << c.What;
+        EXPECT_EQ(seen[1], c.Expected) << c.What;
+        clock += 10000;
+    }
+    // A double click with no press of the view before it is a press.
+    seen.clear();
+    TImageViewWidget fresh;
+    fresh.OnMouseDown = v.OnMouseDown;
+    fresh.OnDblClick = v.OnDblClick;
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(&fresh, &e);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "down 5,5");
 }
 
 TEST_F(WindowTest, SecondStartFileOpensInTheWindow) {
