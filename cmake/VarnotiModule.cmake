@@ -20,15 +20,16 @@ function(varnoti_tests module)
   file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp")
   set(_target ${module}_tests)
   add_executable(${_target} ${_tests} ${_support})
-  target_link_libraries(${_target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${_target} PRIVATE ${ARG_DEPENDS} varnoti_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${_target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
-  target_compile_definitions(${_target} PRIVATE
-    VARNOTI_TESTDATA_DIR="${VARNOTI_TESTDATA_DIR}"
-    VARNOTI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    VARNOTI_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  target_precompile_headers(${_target} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
-    <QtCore/QDir> <QtCore/QFile> <QtGui/QImage> <QtGui/QColor> <vector> <string> <memory>)
+  # No paths of this checkout in the flags and no precompiled header (its
+  # file differs from build to build): both would make every test object
+  # miss the compiler cache in a fresh clone.
+  if(NOT VARNOTI_CCACHE)
+    target_precompile_headers(${_target} PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+      <QtCore/QDir> <QtCore/QFile> <QtGui/QImage> <QtGui/QColor> <vector> <string> <memory>)
+  endif()
   gtest_discover_tests(${_target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120

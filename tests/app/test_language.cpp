@@ -2,6 +2,7 @@
 // index, and a text in both languages for every lookup the code makes.
 
 #include "app/Global.h"
+#include "support/TestPaths.h"
 #include "app/Language.h"
 #include "app/WindowTexts.h"
 
@@ -100,7 +101,7 @@ TEST(LanguageTable, CurrentLanguageAndColon) {
 TEST(LanguageTable, EveryTextTheCodeUsesExists) {
     const QRegularExpression call(QStringLiteral(R"(LangText\s*\(\s*(\d+)\s*,\s*(\d+)\s*[,)])"));
     std::set<std::pair<int, int>> used;
-    QDirIterator it(QStringLiteral(VARNOTI_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+    QDirIterator it(varnoti::test::InSourceDir(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());

@@ -2,6 +2,7 @@
 // and how they look on real widgets.
 
 #include "app/Global.h"
+#include "support/TestPaths.h"
 #include "app/Skins.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ protected:
         qApp->setStyleSheet(QString());
     }
     void CopySkin(const char* Name) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VARNOTI_SOURCE_DIR "/data/skins/%1.qss").arg(QLatin1String(Name)),
+        ASSERT_TRUE(QFile::copy(varnoti::test::InSourceDir(QStringLiteral("data/skins/%1.qss")).arg(QLatin1String(Name)),
                                 SkinDir + QLatin1String(Name) + QStringLiteral(".qss")));
     }
     QTemporaryDir FDir;
@@ -214,11 +215,11 @@ TEST_F(Skins, ChoosingFromTheMenu) {
 
 TEST(SkinFiles, InstalledBesideTheProgramInTheBuildTree) {
     for (const char* n : {"Charm", "Laconic", "Cool"}) {
-        const QString built = QStringLiteral(VARNOTI_BINARY_DIR "/src/app/Skin/%1.qss").arg(QLatin1String(n));
+        const QString built = varnoti::test::InBinaryDir(QStringLiteral("src/app/Skin/%1.qss")).arg(QLatin1String(n));
         EXPECT_TRUE(QFile::exists(built)) << built.toStdString();
     }
     // Dawn lives inside the program, not in the folder.
-    EXPECT_FALSE(QFile::exists(QStringLiteral(VARNOTI_BINARY_DIR "/src/app/Skin/Dawn.qss")));
+    EXPECT_FALSE(QFile::exists(varnoti::test::InBinaryDir(QStringLiteral("src/app/Skin/Dawn.qss"))));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // folders and the independent checking tools.
 
 #include "gfx/Bitmap32.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,7 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace varnoti::testing {
 
 inline QString TestDataDir(const QString& sub = QString()) {
-    const QString base = QStringLiteral(VARNOTI_TESTDATA_DIR);
+    const QString base = varnoti::test::TestDataDir();
     return sub.isEmpty() ? base : base + QLatin1Char('/') + sub;
 }
 

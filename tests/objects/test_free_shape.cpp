@@ -2,6 +2,7 @@
 // insertion, skewing, the stored form and damaged stored forms.
 
 #include "ObjTestSupport.h"
+#include "support/TestPaths.h"
 #include "objects/ImageFreeShape.h"
 #include "objects/ObjectCells.h"
 #include "tables/KrDataTable.h"
@@ -716,7 +717,7 @@ std::vector<TBezierSegment> Blob(QPoint Origin, int Size) {
 TEST(FreeShapeSheet, EveryFillPaintsInsideItsCell) {
     constexpr int kCell = 150, kCols = 5, kRows = 2;
     TTestHost h(kCols * kCell, kRows * kCell);
-    const QString tex = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn3p08.png");
+    const QString tex = (varnoti::test::TestDataDir() + QStringLiteral("/pngsuite/basn3p08.png"));
     for (int k = 0; k < kCols * kRows; ++k) {
         const QPoint o((k % kCols) * kCell, (k / kCols) * kCell);
         const bool open = k == 9;

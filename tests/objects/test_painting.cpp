@@ -2,6 +2,7 @@
 // reflection and edging images.
 
 #include "ObjTestSupport.h"
+#include "support/TestPaths.h"
 #include "support/TestData.h"
 
 #include "objects/ImageEllipse.h"
@@ -102,7 +103,7 @@ TEST(PaintHelpers, RadialEllipseGrowsUntilTheCornerIsInside) {
 TEST(Textures, LoadedOnceMissingOrBadFilesGiveMinusOne) {
     VARNOTI_REQUIRE_SHARED_TESTDATA(QStringLiteral("pngsuite/basn2c08.png"));
     VARNOTI_REQUIRE_SHARED_TESTDATA(QStringLiteral("README.md"));
-    const QString png = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn2c08.png");
+    const QString png = (varnoti::test::TestDataDir() + QStringLiteral("/pngsuite/basn2c08.png"));
     const int before = TextureTable().ItemCount();
     const int i = TextureIndex(png);
     ASSERT_GE(i, 0);
@@ -114,7 +115,7 @@ TEST(Textures, LoadedOnceMissingOrBadFilesGiveMinusOne) {
     EXPECT_EQ(TextureBitmap(1 << 20), nullptr);
     EXPECT_EQ(TextureIndex(QStringLiteral("/no/such/file.png")), -1);
     EXPECT_EQ(TextureIndex(QString()), -1);
-    EXPECT_EQ(TextureIndex(QStringLiteral(VARNOTI_TESTDATA_DIR "/README.md")), -1);
+    EXPECT_EQ(TextureIndex((varnoti::test::TestDataDir() + QStringLiteral("/README.md"))), -1);
     EXPECT_EQ(TextureTable().ItemCount(), before + 1);
 }
 
@@ -234,7 +235,7 @@ TEST_F(Fills, HatchUsesItsTwoOpaqueColours) {
 
 TEST_F(Fills, TextureIsAnchoredAtTheBoxAndMissingTextureFillsNothing) {
     VARNOTI_REQUIRE_SHARED_TESTDATA(QStringLiteral("pngsuite/basn2c08.png"));
-    const QString png = QStringLiteral(VARNOTI_TESTDATA_DIR "/pngsuite/basn2c08.png");
+    const QString png = (varnoti::test::TestDataDir() + QStringLiteral("/pngsuite/basn2c08.png"));
     auto s = Box(5);
     s->SetGradientTextureFileName(png);
     s->Draw();

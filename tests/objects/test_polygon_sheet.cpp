@@ -4,6 +4,7 @@
 // eye; the checks below catch figures that paint nothing or spill out.
 
 #include "ObjTestSupport.h"
+#include "support/TestPaths.h"
 
 #include "gfx/ImageFiles.h"
 #include "objects/ImagePolygon.h"
@@ -99,7 +100,7 @@ TEST(PolygonSheet, EveryStyleWithEveryFill) {
             for (int y = 0; y < tile.Height(); ++y)
                 for (int x = 0; x < kTile; ++x) sheet.SetPixel(c * kTile + x, f * kTile * 3 / 2 + y, tile.Pixel(x, y));
         }
-    ASSERT_TRUE(WriteImageFile(sheet, QStringLiteral(VARNOTI_BINARY_DIR "/polygon_contact_sheet.png"), ifPng, 0));
+    ASSERT_TRUE(WriteImageFile(sheet, varnoti::test::InBinaryDir(QStringLiteral("polygon_contact_sheet.png")), ifPng, 0));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // PNG for a look by eye.
 
 #include "ObjTestSupport.h"
+#include "support/TestPaths.h"
 #include "support/TestData.h"
 
 #include "objects/ImageEllipse.h"
@@ -60,7 +61,7 @@ std::unique_ptr<TImgShape> Filled(TTestHost& h, QRect box, int fillMode) {
     s->SetGradientHatchForeColor(TColor(0x00000080));
     s->SetGradientHatchBackColor(TColor(0x00C0FFFF));
     s->SetGradientEdgingWidth(12);
-    s->SetGradientTextureFileName(QStringLiteral(VARNOTI_SOURCE_DIR "/no-such-texture.png"));
+    s->SetGradientTextureFileName(varnoti::test::InSourceDir(QStringLiteral("no-such-texture.png")));
     return s;
 }
 

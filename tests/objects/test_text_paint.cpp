@@ -4,6 +4,7 @@
 // frame and balloon style written to the build folder for a look.
 
 #include "ObjTestSupport.h"
+#include "support/TestPaths.h"
 
 #include "objects/ImageText.h"
 #include "objects/TextLayout.h"
@@ -365,7 +366,7 @@ TEST(TextSheet, EveryFrameAndBalloonStyleRenders) {
         ++drawn;
     }
     EXPECT_EQ(drawn, 42);
-    const QString dir = QStringLiteral(VARNOTI_BINARY_DIR);
+    const QString dir = varnoti::test::BinaryDir();
     QDir().mkpath(dir);
     EXPECT_TRUE(host.FBitmap.View().save(dir + QStringLiteral("/text_sheet.png")));
 }
@@ -498,7 +499,7 @@ TEST(TextSheet, DraggedStylePointsRender) {
         }
         t->Draw(&host.FBitmap);
     }
-    const QString dir = QStringLiteral(VARNOTI_BINARY_DIR);
+    const QString dir = varnoti::test::BinaryDir();
     QDir().mkpath(dir);
     EXPECT_TRUE(host.FBitmap.View().save(dir + QStringLiteral("/callout_drag_sheet.png")));
 }

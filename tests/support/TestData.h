@@ -4,6 +4,7 @@
 // that need a file from there skip with a message.
 
 #include <QFileInfo>
+#include "support/TestPaths.h"
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 namespace varnoti::test {
 
 inline QString SharedTestData(const QString& Sub) {
-    return QStringLiteral(VARNOTI_TESTDATA_DIR) + QLatin1Char('/') + Sub;
+    return varnoti::test::TestDataDir() + QLatin1Char('/') + Sub;
 }
 
 inline bool HasSharedTestData(const QString& Sub) { return QFileInfo::exists(SharedTestData(Sub)); }
