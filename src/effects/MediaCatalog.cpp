@@ -352,9 +352,11 @@ QByteArray WriteContainer(TDataTable& table, TMediaLayout layout, bool trailer, 
         // Second pictures are declared by their size cell; set it first from
         // what the row holds so that RowSlices sees the slot.
         const bool hasSecond = d && !d->Picture2.Empty();
-        if (layout == TMediaLayout::Effects || layout == TMediaLayout::Brush || layout == TMediaLayout::FramePad)
+        const bool named = !CellEmpty(row, kCellFileName);
+        if ((named && (layout == TMediaLayout::Effects || layout == TMediaLayout::Brush)) ||
+            layout == TMediaLayout::FramePad)
             SetSizeCell(row, SizeCellOf(layout, true), hasSecond ? 1 : 0);
-        if (layout == TMediaLayout::Preset) SetSizeCell(row, kCellSize2, d && !d->Picture.Empty() ? 1 : 0);
+        if (named && layout == TMediaLayout::Preset) SetSizeCell(row, kCellSize2, d && !d->Picture.Empty() ? 1 : 0);
         for (const TSlice& s : RowSlices(row, layout)) {
             QByteArray bytes;
             if (d) {

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 using namespace varnoti;
@@ -88,6 +89,16 @@ QByteArray Container(const QByteArray& pictures, const QString& text) {
 }
 
 QByteArray Deflate(const QByteArray& raw) { return qCompress(raw, 9).mid(4); } // drop Qt's length prefix
+
+// Damaged picture data makes Qt's decoders complain; the tests expect that.
+class TQuietDecoders {
+public:
+    TQuietDecoders() : FOld(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    ~TQuietDecoders() { qInstallMessageHandler(FOld); }
+
+private:
+    QtMessageHandler FOld;
+};
 
 QString GeneratedMedia() { return QStringLiteral(VARNOTI_BINARY_DIR "/src/app/Media"); }
 
@@ -407,6 +418,7 @@ TEST(MediaCatalog, EveryCutOfAGeneratedFileIsSafe) {
     ASSERT_GT(full.size(), 100);
     TDataTable whole;
     ASSERT_TRUE(ReadMediaContainer(full, TMediaLayout::FramePattern, whole, true));
+    TQuietDecoders quiet;
     int tables = 0;
     for (qsizetype n = 0; n < full.size(); ++n) {
         TDataTable t;
@@ -416,30 +428,71 @@ TEST(MediaCatalog, EveryCutOfAGeneratedFileIsSafe) {
     EXPECT_LT(tables, 8);
 }
 
-TEST(MediaCatalog, SeededBitFlipsNeverCrash) {
-    const QByteArray full = ReadFile(QStringLiteral("%1/Brush.dat").arg(GeneratedMedia()));
+// A small pattern-frame file with every kind of slice (nested container,
+// BMP band pictures, JPEG preview), cheap enough to damage thousands of times.
+QByteArray SmallPatternFrameFile() {
+    TDataTable t;
+    for (int i = 0; i < 2; ++i) {
+        auto bands = std::make_unique<TDataTable>();
+        bands->AddItem(Cells({{0, "-1"}, {1, "-1"}, {10, "2"}}));
+        SetPictures(*bands->AddItem(Cells({{0, "-1"}, {1, "0"}, {10, "6"}})), Picture(6, 6, 40 + i, true));
+        MediaRowData(*bands->PropertyRow()).Picture = Picture(12, 10, 50 + i);
+        TRow* row = t.AddItem(Cells({{1, "2"}, {5, i ? "2" : "1"}, {14, "f"}}));
+        MediaRowData(*row).Bands = std::move(bands);
+    }
+    return WriteMediaContainer(t, TMediaLayout::FramePattern, true);
+}
+
+struct TFlipCase {
+    const char* Name;
+    std::function<QByteArray()> File;
+    TMediaLayout Layout;
+    bool Trailer;
+    int Rounds;
+};
+
+class MediaBitFlips : public ::testing::TestWithParam<TFlipCase> {};
+
+TEST_P(MediaBitFlips, SeededFlipsNeverCrash) {
+    const TFlipCase& c = GetParam();
+    const QByteArray full = c.File();
     ASSERT_GT(full.size(), 100);
+    TDataTable whole;
+    ASSERT_TRUE(ReadMediaContainer(full, c.Layout, whole, c.Trailer));
+    TQuietDecoders quiet;
     std::mt19937 rng(20261213);
     int tables = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < c.Rounds; ++i) {
         QByteArray b = full;
         const int flips = 1 + int(rng() % 4);
         for (int k = 0; k < flips; ++k) {
             // Half the flips land in the table text and length, where they do the most harm.
-            const qsizetype tail = std::min<qsizetype>(b.size(), 400);
+            const qsizetype tail = std::min<qsizetype>(b.size(), 300);
             const qsizetype at = (rng() & 1) ? b.size() - 1 - qsizetype(rng() % tail) : qsizetype(rng() % b.size());
             b[at] = char(b[at] ^ char(1u << (rng() % 8)));
         }
         TDataTable t;
         TMediaReadInfo info;
-        if (ReadMediaContainer(b, TMediaLayout::Brush, t, false, &info)) {
+        if (ReadMediaContainer(b, c.Layout, t, c.Trailer, &info)) {
             ++tables;
             for (int r = 0; r < t.ItemCount(); ++r)
                 if (const TBitmap32* p = MediaPicture(*t.Items(r))) {
                     EXPECT_LE(p->Width(), kMaxMediaPictureSide);
                     EXPECT_LE(p->Height(), kMaxMediaPictureSide);
                 }
+        } else {
+            EXPECT_EQ(t.ItemCount(), 0);
         }
     }
-    EXPECT_GT(tables, 0);
+    // Flips in the pictures leave the table readable: many damaged files
+    // still give their rows.
+    EXPECT_GT(tables, c.Rounds / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MediaBitFlips,
+    ::testing::Values(TFlipCase{"GeneratedShadows",
+                                [] { return ReadFile(QStringLiteral("%1/Shadow.dat").arg(GeneratedMedia())); },
+                                TMediaLayout::Preset, false, 500},
+                      TFlipCase{"PatternFrame", SmallPatternFrameFile, TMediaLayout::FramePattern, true, 2000}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -26,7 +26,7 @@ constexpr double kPi = 3.14159265358979323846;
 void BoxPass(QImage& img, int r, bool horizontal) {
     const int w = img.width(), h = img.height();
     const int n = horizontal ? w : h, lines = horizontal ? h : w;
-    std::vector<uint32_t> line(size_t(n));
+    std::vector<uint32_t> line(static_cast<size_t>(n));
     for (int l = 0; l < lines; ++l) {
         for (int i = 0; i < n; ++i)
             line[size_t(i)] = horizontal ? reinterpret_cast<const uint32_t*>(img.constScanLine(l))[i]
@@ -442,36 +442,30 @@ std::vector<TPattern> Patterns() {
         }
         add("斜纹", "Stripes", "stripes.jpg", img);
     }
-    { // Honeycomb: hexagon outlines over a warm honey gradient per cell.
-        QImage img = NewImage(s, s, QColor(240, 196, 92));
+    { // Honeycomb: flat-topped cells of radius 16 tile a 96 x 111 picture
+        // (four columns 24 apart, four rows a quarter of the height apart).
+        const int tw = 96, th = 111;
+        const double r = 16, rowStep = th / 4.0;
+        QImage img = NewImage(tw, th, QColor(150, 92, 20));
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
-        const double r = s / 8.0 / std::cos(kPi / 6) / 1.0; // 4 cells across
-        const double dx = s / 4.0, dy = s / 4.0 * std::sqrt(3.0) / 2.0 * 2.0 / std::sqrt(3.0) * std::sqrt(3.0) / 2.0;
-        (void)dy;
-        // Exact tiling: columns every s/4, rows every s/4 with alternate columns shifted by half a row.
-        for (int c = 0; c < 4; ++c)
-            for (int rr = 0; rr < 4; ++rr) {
-                const double x = c * dx, y = rr * (s / 4.0) + (c % 2) * (s / 8.0);
-                Wrapped(s, x, y, r + 2, [&](double px, double py) {
-                    QPainterPath hex;
-                    for (int k = 0; k < 6; ++k) {
-                        const double a = k * kPi / 3;
-                        const QPointF q(px + std::cos(a) * (s / 8.0) / std::cos(kPi / 6) * 0.98,
-                                        py + std::sin(a) * (s / 8.0) * 0.98);
-                        if (k == 0)
-                            hex.moveTo(q);
-                        else
-                            hex.lineTo(q);
-                    }
-                    hex.closeSubpath();
-                    QRadialGradient g(QPointF(px - 4, py - 5), s / 7.0);
-                    g.setColorAt(0, QColor(255, 226, 140));
-                    g.setColorAt(1, QColor(222, 152, 44));
-                    p.setBrush(g);
-                    p.setPen(QPen(QColor(150, 92, 20), 2.2));
-                    p.drawPath(hex);
-                });
+        for (int c = -1; c <= 4; ++c)
+            for (int rr = -1; rr <= 4; ++rr) {
+                const double px = c * 24.0, py = rr * rowStep + ((c % 2 + 2) % 2) * rowStep / 2;
+                QPainterPath hex;
+                for (int k = 0; k < 6; ++k) {
+                    const double ang = k * kPi / 3;
+                    const QPointF q(px + std::cos(ang) * (r - 1.6), py + std::sin(ang) * (rowStep / 2 - 1.4) / std::sin(kPi / 3));
+                    if (k == 0)
+                        hex.moveTo(q);
+                    else
+                        hex.lineTo(q);
+                }
+                hex.closeSubpath();
+                QRadialGradient g(QPointF(px - 4, py - 5), 18);
+                g.setColorAt(0, QColor(255, 226, 140));
+                g.setColorAt(1, QColor(226, 156, 46));
+                p.fillPath(hex, g);
             }
         add("蜂巢", "Honeycomb", "honeycomb.jpg", img);
     }
@@ -497,22 +491,21 @@ std::vector<TPattern> Patterns() {
             }
         add("砖墙", "Bricks", "bricks.jpg", img);
     }
-    { // Waves (overlapping scales) in indigo and cream.
+    { // Waves (overlapping scales) in indigo and cream; rows are drawn top
+        // to bottom so every row overlaps the one above, across the seams too.
         QImage img = NewImage(s, s, QColor(244, 236, 218));
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         const double r = 16;
-        for (int row = -1; row < 9; ++row)
-            for (int col = -1; col < 5; ++col) {
-                const double x = col * 32 + (row % 2 != 0 ? 16 : 0), y = row * 16;
-                Wrapped(s, x, y, r + 1, [&](double px, double py) {
-                    for (int k = 0; k < 4; ++k) {
-                        const double rr = r - k * 4;
-                        p.setPen(Qt::NoPen);
-                        p.setBrush(k % 2 == 0 ? QColor(38, 66, 122) : QColor(244, 236, 218));
-                        p.drawPie(QRectF(px - rr, py - rr, 2 * rr, 2 * rr), 0, 180 * 16);
-                    }
-                });
+        for (int row = -3; row <= 18; ++row)
+            for (int col = -1; col <= 5; ++col) {
+                const double px = col * 32 + ((row % 2 + 2) % 2 ? 16 : 0), py = row * 8;
+                for (int k = 0; k < 4; ++k) {
+                    const double rr = r - k * 4 - (k == 0 ? 0 : 0.8);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(k % 2 == 0 ? QColor(38, 66, 122) : QColor(244, 236, 218));
+                    p.drawEllipse(QPointF(px, py), rr, rr);
+                }
             }
         add("青海波", "Waves", "waves.jpg", img);
     }
@@ -644,8 +637,8 @@ void PaintCard(QPainter& p, const QRectF& r) {
 QImage ShadowThumb(int angle, int distance, int enlarge, int blur, int opacity, int side) {
     QImage shadow = NewImage(side, side, Qt::transparent);
     const QRectF box = PresetBox(side);
-    // The catalogue pictures are small, so distances are shown at a third.
-    const double k = side / 64.0 * 0.6;
+    // Pixel sizes of the preset as they would be on a 48-pixel object.
+    const double k = side / 48.0;
     const double a = angle * kPi / 180.0;
     const QPointF off(std::cos(a) * distance * k, std::sin(a) * distance * k);
     {
@@ -656,7 +649,7 @@ QImage ShadowThumb(int angle, int distance, int enlarge, int blur, int opacity, 
         p.setBrush(QColor(0, 0, 0, opacity));
         p.drawRoundedRect(s, box.width() * 0.14, box.width() * 0.14);
     }
-    Blur(shadow, std::max(1, Round(blur * k * 1.3)));
+    Blur(shadow, std::max(1, Round(blur * k)));
     QImage img = NewImage(side, side, Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -1069,47 +1062,63 @@ QImage EdgeMask(int style, int w, int h) {
         Blur(img, 1);
         break;
     }
-    case 1: { // brush strokes: a painted white field with dry-brush ends
-        p.setPen(Qt::NoPen);
-        const int strokes = 9;
+    case 1: { // brush strokes: broad horizontal strokes built from bristle
+        // lines, each bristle ending at its own place, so the ends fray.
+        const int strokes = 6;
+        const double th = h * 0.2;
+        // The middle is solid; only the ends of the strokes fray.
+        p.fillRect(QRectF(w * 0.3, h * 0.16 - th * 0.3, w * 0.4, h * 0.68 + th * 0.6), Qt::white);
+        p.setBrush(Qt::NoBrush);
+        p.setCompositionMode(QPainter::CompositionMode_Lighten);
         for (int i = 0; i < strokes; ++i) {
-            const double y = h * (0.14 + 0.72 * i / (strokes - 1));
-            const double th = h * 0.13;
-            const double x0 = w * rnd.Range(0.04, 0.12), x1 = w * rnd.Range(0.88, 0.96);
-            QPainterPath s;
-            s.moveTo(x0, y - th / 2);
-            s.cubicTo(w * 0.4, y - th / 2 + rnd.Range(-3, 3), w * 0.6, y - th / 2 + rnd.Range(-3, 3), x1, y - th / 2);
-            s.quadTo(x1 + th * 0.4, y, x1, y + th / 2);
-            s.cubicTo(w * 0.6, y + th / 2 + rnd.Range(-3, 3), w * 0.4, y + th / 2 + rnd.Range(-3, 3), x0, y + th / 2);
-            s.quadTo(x0 - th * 0.3, y, x0, y - th / 2);
-            p.fillPath(s, Qt::white);
-            // Bristle gaps at both ends.
-            for (int b = 0; b < 7; ++b) {
-                const double by = y - th / 2 + th * rnd.Unit();
-                p.fillRect(QRectF(x0 - 4, by, w * rnd.Range(0.02, 0.09), rnd.Range(0.6, 1.6)), Qt::black);
-                p.fillRect(QRectF(x1 - w * rnd.Range(0.02, 0.09), by, w * 0.1, rnd.Range(0.6, 1.6)), Qt::black);
+            const double y = h * 0.16 + (h * 0.68) * i / (strokes - 1);
+            const double tilt = rnd.Range(-0.02, 0.02) * h;
+            const double start = w * rnd.Range(0.07, 0.12), end = w * rnd.Range(0.88, 0.93);
+            const int bristles = int(th * 1.6);
+            for (int b = 0; b < bristles; ++b) {
+                const double t = double(b) / (bristles - 1) - 0.5; // -0.5 .. 0.5 across the stroke
+                const double by = y + t * th + rnd.Range(-0.4, 0.4);
+                // Outer bristles are shorter and fainter: the stroke tapers.
+                const double edge = std::abs(t) * 2;
+                const double x0 = start + w * (rnd.Range(0, 0.07) + edge * edge * rnd.Range(0.02, 0.08));
+                const double x1 = end - w * (rnd.Range(0, 0.07) + edge * edge * rnd.Range(0.02, 0.08));
+                if (x1 <= x0) continue;
+                QPainterPath line;
+                line.moveTo(x0, by);
+                line.cubicTo(x0 + (x1 - x0) * 0.33, by + tilt, x0 + (x1 - x0) * 0.66, by - tilt, x1, by + tilt * 0.5);
+                const double fade = edge < 0.7 ? 0 : (edge - 0.7) / 0.3; // only the outer bristles thin out
+                const int shade = int(255 * std::clamp(1.0 - fade * rnd.Range(0.2, 0.6), 0.0, 1.0));
+                p.setPen(QPen(QColor(shade, shade, shade), rnd.Range(1.4, 2.4), Qt::SolidLine, Qt::RoundCap));
+                p.drawPath(line);
             }
         }
+        p.end();
+        Blur(img, 1);
         break;
     }
     case 2: { // spray: a soft core whose edge breaks into specks
-        QRadialGradient g(QPointF(w / 2.0, h / 2.0), 0.5);
-        g.setCoordinateMode(QGradient::ObjectMode);
-        p.save();
+        QImage core = NewImage(w, h, Qt::black);
+        {
+            QPainter q(&core);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(Qt::NoPen);
+            q.setBrush(Qt::white);
+            q.drawRoundedRect(QRectF(w * 0.16, h * 0.18, w * 0.68, h * 0.64), m * 0.14, m * 0.14);
+        }
+        Blur(core, Round(m * 0.05));
+        p.drawImage(0, 0, core);
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(w * 0.13, h * 0.15, w * 0.74, h * 0.7), m * 0.12, m * 0.12);
-        for (int i = 0; i < w * h / 28; ++i) {
+        // Specks around the core: fewer and fainter the farther out.
+        for (int i = 0; i < w * h / 9; ++i) {
             const double x = rnd.Range(0, w), y = rnd.Range(0, h);
-            const double dx = std::max(0.0, std::max(w * 0.13 - x, x - w * 0.87)) / (w * 0.13);
-            const double dy = std::max(0.0, std::max(h * 0.15 - y, y - h * 0.85)) / (h * 0.15);
+            const double dx = std::max(0.0, std::max(w * 0.16 - x, x - w * 0.84)) / (w * 0.16);
+            const double dy = std::max(0.0, std::max(h * 0.18 - y, y - h * 0.82)) / (h * 0.18);
             const double d = std::hypot(dx, dy);
-            if (d <= 0 || rnd.Unit() < d * 1.15) continue;
-            p.setBrush(QColor(255, 255, 255, int(255 * (1 - d))));
-            const double r = rnd.Range(0.5, 1.6);
+            if (d <= 0 || d > 1 || rnd.Unit() < std::pow(d, 0.6)) continue;
+            p.setBrush(QColor(255, 255, 255, int(255 * (1 - d * 0.7))));
+            const double r = rnd.Range(0.5, 1.5) * (1.2 - d * 0.6);
             p.drawEllipse(QPointF(x, y), r, r);
         }
-        p.restore();
         break;
     }
     case 3: { // soft oval vignette
