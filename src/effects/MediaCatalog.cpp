@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -230,7 +231,8 @@ bool ReadContainer(const QByteArray& bytes, TMediaLayout layout, TDataTable& tab
     if (length <= 0 || qint64(length) > lengthAt) return false;
     const qint64 textAt = lengthAt - length;
     const QString text = QString::fromUtf8(bytes.constData() + textAt, length);
-    if (!text.startsWith(u'#')) return false;
+    if (!text.startsWith(u'#') || text.count(u'|') >= kMaxMediaRows || text.count(u',') >= kMaxMediaCells)
+        return false;
     table.Init(text);
     info.TableRead = true;
 
@@ -463,7 +465,6 @@ TMediaLayout FrameLayout(int Tab) {
 }
 
 bool LoadFrameCatalog(TDataTable& DT, const QString& FileName) {
-    if (!QFileInfo::exists(FileName)) return false;
     const QString base = QFileInfo(FileName).completeBaseName();
     int tab = 0;
     if (base.startsWith(QStringLiteral("frame"), Qt::CaseInsensitive)) {
@@ -471,6 +472,12 @@ bool LoadFrameCatalog(TDataTable& DT, const QString& FileName) {
         const int t = base.mid(5).toInt(&ok);
         if (ok && t >= 0 && t <= 3) tab = t;
     }
+    return LoadFrameCatalog(DT, FileName, tab);
+}
+
+bool LoadFrameCatalog(TDataTable& DT, const QString& FileName, int Tab) {
+    if (!QFileInfo::exists(FileName)) return false;
+    const int tab = std::clamp(Tab, 0, 3);
     QByteArray bytes;
     if (!ReadMediaFile(FileName, bytes)) return false;
     TDataTable rows;

@@ -53,6 +53,10 @@ constexpr qint64 kMaxMediaPictureBytes = qint64(32) * 1024 * 1024; // one pictur
 constexpr int kMaxMediaPictureSide = 8192;
 constexpr qint64 kMaxMediaPicturePixels = qint64(4096) * 4096;
 constexpr int kFrameTrailerSize = 7;
+// A catalogue holds tens to hundreds of rows; a table text with more rows or
+// cells than these is refused before any row is built.
+constexpr int kMaxMediaRows = 10000;
+constexpr int kMaxMediaCells = 1000000;
 
 // What a read found, for callers and tests that want more than the rows.
 struct TMediaReadInfo {
@@ -95,9 +99,11 @@ bool LoadReflectionCatalog(TDataTable& DT, const QString& MediaDir);
 QString FrameCatalogFileName(const QString& MediaDir, int Tab);
 // The layout of frame tab 0..3 (pad, band, pattern, edge).
 TMediaLayout FrameLayout(int Tab);
-// Appends the rows of one frame file to DT (its property row is left alone,
-// the catalogue keeps its own tab names). The tab is taken from the file name
-// ("frame<Tab>.dat"). True when the file exists and its table was read.
+// Appends the rows of one frame file of tab 0..3 to DT (its property row is
+// left alone: the catalogue keeps its own tab names). True when the file
+// exists and its table was read. Without a tab it is taken from the file
+// name ("frame<Tab>.dat"; other names read as tab 0).
+bool LoadFrameCatalog(TDataTable& DT, const QString& FileName, int Tab);
 bool LoadFrameCatalog(TDataTable& DT, const QString& FileName);
 
 // Access to what a row carries; null when it carries nothing of that kind.

@@ -181,6 +181,8 @@ struct TLayoutCase {
     bool Lossless2;
 };
 
+void PrintTo(const TLayoutCase& c, std::ostream* os) { *os << c.Name; }
+
 class MediaRoundTrip : public ::testing::TestWithParam<TLayoutCase> {};
 
 TEST_P(MediaRoundTrip, RowsAndPicturesComeBack) {
@@ -293,6 +295,17 @@ TEST(MediaCatalog, FrameFileTrailerIsSkippedAndRowsAppendToTheCatalogue) {
     EXPECT_EQ(catalogue.Items(2)->Data2(), mask);
     EXPECT_FALSE(LoadFrameCatalog(catalogue, FrameCatalogFileName(dir.path(), 1)));
     EXPECT_EQ(catalogue.ItemCount(), 3);
+    // Under another name the tab must be given; read as tab 0 (pad layout)
+    // the same bytes give no masks.
+    const QString other = dir.filePath(QStringLiteral("edges.dat"));
+    WriteFile(other, file);
+    TDataTable named, guessed;
+    ASSERT_TRUE(LoadFrameCatalog(named, other, 3));
+    ASSERT_EQ(named.ItemCount(), 2);
+    EXPECT_NE(MediaPicture(*named.Items(0)), nullptr);
+    ASSERT_TRUE(LoadFrameCatalog(guessed, other));
+    ASSERT_EQ(guessed.ItemCount(), 2);
+    EXPECT_EQ(MediaPicture(*guessed.Items(0)), nullptr);
 }
 
 TEST(MediaCatalog, MissingFilesLeaveTablesAsTheyWere) {
@@ -330,6 +343,8 @@ TEST(MediaCatalog, LyingLengthsAndSizesAreRefusedWithoutAllocating) {
         {"empty", QByteArray(), false},
         {"text not a table", Container(QByteArray(), QStringLiteral("hello")), false},
         {"size past the picture area", Container(QByteArray(64, 'z'), text), true},
+        {"too many rows", Container(QByteArray(), QStringLiteral("#p#") + QString(kMaxMediaRows, u'|')), false},
+        {"too many cells", Container(QByteArray(), QStringLiteral("#p#") + QString(kMaxMediaCells, u',')), false},
     };
     for (const auto& c : cases) {
         TDataTable t;
@@ -450,6 +465,8 @@ struct TFlipCase {
     bool Trailer;
     int Rounds;
 };
+
+void PrintTo(const TFlipCase& c, std::ostream* os) { *os << c.Name; }
 
 class MediaBitFlips : public ::testing::TestWithParam<TFlipCase> {};
 
