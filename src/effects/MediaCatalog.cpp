@@ -9,6 +9,7 @@
 #include "gfx/BmpCodec.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -437,23 +438,23 @@ bool ReadMediaFile(const QString& FileName, QByteArray& Bytes) {
 }
 
 bool LoadEffectCatalog(TDataTable& DT, const QString& MediaDir) {
-    return LoadCatalogFile(DT, MediaDir + QStringLiteral("/Effects.dat"), TMediaLayout::Effects, false);
+    return LoadCatalogFile(DT, QDir(MediaDir).filePath(QStringLiteral("Effects.dat")), TMediaLayout::Effects, false);
 }
 bool LoadPatternCatalog(TDataTable& DT, const QString& MediaDir) {
-    return LoadCatalogFile(DT, MediaDir + QStringLiteral("/Pattern.dat"), TMediaLayout::Pattern, false);
+    return LoadCatalogFile(DT, QDir(MediaDir).filePath(QStringLiteral("Pattern.dat")), TMediaLayout::Pattern, false);
 }
 bool LoadBrushCatalog(TDataTable& DT, const QString& MediaDir) {
-    return LoadCatalogFile(DT, MediaDir + QStringLiteral("/Brush.dat"), TMediaLayout::Brush, false);
+    return LoadCatalogFile(DT, QDir(MediaDir).filePath(QStringLiteral("Brush.dat")), TMediaLayout::Brush, false);
 }
 bool LoadShadowCatalog(TDataTable& DT, const QString& MediaDir) {
-    return LoadCatalogFile(DT, MediaDir + QStringLiteral("/Shadow.dat"), TMediaLayout::Preset, false);
+    return LoadCatalogFile(DT, QDir(MediaDir).filePath(QStringLiteral("Shadow.dat")), TMediaLayout::Preset, false);
 }
 bool LoadReflectionCatalog(TDataTable& DT, const QString& MediaDir) {
-    return LoadCatalogFile(DT, MediaDir + QStringLiteral("/Reflection.dat"), TMediaLayout::Preset, false);
+    return LoadCatalogFile(DT, QDir(MediaDir).filePath(QStringLiteral("Reflection.dat")), TMediaLayout::Preset, false);
 }
 
 QString FrameCatalogFileName(const QString& MediaDir, int Tab) {
-    return MediaDir + QStringLiteral("/frame%1.dat").arg(Tab);
+    return QDir(MediaDir).filePath(QStringLiteral("frame%1.dat").arg(Tab));
 }
 
 TMediaLayout FrameLayout(int Tab) {

@@ -95,7 +95,7 @@ bool LoadBrushCatalog(TDataTable& DT, const QString& MediaDir);
 bool LoadShadowCatalog(TDataTable& DT, const QString& MediaDir);
 bool LoadReflectionCatalog(TDataTable& DT, const QString& MediaDir);
 
-// "<MediaDir>/frame<Tab>.dat" for the frame tabs 0 to 3.
+// "frame<Tab>.dat" in MediaDir (with or without a closing slash), tabs 0 to 3.
 QString FrameCatalogFileName(const QString& MediaDir, int Tab);
 // The layout of frame tab 0..3 (pad, band, pattern, edge).
 TMediaLayout FrameLayout(int Tab);

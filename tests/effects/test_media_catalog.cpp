@@ -513,3 +513,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 TMediaLayout::Preset, false, 500},
                       TFlipCase{"PatternFrame", SmallPatternFrameFile, TMediaLayout::FramePattern, true, 2000}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(MediaCatalog, FrameFileNamesJoinTheFolderOnce) {
+    EXPECT_EQ(FrameCatalogFileName(QStringLiteral("/opt/v/Media/"), 2), QStringLiteral("/opt/v/Media/frame2.dat"));
+    EXPECT_EQ(FrameCatalogFileName(QStringLiteral("/opt/v/Media"), 0), QStringLiteral("/opt/v/Media/frame0.dat"));
+    const TMediaLayout layouts[4] = {TMediaLayout::FramePad, TMediaLayout::FramePad, TMediaLayout::FramePattern,
+                                     TMediaLayout::FrameEdge};
+    for (int tab = 0; tab < 4; ++tab) EXPECT_EQ(FrameLayout(tab), layouts[tab]) << tab;
+}
