@@ -3,6 +3,7 @@
 // damage a file can have (cut short, flipped bits, lying sizes, bombs).
 
 #include "effects/MediaCatalog.h"
+#include "support/TestPaths.h"
 
 #include "gfx/BmpCodec.h"
 
@@ -100,7 +101,7 @@ private:
     QtMessageHandler FOld;
 };
 
-QString GeneratedMedia() { return QStringLiteral(VARNOTI_BINARY_DIR "/src/app/Media"); }
+QString GeneratedMedia() { return varnoti::test::InBinaryDir(QStringLiteral("src/app/Media")); }
 
 } // namespace
 
