@@ -3,7 +3,7 @@
 // run (and again when the strength changes); each pointer step then touches
 // only the dab's square, announced to the edit journal before it is painted.
 
-#include "document/ImageDraw.h"
+#include "document/EffectBrushes.h"
 
 #include "base/Numbers.h"
 #include "document/UndoRedo.h"
@@ -64,9 +64,15 @@ void ApplyLayerEffect(TEffectMode m, TBitmap32& Layer, int Value) {
 
 } // namespace
 
-int TImageDraw::EffectDrawPeak() const {
-    const int r = std::clamp(FEffectDrawRadius, 0, MaxEffectDrawRadius);
-    switch (FEffectMode) {
+TEffectBrushes::~TEffectBrushes() {
+    if (FEffectDrawing) EffectDrawOver(false);
+}
+
+int TEffectBrushes::Radius() const { return std::clamp(FEffectDrawRadius, 0, MaxEffectDrawRadius); }
+
+int TEffectBrushes::EffectDrawPeak() const {
+    const int r = Radius();
+    switch (FDoc.FEffectMode) {
     case emBokeh: return FEffectDrawErase ? 255 : 60;
     case emColoring: case emColorize: case emColorDodge: case emColorBurn: case emSaturation: return 100;
     case emRedEye: return r > 6 ? r * 255 / (r - 6) : r * 255;
@@ -74,106 +80,106 @@ int TImageDraw::EffectDrawPeak() const {
     }
 }
 
-void TImageDraw::EffectDrawBegin(int Value) {
+void TEffectBrushes::EffectDrawBegin(int Value) {
     FEffectDrawing = true;
     FEffectDrawDone = false;
     FEffectDrawLastX = FEffectDrawLastY = NoEffectDab;
-    FUndoTempCount = 0;
+    FDoc.FUndoTempCount = 0;
     FHighlightPen.reset();
     FImgWarping.reset();
-    FSrcBmp_T = TBitmap32();
-    FSrcBmp_T2 = TBitmap32();
-    FEffectDrawValue = LimitedValue(FEffectMode, Value);
+    FDoc.FSrcBmp_T = TBitmap32();
+    FDoc.FSrcBmp_T2 = TBitmap32();
+    FEffectDrawValue = LimitedValue(FDoc.FEffectMode, Value);
     const int v = FEffectDrawValue;
 
-    if (LayerMode(FEffectMode)) {
-        FSrcBmp_T2 = FSrcBmp;
-        FSrcBmp_T = FSrcBmp_T2;
-        ApplyLayerEffect(FEffectMode, FSrcBmp_T, v);
-    } else if (FEffectMode == emBokeh || FEffectMode == emColoring) {
+    if (LayerMode(FDoc.FEffectMode)) {
+        FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
+        FDoc.FSrcBmp_T = FDoc.FSrcBmp_T2;
+        ApplyLayerEffect(FDoc.FEffectMode, FDoc.FSrcBmp_T, v);
+    } else if (FDoc.FEffectMode == emBokeh || FDoc.FEffectMode == emColoring) {
         // The whole picture changes now (blurred or grey) and the brush
         // brings the original back: the change is an undo state of its own.
         // (stored whole: the undo state keeps the background, not patches).
-        FSrcBmp_T = FSrcBmp;
-        if (FEffectMode == emBokeh) ExpBlur(FSrcBmp, v);
-        else Greyscale(FSrcBmp);
-        FSrcBmp_T2 = FSrcBmp;
-        FSrcBmpChanged = true;
-        SetChanged(true);
-        Draw();
-        SaveUndo();
-    } else if (FEffectMode == emHighlighter) {
-        FSrcBmp_T2 = FSrcBmp;
-        FSrcBmp_T = TBitmap32(FSrcBmp.Width(), FSrcBmp.Height(), 0x00FFFFFFu);
-        FSrcBmp_T.SetDrawMode(dmCustom);
-        FSrcBmp_T.SetOnPixelCombine(BlendModeCombine(bmMultiply));
-        FHighlightPen = std::make_unique<TImgLines>(this, 0, &FSrcBmp_T);
+        FDoc.FSrcBmp_T = FDoc.FSrcBmp;
+        if (FDoc.FEffectMode == emBokeh) ExpBlur(FDoc.FSrcBmp, v);
+        else Greyscale(FDoc.FSrcBmp);
+        FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
+        FDoc.FSrcBmpChanged = true;
+        FDoc.SetChanged(true);
+        FDoc.Draw();
+        FDoc.SaveUndo();
+    } else if (FDoc.FEffectMode == emHighlighter) {
+        FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
+        FDoc.FSrcBmp_T = TBitmap32(FDoc.FSrcBmp.Width(), FDoc.FSrcBmp.Height(), 0x00FFFFFFu);
+        FDoc.FSrcBmp_T.SetDrawMode(dmCustom);
+        FDoc.FSrcBmp_T.SetOnPixelCombine(BlendModeCombine(bmMultiply));
+        FHighlightPen = std::make_unique<TImgLines>(&FDoc, 0, &FDoc.FSrcBmp_T);
         FHighlightPen->SetOpacity(255);
         FHighlightPen->SetCreating(false);
-    } else if (WarpMode(FEffectMode)) {
-        FSrcBmp_T2 = FSrcBmp;
-        FImgWarping = std::make_unique<TImgWarping>(FSrcBmp, WarpTool(FEffectMode), FSrcBmp);
-        FImgWarping->UpdateBrush(2 * std::clamp(FEffectDrawRadius, 0, MaxEffectDrawRadius), v);
-    } else if (FEffectMode == emRedEye) {
-        FSrcBmp_T2 = FSrcBmp;
-        FSrcBmp_T = FSrcBmp;
-        RemoveRedEye(FSrcBmp_T);
+    } else if (WarpMode(FDoc.FEffectMode)) {
+        FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
+        FImgWarping = std::make_unique<TImgWarping>(FDoc.FSrcBmp, WarpTool(FDoc.FEffectMode), FDoc.FSrcBmp);
+        FImgWarping->UpdateBrush(2 * Radius(), v);
+    } else if (FDoc.FEffectMode == emRedEye) {
+        FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
+        FDoc.FSrcBmp_T = FDoc.FSrcBmp;
+        RemoveRedEye(FDoc.FSrcBmp_T);
     }
 }
 
-void TImageDraw::EffectDrawReBegin(int Value, bool bFirstBegin) {
+void TEffectBrushes::EffectDrawReBegin(int Value, bool bFirstBegin) {
     if (!FEffectDrawing) return;
-    FEffectDrawValue = LimitedValue(FEffectMode, Value);
+    FEffectDrawValue = LimitedValue(FDoc.FEffectMode, Value);
     const int v = FEffectDrawValue;
-    if (LayerMode(FEffectMode)) {
-        FSrcBmp_T = FSrcBmp_T2;
-        ApplyLayerEffect(FEffectMode, FSrcBmp_T, v);
-    } else if (WarpMode(FEffectMode) && FImgWarping) {
-        FImgWarping->UpdateBrush(2 * std::clamp(FEffectDrawRadius, 0, MaxEffectDrawRadius), v);
-    } else if (FEffectMode == emBokeh && !FSrcBmp_T.Empty()) {
-        if (!bFirstBegin) ++FUndoTempCount;
-        FSrcBmp = FSrcBmp_T;
-        FSrcBmp.SetDrawMode(dmOpaque);
-        ExpBlur(FSrcBmp, v);
-        FSrcBmp_T2 = FSrcBmp;
-        FSrcBmpChanged = true;
-        SetChanged(true);
-        Draw();
-        SaveUndo();
+    if (LayerMode(FDoc.FEffectMode)) {
+        FDoc.FSrcBmp_T = FDoc.FSrcBmp_T2;
+        ApplyLayerEffect(FDoc.FEffectMode, FDoc.FSrcBmp_T, v);
+    } else if (WarpMode(FDoc.FEffectMode) && FImgWarping) {
+        FImgWarping->UpdateBrush(2 * Radius(), v);
+    } else if (FDoc.FEffectMode == emBokeh && !FDoc.FSrcBmp_T.Empty()) {
+        if (!bFirstBegin) ++FDoc.FUndoTempCount;
+        FDoc.FSrcBmp = FDoc.FSrcBmp_T;
+        FDoc.FSrcBmp.SetDrawMode(dmOpaque);
+        ExpBlur(FDoc.FSrcBmp, v);
+        FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
+        FDoc.FSrcBmpChanged = true;
+        FDoc.SetChanged(true);
+        FDoc.Draw();
+        FDoc.SaveUndo();
     }
 }
 
-void TImageDraw::EffectDrawPrepare(TShiftState Shift, int X, int Y) {
-    if (!FEffectDrawing || !WarpMode(FEffectMode) || !FImgWarping) return;
+void TEffectBrushes::EffectDrawPrepare(TShiftState Shift, int X, int Y) {
+    if (!FEffectDrawing || !WarpMode(FDoc.FEffectMode) || !FImgWarping) return;
     // The brush follows the size chosen since the last stroke.
-    const int size = 2 * std::clamp(FEffectDrawRadius, 0, MaxEffectDrawRadius);
+    const int size = 2 * Radius();
     if (FImgWarping->BrushSize() != size) FImgWarping->UpdateBrush(size, FEffectDrawValue);
     FImgWarping->MouseDown(Shift, X, Y);
 }
 
-void TImageDraw::EffectDrawDo(bool IsDo, TShiftState Shift, int X, int Y) {
+void TEffectBrushes::EffectDrawDo(bool IsDo, TShiftState Shift, int X, int Y) {
     if (!FEffectDrawing) return;
-    const int r = std::clamp(FEffectDrawRadius, 0, MaxEffectDrawRadius);
-    FEffectDrawRect = QRect(X - r, Y - r, 2 * r, 2 * r);
-    const QRect bounds = FSrcBmp.BoundsRect();
+    const int r = Radius();
+    FDoc.FEffectDrawRect = QRect(X - r, Y - r, 2 * r, 2 * r);
+    const QRect bounds = FDoc.FSrcBmp.BoundsRect();
 
     auto finish = [&](const QRect& painted, bool keepUnmodified) {
         if (!painted.isEmpty()) {
-            SetChanged(true);
+            FDoc.SetChanged(true);
             // These brushes take one undo state for the whole run.
-            if (keepUnmodified) FModified = false;
-            Draw(painted);
+            if (keepUnmodified) FDoc.FModified = false;
+            FDoc.Draw(painted);
         }
-        RepaintControlLayer();
+        FDoc.RepaintControlLayer();
     };
 
     if (!IsDo) {
-        if (FEffectMode == emHighlighter) FHighlightLastPoint = QPoint(X, Y);
-        RepaintControlLayer();
+        if (FDoc.FEffectMode == emHighlighter) FHighlightLastPoint = QPoint(X, Y);
+        FDoc.RepaintControlLayer();
         return;
     }
 
-    if (FEffectMode == emHighlighter) {
+    if (FDoc.FEffectMode == emHighlighter) {
         if (!FHighlightPen) return;
         TImgLines& pen = *FHighlightPen;
         // The pen holds the last point and the new one: the layer keeps what
@@ -183,7 +189,7 @@ void TImageDraw::EffectDrawDo(bool IsDo, TShiftState Shift, int X, int Y) {
         if (last != QPoint(X, Y)) pen.AddNewPoint(last.x(), last.y());
         pen.AddNewPoint(X, Y);
         pen.SetOutWidth(2 * r);
-        pen.SetColor(FEffectDrawColor);
+        pen.SetColor(FDoc.FEffectDrawColor);
         pen.SetStyleId(std::clamp(FEffectDrawStyle, 0, 3));
         pen.SetOpacity(255);
         const int grow = 2 * r;
@@ -191,23 +197,23 @@ void TImageDraw::EffectDrawDo(bool IsDo, TShiftState Shift, int X, int Y) {
                                  QPoint(std::max(last.x(), X), std::max(last.y(), Y)))
                                .adjusted(-grow, -grow, grow, grow)
                                .intersected(bounds);
-        if (r > 0) pen.Draw(&FSrcBmp_T);
+        if (r > 0) pen.Draw(&FDoc.FSrcBmp_T);
         if (!area.isEmpty()) {
-            Touch(area);
-            FSrcBmp.Draw(area.x(), area.y(), area, FSrcBmp_T2.Empty() ? FSrcBmp : FSrcBmp_T2);
-            FSrcBmp.Draw(area.x(), area.y(), area, FSrcBmp_T);
+            FDoc.Touch(area);
+            FDoc.FSrcBmp.Draw(area.x(), area.y(), area, FDoc.FSrcBmp_T2.Empty() ? FDoc.FSrcBmp : FDoc.FSrcBmp_T2);
+            FDoc.FSrcBmp.Draw(area.x(), area.y(), area, FDoc.FSrcBmp_T);
         }
         FHighlightLastPoint = QPoint(X, Y);
         finish(area, true);
         return;
     }
 
-    if (WarpMode(FEffectMode)) {
+    if (WarpMode(FDoc.FEffectMode)) {
         if (!FImgWarping) return;
         QRect area;
         if (Shift & (ssLeft | ssRight)) {
             area = FImgWarping->BrushRectAt(X, Y);
-            if (!area.isEmpty()) Touch(area);
+            if (!area.isEmpty()) FDoc.Touch(area);
             FImgWarping->MouseMove(Shift, X, Y);
             area = FImgWarping->DstRect();
         }
@@ -215,77 +221,77 @@ void TImageDraw::EffectDrawDo(bool IsDo, TShiftState Shift, int X, int Y) {
         return;
     }
 
-    const TBitmap32& source = FEffectDrawErase && FEffectMode != emRedEye ? FSrcBmp_T2 : FSrcBmp_T;
+    const TBitmap32& source = FEffectDrawErase && FDoc.FEffectMode != emRedEye ? FDoc.FSrcBmp_T2 : FDoc.FSrcBmp_T;
     if (source.Empty()) return;
-    const int step = FEffectMode == emMosaic ? 2 : 4;
+    const int step = FDoc.FEffectMode == emMosaic ? 2 : 4;
     if (FEffectDrawLastX != NoEffectDab && std::abs(X - FEffectDrawLastX) < step &&
         std::abs(Y - FEffectDrawLastY) < step) {
-        RepaintControlLayer();
+        FDoc.RepaintControlLayer();
         return;
     }
     FEffectDrawLastX = X;
     FEffectDrawLastY = Y;
-    const QRect clip = FEffectDrawRect.intersected(bounds).intersected(source.BoundsRect());
+    const QRect clip = FDoc.FEffectDrawRect.intersected(bounds).intersected(source.BoundsRect());
     if (clip.isEmpty() || r == 0) {
-        RepaintControlLayer();
+        FDoc.RepaintControlLayer();
         return;
     }
     TBitmap32 dab = CopyPixels(source, clip);
     dab.SetDrawMode(dmBlend);
     dab.SetCombineMode(cmBlend);
     dab.SetMasterAlpha(255);
-    ApplyConeAlpha(dab, FEffectDrawRect, EffectDrawPeak());
-    Touch(clip);
-    FSrcBmp.Draw(clip.x(), clip.y(), dab);
+    ApplyConeAlpha(dab, FDoc.FEffectDrawRect, EffectDrawPeak());
+    FDoc.Touch(clip);
+    FDoc.FSrcBmp.Draw(clip.x(), clip.y(), dab);
     // The dab never changes transparency.
-    CopyAlphaInRect(FSrcBmp, source, clip);
+    CopyAlphaInRect(FDoc.FSrcBmp, source, clip);
     finish(clip, false);
 }
 
-void TImageDraw::EffectDrawEnd() {
+void TEffectBrushes::EffectDrawEnd() {
     FEffectDrawDone = true;
     FEffectDrawLastX = FEffectDrawLastY = NoEffectDab;
     if (FHighlightPen) FHighlightPen->ClearPoints();
 }
 
-void TImageDraw::EffectDrawOver(bool IsUndo) {
-    const bool runState = FEffectMode == emHighlighter || WarpMode(FEffectMode);
+void TEffectBrushes::EffectDrawOver(bool IsUndo) {
+    const bool runState = FDoc.FEffectMode == emHighlighter || WarpMode(FDoc.FEffectMode);
     if (!IsUndo) {
         if (FEffectDrawDone && runState) {
-            SetChanged(true);
-            SaveUndo();
+            FDoc.SetChanged(true);
+            FDoc.SaveUndo();
         }
-        if (!FEffectDrawDone && (FEffectMode == emBokeh || FEffectMode == emColoring) && !FSrcBmp_T.Empty()) {
+        if (!FEffectDrawDone && (FDoc.FEffectMode == emBokeh || FDoc.FEffectMode == emColoring) && !FDoc.FSrcBmp_T.Empty()) {
             // Nothing was painted: the picture and the undo list go back to
             // how they were before the brush was chosen.
-            FSrcBmp = FSrcBmp_T;
-            FSrcBmp.SetDrawMode(dmOpaque);
-            FSrcBmpChanged = true;
-            FEdit->ClearPending();
-            if (FUndoDT && FUndoDT->ItemCount() > 0) {
-                const int back = std::max(0, FUndoIndex - (FUndoTempCount + 1));
-                for (int i = FUndoDT->ItemCount() - 1; i > back; --i) {
-                    ClearUndo(FUndoDT->Items(i));
-                    FUndoDT->RemoveItemByIndex(i);
+            FDoc.FSrcBmp = FDoc.FSrcBmp_T;
+            FDoc.FSrcBmp.SetDrawMode(dmOpaque);
+            FDoc.FSrcBmpChanged = true;
+            FDoc.FEdit->ClearPending();
+            if (FDoc.FUndoDT && FDoc.FUndoDT->ItemCount() > 0) {
+                const int back = std::max(0, FDoc.FUndoIndex - (FDoc.FUndoTempCount + 1));
+                for (int i = FDoc.FUndoDT->ItemCount() - 1; i > back; --i) {
+                    FDoc.ClearUndo(FDoc.FUndoDT->Items(i));
+                    FDoc.FUndoDT->RemoveItemByIndex(i);
                 }
-                FUndoIndex = back;
+                FDoc.FUndoIndex = back;
                 // The background is that state's again.
-                FEdit->ShownIndex = back;
-                FSrcBmpChanged = false;
+                FDoc.FEdit->ShownIndex = back;
+                FDoc.FSrcBmpChanged = false;
             }
-            FModified = false;
-            Draw();
+            FDoc.FModified = false;
+            FDoc.Draw();
         }
     } else if (runState) {
         // Leaving for an undo: what the run painted and never stored goes.
-        FEdit->Revert(FSrcBmp);
-        FEdit->ClearPending();
-        FModified = false;
+        FDoc.FEdit->Revert(FDoc.FSrcBmp);
+        FDoc.FEdit->ClearPending();
+        FDoc.FModified = false;
     }
     FHighlightPen.reset();
     FImgWarping.reset();
-    FSrcBmp_T = TBitmap32();
-    FSrcBmp_T2 = TBitmap32();
+    FDoc.FSrcBmp_T = TBitmap32();
+    FDoc.FSrcBmp_T2 = TBitmap32();
     FEffectDrawing = false;
 }
 

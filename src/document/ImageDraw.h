@@ -12,9 +12,7 @@
 #include "document/ShapeList.h"
 #include "gfx/Bitmap32.h"
 #include "objects/DocumentTypes.h"
-#include "objects/ImageLines.h"
 #include "objects/ImageShape.h"
-#include "objects/ImageWarping.h"
 #include "objects/SelectionHost.h"
 #include "objects/ImageShapeHost.h"
 #include "objects/ShapeKinds.h"
@@ -79,9 +77,6 @@ constexpr int CanvasSideHandleMinLength = 20;
 constexpr TColor32 GuideColor32 = 0xFF4A84FFu;
 // Background of the size label while the canvas is dragged (TColor 0x80FFFF).
 constexpr TColor CanvasSizeLabelColor = 0x80FFFF;
-// Effect brushes: "no last dab", and the largest radius a dab may have.
-constexpr int NoEffectDab = -10000;
-constexpr int MaxEffectDrawRadius = 100;
 
 // Where a document comes from. Exactly the construction arguments of the
 // engine, named; the window fills what it has.
@@ -347,31 +342,6 @@ public:
     TColor32 FFillColor = 0;
     int FFillTolerance = 0;
     // ---- end of flood fill.
-
-    // ---- Effect brushes (EffectBrushes.cpp). A run lives from
-    // EffectDrawBegin to EffectDrawOver with strokes (EffectDrawDo presses
-    // and moves, EffectDrawEnd) inside; FEffectMode names the brush and
-    // FEffectDrawRadius its radius (limited to 0..MaxEffectDrawRadius).
-    void EffectDrawBegin(int Value);
-    void EffectDrawReBegin(int Value, bool bFirstBegin);
-    void EffectDrawPrepare(TShiftState Shift, int X, int Y);
-    void EffectDrawDo(bool IsDo, TShiftState Shift, int X, int Y);
-    void EffectDrawEnd();
-    void EffectDrawOver(bool IsUndo);
-    // Alpha at the centre of a dab of the current brush.
-    int EffectDrawPeak() const;
-    bool FEffectDrawing = false;
-    bool FEffectDrawDone = false;
-    bool FEffectDrawErase = false;
-    int FEffectDrawLastX = -10000;
-    int FEffectDrawLastY = -10000;
-    int FEffectDrawRadius = 10;
-    int FEffectDrawStyle = 0;
-    int FEffectDrawValue = 0; // strength of the run, as last given
-    std::unique_ptr<TImgLines> FHighlightPen;
-    QPoint FHighlightLastPoint;
-    std::unique_ptr<TImgWarping> FImgWarping;
-    // ---- end of effect brushes.
 
     // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
     // Writes the picture file in FFileType (flattened) and then, unless

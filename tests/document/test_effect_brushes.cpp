@@ -4,6 +4,7 @@
 #include "DocTestSupport.h"
 
 #include "document/AvailableMemory.h"
+#include "document/EffectBrushes.h"
 #include "document/UndoRedo.h"
 #include "effects/BlendModes.h"
 #include "effects/Filters.h"
@@ -53,23 +54,24 @@ struct TBrushDoc {
     void Stroke(std::initializer_list<QPoint> Points, TShiftState Shift = ssLeft) {
         bool first = true;
         for (QPoint p : Points) {
-            if (first) Doc.EffectDrawPrepare(Shift, p.x(), p.y());
-            Doc.EffectDrawDo(true, Shift, p.x(), p.y());
+            if (first) B.EffectDrawPrepare(Shift, p.x(), p.y());
+            B.EffectDrawDo(true, Shift, p.x(), p.y());
             first = false;
         }
-        Doc.EffectDrawEnd();
+        B.EffectDrawEnd();
         Doc.SaveUndo();
     }
     void Start(TEffectMode Mode, int Radius, int Value) {
         Doc.FEffectMode = Mode;
-        Doc.FEffectDrawRadius = Radius;
-        Doc.EffectDrawBegin(Value);
+        B.FEffectDrawRadius = Radius;
+        B.EffectDrawBegin(Value);
     }
     TBitmap32 Original;
     TNullImageView View;
     TImageDraw Doc;
     TDataTable Undo;
     TDataTable Actions;
+    TEffectBrushes B{Doc};
 };
 
 struct TPeakCase {
@@ -95,8 +97,8 @@ TEST(EffectBrushes, ConeCentreTakesThePeakOfEachBrush) {
         d.Start(c.Mode, c.Radius, value);
         // Make the picture differ from where an eraser takes pixels.
         if (c.Erase) d.Stroke({{30, 25}});
-        d.Doc.FEffectDrawErase = c.Erase;
-        EXPECT_EQ(d.Doc.EffectDrawPeak(), c.Peak) << c.Mode;
+        d.B.FEffectDrawErase = c.Erase;
+        EXPECT_EQ(d.B.EffectDrawPeak(), c.Peak) << c.Mode;
         const TBitmap32& from = c.Erase ? d.Doc.FSrcBmp_T2 : d.Doc.FSrcBmp_T;
         const TColor32 before = d.Doc.FSrcBmp.Pixel(30, 25), source = from.Pixel(30, 25);
         const TColor32 outside = d.Doc.FSrcBmp.Pixel(30 + c.Radius + 1, 25);
@@ -109,7 +111,7 @@ TEST(EffectBrushes, ConeCentreTakesThePeakOfEachBrush) {
         }
         EXPECT_EQ(after >> 24, before >> 24);
         EXPECT_EQ(d.Doc.FSrcBmp.Pixel(30 + c.Radius + 1, 25), outside) << c.Mode;
-        d.Doc.EffectDrawOver(false);
+        d.B.EffectDrawOver(false);
     }
 }
 
@@ -143,16 +145,16 @@ TEST(EffectBrushes, DabsAreThrottled) {
     for (const Case& c : cases) {
         TBrushDoc d(Picture(80, 60));
         d.Start(c.Mode, 10, c.Mode == emSaturation ? 100 : 6);
-        d.Doc.EffectDrawDo(true, ssLeft, 40, 30);
+        d.B.EffectDrawDo(true, ssLeft, 40, 30);
         // Put the pixel where only the second dab's rim reaches back, so the
         // second dab shows.
         const QPoint probe = QPoint(40, 30) + c.Move * 2;
         d.Doc.FSrcBmp.SetPixel(probe.x(), probe.y(), 0xFF0000FFu);
-        d.Doc.EffectDrawDo(true, ssLeft, 40 + c.Move.x(), 30 + c.Move.y());
+        d.B.EffectDrawDo(true, ssLeft, 40 + c.Move.x(), 30 + c.Move.y());
         EXPECT_EQ(d.Doc.FSrcBmp.Pixel(probe.x(), probe.y()) != 0xFF0000FFu, c.Paints)
             << c.Mode << " " << c.Move.x() << "," << c.Move.y();
-        d.Doc.EffectDrawEnd();
-        d.Doc.EffectDrawOver(false);
+        d.B.EffectDrawEnd();
+        d.B.EffectDrawOver(false);
     }
 }
 
@@ -162,13 +164,13 @@ TEST(EffectBrushes, EraserBringsBackWhatTheBrushErasesTo) {
         d.Start(m, 12, m == emColorize ? 0x0000FF : m == emSaturation ? 90 : 10);
         d.Stroke({{40, 30}, {48, 30}});
         ASSERT_FALSE(d.Doc.FSrcBmp == d.Original) << m;
-        d.Doc.FEffectDrawErase = true;
+        d.B.FEffectDrawErase = true;
         // Erasing over and over converges on the original picture; the
         // centre of each dab takes it at once.
         for (int i = 0; i < 40; ++i) {
             d.Stroke({{40, 30}, {48, 30}});
-            d.Doc.EffectDrawDo(true, ssLeft, 44, 30);
-            d.Doc.EffectDrawEnd();
+            d.B.EffectDrawDo(true, ssLeft, 44, 30);
+            d.B.EffectDrawEnd();
         }
         EXPECT_EQ(d.Doc.FSrcBmp.Pixel(40, 30), d.Original.Pixel(40, 30)) << m;
         int worst = 0;
@@ -177,7 +179,7 @@ TEST(EffectBrushes, EraserBringsBackWhatTheBrushErasesTo) {
                 for (int s : {0, 8, 16})
                     worst = std::max(worst, std::abs(Channel(d.Doc.FSrcBmp.Pixel(x, y), s) - Channel(d.Original.Pixel(x, y), s)));
         EXPECT_LE(worst, 2) << m;
-        d.Doc.EffectDrawOver(false);
+        d.B.EffectDrawOver(false);
     }
 }
 
@@ -190,17 +192,17 @@ TEST(EffectBrushes, LeavingBokehOrColouringWithoutPaintingRollsBack) {
         TBrushDoc d(Picture(50, 40));
         const int undoCount = d.Doc.UndoCount(), undoIndex = d.Doc.UndoIndex();
         d.Start(c.Mode, 10, 6);
-        for (int i = 0; i < c.ReBegins; ++i) d.Doc.EffectDrawReBegin(10 + i * 5, false);
+        for (int i = 0; i < c.ReBegins; ++i) d.B.EffectDrawReBegin(10 + i * 5, false);
         EXPECT_FALSE(d.Doc.FSrcBmp == d.Original);
         EXPECT_EQ(d.Doc.UndoCount(), undoCount + 1 + c.ReBegins);
         EXPECT_EQ(d.Doc.FUndoTempCount, c.ReBegins);
         // Moving the outline is no stroke.
-        d.Doc.EffectDrawDo(false, 0, 20, 20);
-        d.Doc.EffectDrawOver(false);
+        d.B.EffectDrawDo(false, 0, 20, 20);
+        d.B.EffectDrawOver(false);
         EXPECT_TRUE(d.Doc.FSrcBmp == d.Original) << c.Mode;
         EXPECT_EQ(d.Doc.UndoCount(), undoCount);
         EXPECT_EQ(d.Doc.UndoIndex(), undoIndex);
-        EXPECT_FALSE(d.Doc.FEffectDrawing);
+        EXPECT_FALSE(d.B.FEffectDrawing);
         EXPECT_TRUE(d.Doc.FSrcBmp_T.Empty());
         // The undo list still works from there.
         d.Doc.Touch(QRect(0, 0, 2, 2));
@@ -221,7 +223,7 @@ TEST(EffectBrushes, BokehAndColouringKeepTheirStatesOnceAStrokeWasMade) {
         else Greyscale(whole);
         EXPECT_TRUE(d.Doc.FSrcBmp == whole) << m;
         d.Stroke({{25, 20}});
-        d.Doc.EffectDrawOver(false);
+        d.B.EffectDrawOver(false);
         EXPECT_EQ(d.Doc.UndoCount(), undoCount + 2);
         // Away from the stroke the prepared picture stays; under it the
         // original came partly back.
@@ -242,7 +244,7 @@ TEST(EffectBrushes, RunLeavesOneNamedStatePerStrokeUntilNamesAreCleared) {
     const TBitmap32 afterOne = d.Doc.FSrcBmp;
     d.Stroke({{40, 30}, {44, 30}});
     const TBitmap32 afterTwo = d.Doc.FSrcBmp;
-    d.Doc.EffectDrawOver(false);
+    d.B.EffectDrawOver(false);
     ASSERT_EQ(d.Doc.UndoCount(), undoCount + 2);
     for (int i = undoCount; i < d.Doc.UndoCount(); ++i)
         EXPECT_EQ(d.Undo.Items(i)->Items(UndoCell::Name)->RawText(), EffectDrawStateName);
@@ -263,9 +265,9 @@ TEST(EffectBrushes, HighlighterMultipliesAndTakesOneStatePerRun) {
     TBrushDoc d(pic);
     const int undoCount = d.Doc.UndoCount();
     d.Doc.FEffectDrawColor = 0x00FFFF; // yellow as a TColor
-    d.Doc.FEffectDrawStyle = 1;
+    d.B.FEffectDrawStyle = 1;
     d.Start(emHighlighter, 4, 0);
-    d.Doc.EffectDrawDo(false, 0, 5, 20);
+    d.B.EffectDrawDo(false, 0, 5, 20);
     d.Stroke({{5, 20}, {25, 20}, {50, 20}});
     EXPECT_FALSE(d.Doc.Modified());
     d.Stroke({{10, 5}, {10, 35}});
@@ -285,7 +287,7 @@ TEST(EffectBrushes, HighlighterMultipliesAndTakesOneStatePerRun) {
     d.Stroke({{5, 20}, {50, 20}});
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(45, 20), onGrey);
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(45, 10), 0xFF808080u);
-    d.Doc.EffectDrawOver(false);
+    d.B.EffectDrawOver(false);
     EXPECT_EQ(d.Doc.UndoCount(), undoCount + 1);
     d.Doc.Undo();
     EXPECT_TRUE(d.Doc.FSrcBmp == pic);
@@ -298,15 +300,15 @@ TEST(EffectBrushes, WarpBrushesTakeOneStatePerRun) {
         d.Start(m, 15, 0);
         d.Stroke({{30, 30}, {40, 30}, {45, 35}});
         EXPECT_TRUE(d.Doc.FSrcBmp == d.Original) << "pressure 0 changes nothing, mode " << m;
-        d.Doc.EffectDrawReBegin(100, false);
+        d.B.EffectDrawReBegin(100, false);
         d.Stroke({{30, 30}, {40, 30}, {45, 35}});
         d.Stroke({{30, 30}, {40, 30}, {45, 35}}, ssRight);
         EXPECT_FALSE(d.Doc.FSrcBmp == d.Original) << m;
         EXPECT_EQ(d.Doc.UndoCount(), undoCount);
         const TBitmap32 warped = d.Doc.FSrcBmp;
-        d.Doc.EffectDrawOver(false);
+        d.B.EffectDrawOver(false);
         EXPECT_EQ(d.Doc.UndoCount(), undoCount + 1);
-        EXPECT_EQ(d.Doc.FImgWarping, nullptr);
+        EXPECT_EQ(d.B.FImgWarping, nullptr);
         d.Doc.Undo();
         EXPECT_TRUE(d.Doc.FSrcBmp == d.Original);
         d.Doc.Redo();
@@ -338,7 +340,7 @@ TEST(EffectBrushes, StrokesLeavingThePictureAndOddSizesAreSafe) {
                 EXPECT_NE(d.Doc.FSrcBmp.Pixel(58, 20), prepared.Pixel(58, 20));
                 EXPECT_EQ(d.Doc.FSrcBmp.Pixel(40, 20), prepared.Pixel(40, 20));
             }
-            d.Doc.EffectDrawOver(false);
-            EXPECT_FALSE(d.Doc.FEffectDrawing);
+            d.B.EffectDrawOver(false);
+            EXPECT_FALSE(d.B.FEffectDrawing);
         }
 }
