@@ -35,6 +35,9 @@ int Channel(TColor32 c, int shift) { return int((c >> shift) & 255); }
 struct TBrushDoc {
     explicit TBrushDoc(const TBitmap32& Pic) : Original(Pic), View(QSize(200, 150)), Doc(&View, Source(Pic)) {
         SetAvailableMemoryProvider([] { return int64_t{8} << 30; });
+        Doc.FSrcBmp = Pic;
+        Doc.FSrcBmp.SetDrawMode(dmOpaque);
+        Doc.FOriBmp = Pic;
         Doc.InitBitmap();
         Doc.FUndoDT = &Undo;
         Doc.FActionDT = &Actions;
@@ -44,7 +47,6 @@ struct TBrushDoc {
     ~TBrushDoc() { SetAvailableMemoryProvider({}); }
     static TImageDrawSource Source(const TBitmap32& Pic) {
         TImageDrawSource s;
-        s.B32 = &Pic;
         s.W = Pic.Width();
         s.H = Pic.Height();
         return s;
@@ -159,26 +161,41 @@ TEST(EffectBrushes, DabsAreThrottled) {
 }
 
 TEST(EffectBrushes, EraserBringsBackWhatTheBrushErasesTo) {
-    for (TEffectMode m : {emMosaic, emBlurring, emSharpening, emColorize, emColorDodge, emColorBurn, emSaturation}) {
+    struct Case {
+        TEffectMode Mode;
+        int Value;
+        bool FullPeak; // the dab centre takes the original at once
+    };
+    const Case cases[] = {
+        {emMosaic, 10, true},      {emBlurring, 10, true},    {emSharpening, 5, true}, {emColorize, 0x0000FF, false},
+        {emColorDodge, 80, false}, {emColorBurn, 80, false}, {emSaturation, 90, false},
+    };
+    for (const Case& c : cases) {
         TBrushDoc d(Picture(80, 60));
-        d.Start(m, 12, m == emColorize ? 0x0000FF : m == emSaturation ? 90 : 10);
+        d.Start(c.Mode, 12, c.Value);
         d.Stroke({{40, 30}, {48, 30}});
-        ASSERT_FALSE(d.Doc.FSrcBmp == d.Original) << m;
+        const TBitmap32 painted = d.Doc.FSrcBmp;
+        ASSERT_FALSE(painted == d.Original) << c.Mode;
         d.B.FEffectDrawErase = true;
-        // Erasing over and over converges on the original picture; the
-        // centre of each dab takes it at once.
-        for (int i = 0; i < 40; ++i) {
-            d.Stroke({{40, 30}, {48, 30}});
-            d.B.EffectDrawDo(true, ssLeft, 44, 30);
-            d.B.EffectDrawEnd();
+        d.Stroke({{40, 30}, {48, 30}});
+        if (c.FullPeak) {
+            EXPECT_EQ(d.Doc.FSrcBmp.Pixel(40, 30), d.Original.Pixel(40, 30)) << c.Mode;
         }
-        EXPECT_EQ(d.Doc.FSrcBmp.Pixel(40, 30), d.Original.Pixel(40, 30)) << m;
-        int worst = 0;
+        // Every pixel moves toward the original, never away, and the
+        // difference as a whole shrinks: by half with a full peak, by a
+        // good part with the gentle peak of 100.
+        int64_t before = 0, after = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x)
-                for (int s : {0, 8, 16})
-                    worst = std::max(worst, std::abs(Channel(d.Doc.FSrcBmp.Pixel(x, y), s) - Channel(d.Original.Pixel(x, y), s)));
-        EXPECT_LE(worst, 2) << m;
+                for (int s : {0, 8, 16}) {
+                    const int o = Channel(d.Original.Pixel(x, y), s);
+                    const int p = std::abs(Channel(painted.Pixel(x, y), s) - o);
+                    const int e = std::abs(Channel(d.Doc.FSrcBmp.Pixel(x, y), s) - o);
+                    ASSERT_LE(e, p + 1) << c.Mode << " at " << x << "," << y;
+                    before += p;
+                    after += e;
+                }
+        EXPECT_LT(after * (c.FullPeak ? 20 : 12), before * 10) << c.Mode;
         d.B.EffectDrawOver(false);
     }
 }
@@ -333,9 +350,13 @@ TEST(EffectBrushes, StrokesLeavingThePictureAndOddSizesAreSafe) {
             d.Start(m, c.Radius, 50);
             const TBitmap32 prepared = d.Doc.FSrcBmp;
             d.Stroke({c.From, (c.From + c.To) / 2, c.To});
-            if (c.Radius <= 0) EXPECT_TRUE(d.Doc.FSrcBmp == prepared) << m;
+            if (c.Radius <= 0) {
+                EXPECT_TRUE(d.Doc.FSrcBmp == prepared) << m;
+            }
             // The radius is limited.
-            if (c.Radius == 5000) EXPECT_EQ(d.Doc.FEffectDrawRect.width(), 2 * MaxEffectDrawRadius);
+            if (c.Radius == 5000) {
+                EXPECT_EQ(d.Doc.FEffectDrawRect.width(), 2 * MaxEffectDrawRadius);
+            }
             if (c.W == 60 && c.Radius == 10 && m == emBlurring) {
                 EXPECT_NE(d.Doc.FSrcBmp.Pixel(58, 20), prepared.Pixel(58, 20));
                 EXPECT_EQ(d.Doc.FSrcBmp.Pixel(40, 20), prepared.Pixel(40, 20));

@@ -188,7 +188,9 @@ TEST(Warping, RendersOnlyTheTouchedRectangle) {
     EXPECT_EQ(w.SampleClipRect, QRect(12, 12, 16, 16).united(last));
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 80; ++x)
-            if (!w.SampleClipRect.contains(x, y)) ASSERT_EQ(dst.Pixel(x, y), 0xFF00FF00u) << x << "," << y;
+            if (!w.SampleClipRect.contains(x, y)) {
+                ASSERT_EQ(dst.Pixel(x, y), 0xFF00FF00u) << x << "," << y;
+            }
     EXPECT_NE(dst.Pixel(30, 25), 0xFF00FF00u);
 }
 
@@ -210,7 +212,11 @@ TEST(Warping, StrokesOutsideTinyPicturesAndEmptyBrushesAreSafe) {
             Stroke(w, ssLeft, {c.At, c.At + QPoint(3, 2), c.At + QPoint(-7, 4)});
             EXPECT_LE(w.BrushSize(), TImgWarping::MaxBrushSize);
             const bool outside = !QRect(c.At - QPoint(c.Size, c.Size), QSize(3 * c.Size, 3 * c.Size)).intersects(pic.BoundsRect());
-            if (c.Size == 0 || outside) EXPECT_TRUE(dst == pic) << tool << " " << c.W << " " << c.Size;
-            if (outside) EXPECT_TRUE(w.DstRect().isEmpty());
+            if (c.Size == 0 || outside) {
+                EXPECT_TRUE(dst == pic) << tool << " " << c.W << " " << c.Size;
+            }
+            if (outside) {
+                EXPECT_TRUE(w.DstRect().isEmpty());
+            }
         }
 }
