@@ -4,6 +4,7 @@
 // styles, colour swatches) and the pointer events on the view while a brush
 // is in use. The settings are remembered in ConfigTable row 2.
 
+#include "base/Colors.h"
 #include "objects/DocumentTypes.h"
 
 #include <QObject>
@@ -64,6 +65,8 @@ private:
     std::unique_ptr<TEffectBrushes> FBrushes;
     TEffectMode FMode = emNone;
     bool FPending = false;
+    bool FWillReStart = false; // another brush follows at once
+    bool FKeepTool = false;    // the user chose another tool: keep it
     bool FPressed = false;
     Qt::MouseButton FButton = Qt::NoButton;
     QPointer<QToolButton> FButtonDown;
