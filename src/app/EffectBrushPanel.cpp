@@ -327,7 +327,6 @@ bool TEffectBrushController::DocumentGone() {
     // Another picture took the place of the run's: drop the run without
     // touching the document it belonged to.
     FBrushes->FEffectDrawing = false;
-    FBrushes->FHighlightPen.release(); // its owner's host is gone with the document
     FBrushes.reset();
     FDoc = nullptr;
     FMode = emNone;
