@@ -220,6 +220,12 @@ void TEffectBrushController::BuildPanel() {
         wh->addWidget(b);
     }
     v->addWidget(pnlDrawEffectSwatches);
+    // The warp engine's fourth tool, the flower ripple, for the warp brushes.
+    sbDrawEffectFlower = SmallButton(panel, "sbDrawEffectFlower", tr("Flower"));
+    connect(sbDrawEffectFlower, &QToolButton::toggled, this, [this](bool On) {
+        if (FBrushes && !DocumentGone()) FBrushes->UseFlower(On);
+    });
+    v->addWidget(sbDrawEffectFlower);
     panel->hide();
     FPanel = panel;
 }
@@ -289,6 +295,8 @@ void TEffectBrushController::StartEffectDrawing(TEffectMode Effect) {
     pnlDrawEffectColor->setVisible(Effect == emColorize || Effect == emHighlighter);
     pnlDrawEffectHLStyle->setVisible(Effect == emHighlighter);
     pnlDrawEffectSwatches->setVisible(Effect == emColorize);
+    sbDrawEffectFlower->setChecked(false);
+    sbDrawEffectFlower->setVisible(Effect == emWarping || Effect == emZooming || Effect == emTwirling);
     FPanel->adjustSize();
     const QPoint at = FForm->Image()->mapTo(FForm, QPoint(3, 0));
     FPanel->move(at);

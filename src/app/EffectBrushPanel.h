@@ -83,6 +83,7 @@ private:
     QToolButton* cbDrawEffectBrushColor = nullptr;
     QWidget* pnlDrawEffectHLStyle = nullptr;
     QWidget* pnlDrawEffectSwatches = nullptr;
+    QToolButton* sbDrawEffectFlower = nullptr; // the warp brushes' ripple
     TColor FBrushColor = 0;
 };
 

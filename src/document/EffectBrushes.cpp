@@ -118,13 +118,24 @@ void TEffectBrushes::EffectDrawBegin(int Value) {
         FHighlightPen->SetCreating(false);
     } else if (WarpMode(FDoc.FEffectMode)) {
         FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
-        FImgWarping = std::make_unique<TImgWarping>(FDoc.FSrcBmp, WarpTool(FDoc.FEffectMode), FDoc.FSrcBmp);
+        FImgWarping = std::make_unique<TImgWarping>(FDoc.FSrcBmp, CurrentWarpTool(), FDoc.FSrcBmp);
         FImgWarping->UpdateBrush(2 * Radius(), v);
     } else if (FDoc.FEffectMode == emRedEye) {
         FDoc.FSrcBmp_T2 = FDoc.FSrcBmp;
         FDoc.FSrcBmp_T = FDoc.FSrcBmp;
         RemoveRedEye(FDoc.FSrcBmp_T);
     }
+}
+
+TBrushTool TEffectBrushes::CurrentWarpTool() const { return FFlower ? btFlower : WarpTool(FDoc.FEffectMode); }
+
+void TEffectBrushes::UseFlower(bool On) {
+    FFlower = On;
+    if (!FEffectDrawing || !FImgWarping || FImgWarping->BrushTool == CurrentWarpTool()) return;
+    // A new engine over the picture as it is now: what the run painted stays
+    // (and its pixels stay announced for the run's undo state).
+    FImgWarping = std::make_unique<TImgWarping>(FDoc.FSrcBmp, CurrentWarpTool(), FDoc.FSrcBmp);
+    FImgWarping->UpdateBrush(2 * Radius(), FEffectDrawValue);
 }
 
 void TEffectBrushes::EffectDrawReBegin(int Value, bool bFirstBegin) {

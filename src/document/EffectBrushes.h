@@ -46,6 +46,11 @@ public:
     // The run ends (IsUndo: the window undoes next).
     void EffectDrawOver(bool IsUndo);
 
+    // The warp brushes push, zoom or twirl by their mode; with the flower
+    // on they ripple the picture instead (the next strokes of this run).
+    void UseFlower(bool On);
+    bool Flower() const { return FFlower; }
+
     // Alpha at the centre of a dab of the current brush.
     int EffectDrawPeak() const;
     // FEffectDrawRadius limited to 0..MaxEffectDrawRadius.
@@ -65,7 +70,10 @@ public:
     std::unique_ptr<TImgWarping> FImgWarping;
 
 private:
+    TBrushTool CurrentWarpTool() const;
+
     TImageDraw& FDoc;
+    bool FFlower = false;
 };
 
 } // namespace varnoti

@@ -83,6 +83,7 @@ TEST_F(EffectBrushWindowTest, EachMagicButtonShowsItsPanelAndRanges) {
         EXPECT_EQ(Shown("cbDrawEffectBrushColor"), c.Color) << c.Button;
         EXPECT_EQ(Shown("sbDrawEffectHLStyle0"), c.Styles) << c.Button;
         EXPECT_EQ(Shown("Shape1"), c.Mode == emColorize) << c.Button;
+        EXPECT_EQ(Shown("sbDrawEffectFlower"), c.Mode == emWarping) << c.Button;
         b->click(); // the same button again ends the run
         EXPECT_FALSE(Controller()->Active()) << c.Button;
         EXPECT_FALSE(Panel()->isVisible());
@@ -132,6 +133,22 @@ TEST_F(EffectBrushWindowTest, StrengthIsRememberedAndPreparesTheLayerAgain) {
     Button("sbToolMosaic")->click();
     EXPECT_EQ(Slider("sliderDrawEffectData1")->value(), Config(10));
     Button("sbToolMosaic")->click();
+}
+
+TEST_F(EffectBrushWindowTest, TheFlowerButtonRipplesWithTheTwirlBrush) {
+    Button("sbToolTwirling")->setVisible(true);
+    Button("sbToolTwirling")->click();
+    auto* flower = W->findChild<QToolButton*>(QStringLiteral("sbDrawEffectFlower"));
+    ASSERT_TRUE(flower && flower->isVisible());
+    flower->click();
+    ASSERT_NE(Controller()->Brushes()->FImgWarping, nullptr);
+    EXPECT_EQ(Controller()->Brushes()->FImgWarping->BrushTool, btFlower);
+    const TBitmap32 before = Doc()->FSrcBmp;
+    const int undo = Doc()->UndoCount();
+    Drag(At(100, 100), At(110, 100));
+    EXPECT_FALSE(Doc()->FSrcBmp == before);
+    Button("sbToolTwirling")->click();
+    EXPECT_EQ(Doc()->UndoCount(), undo + 1);
 }
 
 TEST_F(EffectBrushWindowTest, LeavingTheBokehBrushUnusedChangesNothing) {

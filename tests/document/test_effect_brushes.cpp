@@ -333,6 +333,28 @@ TEST(EffectBrushes, WarpBrushesTakeOneStatePerRun) {
     }
 }
 
+TEST(EffectBrushes, FlowerRipplesWithinTheWarpRun) {
+    TBrushDoc d(Picture(80, 60));
+    const int undoCount = d.Doc.UndoCount();
+    d.Start(emTwirling, 15, 100);
+    d.Stroke({{30, 30}});
+    const TBitmap32 twirled = d.Doc.FSrcBmp;
+    ASSERT_FALSE(twirled == d.Original);
+    d.B.UseFlower(true);
+    ASSERT_NE(d.B.FImgWarping, nullptr);
+    EXPECT_EQ(d.B.FImgWarping->BrushTool, btFlower);
+    d.Stroke({{55, 30}});
+    // The flower stroke changed its own place and kept the twirl.
+    EXPECT_NE(d.Doc.FSrcBmp.Pixel(58, 27), twirled.Pixel(58, 27));
+    EXPECT_EQ(d.Doc.FSrcBmp.Pixel(30, 30), twirled.Pixel(30, 30));
+    d.B.UseFlower(false);
+    EXPECT_EQ(d.B.FImgWarping->BrushTool, btTwirl);
+    d.B.EffectDrawOver(false);
+    EXPECT_EQ(d.Doc.UndoCount(), undoCount + 1);
+    d.Doc.Undo();
+    EXPECT_TRUE(d.Doc.FSrcBmp == d.Original);
+}
+
 TEST(EffectBrushes, StrokesLeavingThePictureAndOddSizesAreSafe) {
     struct Case {
         int W, H, Radius;
