@@ -30,13 +30,13 @@ constexpr int kHighlighterColorCell = 18;
 constexpr int kHighlighterStyleCell = 24;
 
 const TEffectBrushSettings kSettings[] = {
-    {emMosaic, 8, 200, 11, 2, 50, 10},       {emBlurring, 8, 200, 9, 1, 50, 8},
-    {emSharpening, 8, 200, 42, 1, 5, 41},    {emBokeh, 8, 200, 13, 1, 80, 14},
-    {emColoring, 8, 200, 12, 0, 0, -1},      {emColorize, 8, 200, 15, 0, 0, -1},
-    {emHighlighter, 2, 30, 17, 0, 0, -1},    {emWarping, 8, 200, 20, 0, 100, 21},
-    {emZooming, 8, 200, 22, 0, 100, 23},     {emTwirling, 8, 200, 35, 0, 100, 36},
-    {emColorDodge, 8, 200, 38, 10, 100, 37}, {emColorBurn, 8, 200, 40, 10, 100, 39},
-    {emSaturation, 8, 200, 44, -100, 100, 43}, {emRedEye, 8, 50, 19, 0, 0, -1},
+    {emMosaic, 8, 200, 11, 2, 50, 10, 10},         {emBlurring, 8, 200, 9, 1, 50, 8, 5},
+    {emSharpening, 8, 200, 42, 1, 5, 41, 2},       {emBokeh, 8, 200, 13, 1, 80, 14, 20},
+    {emColoring, 8, 200, 12, 0, 0, -1},            {emColorize, 8, 200, 15, 0, 0, -1},
+    {emHighlighter, 2, 30, 17, 0, 0, -1},          {emWarping, 8, 200, 20, 0, 100, 21, 50},
+    {emZooming, 8, 200, 22, 0, 100, 23, 50},       {emTwirling, 8, 200, 35, 0, 100, 36, 50},
+    {emColorDodge, 8, 200, 38, 10, 100, 37, 30},   {emColorBurn, 8, 200, 40, 10, 100, 39, 30},
+    {emSaturation, 8, 200, 44, -100, 100, 43, 50}, {emRedEye, 8, 50, 19, 0, 0, -1},
 };
 
 // The ten colour swatches of the colourise brush (TColor).
@@ -97,10 +97,11 @@ const TEffectBrushSettings* EffectBrushSettings(TEffectMode Mode) {
     return nullptr;
 }
 
-TEffectBrushController::TEffectBrushController(TfrmImageEditor* Form) : QObject(Form), FForm(Form) {
+TEffectBrushController::TEffectBrushController(TfrmImageEditor* Form)
+    : QObject(Form), FForm(Form), FView(Form->Image()) {
     setObjectName(QStringLiteral("EffectBrushController"));
     BuildPanel();
-    FForm->Image()->installEventFilter(this);
+    FView->installEventFilter(this);
     // Choosing another tool ends the brush run (keeping the tool chosen).
     TToolController* tools = FForm->Tools();
     auto previous = tools->OnToolChanged;
@@ -272,7 +273,7 @@ void TEffectBrushController::StartEffectDrawing(TEffectMode Effect) {
     FBrushes->FEffectDrawRadius = size / 2;
     int strength = 0;
     if (s->StrengthCell >= 0) {
-        strength = std::clamp(ConfigValue(s->StrengthCell, s->StrengthMin), s->StrengthMin, s->StrengthMax);
+        strength = std::clamp(ConfigValue(s->StrengthCell, s->StrengthDefault), s->StrengthMin, s->StrengthMax);
         sliderDrawEffectData1->setRange(s->StrengthMin, s->StrengthMax);
         sliderDrawEffectData1->setValue(strength);
         lblDrawEffectData1->setText(QString::number(strength));
@@ -377,7 +378,9 @@ void TEffectBrushController::SetBrushColor(TColor Color) {
 }
 
 bool TEffectBrushController::eventFilter(QObject* Watched, QEvent* E) {
-    if (Watched != FForm->Image() || !FBrushes) return QObject::eventFilter(Watched, E);
+    // (Checked before anything of the window: events still come while the
+    // window is being destroyed.)
+    if (Watched != FView || !FBrushes) return QObject::eventFilter(Watched, E);
     const QEvent::Type t = E->type();
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease &&
         t != QEvent::MouseButtonDblClick)

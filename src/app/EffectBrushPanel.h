@@ -29,6 +29,7 @@ struct TEffectBrushSettings {
     TEffectMode Mode;
     int SizeMin, SizeMax, SizeCell;
     int StrengthMin, StrengthMax, StrengthCell;
+    int StrengthDefault = 0; // when the configuration holds none
 };
 // The settings of an effect brush; null for a mode that is none.
 const TEffectBrushSettings* EffectBrushSettings(TEffectMode Mode);
@@ -61,6 +62,7 @@ private:
     bool DocumentGone();
 
     TfrmImageEditor* FForm;
+    QObject* FView; // the picture view whose pointer events a run takes
     TImageDraw* FDoc = nullptr;
     std::unique_ptr<TEffectBrushes> FBrushes;
     TEffectMode FMode = emNone;

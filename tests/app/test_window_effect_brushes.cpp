@@ -10,6 +10,7 @@
 #include "app/ToolController.h"
 #include "document/EffectBrushes.h"
 #include "document/UndoRedo.h"
+#include "effects/Filters.h"
 #include "tables/RowCells.h"
 
 #include <QSlider>
@@ -125,10 +126,12 @@ TEST_F(EffectBrushWindowTest, StrengthIsRememberedAndPreparesTheLayerAgain) {
     ASSERT_TRUE(s->isVisible());
     EXPECT_EQ(s->minimum(), 2);
     EXPECT_EQ(s->maximum(), 50);
-    const TBitmap32 layer = Doc()->FSrcBmp_T;
-    s->setValue(s->value() == 30 ? 31 : 30);
+    s->setValue(s->value() == 30 ? 7 : 30);
     EXPECT_EQ(Config(10), s->value());
-    EXPECT_FALSE(Doc()->FSrcBmp_T == layer);
+    // The layer the brush paints from is the picture pixelated anew.
+    TBitmap32 expected = Doc()->FSrcBmp_T2;
+    Pixelate(expected, s->value(), false, 0);
+    EXPECT_TRUE(Doc()->FSrcBmp_T == expected);
     Button("sbToolMosaic")->click();
     Button("sbToolMosaic")->click();
     EXPECT_EQ(Slider("sliderDrawEffectData1")->value(), Config(10));
@@ -146,7 +149,9 @@ TEST_F(EffectBrushWindowTest, TheFlowerButtonRipplesWithTheTwirlBrush) {
     const TBitmap32 before = Doc()->FSrcBmp;
     const int undo = Doc()->UndoCount();
     Drag(At(100, 100), At(110, 100));
-    EXPECT_FALSE(Doc()->FSrcBmp == before);
+    const QRect touched = Controller()->Brushes()->FImgWarping->SampleClipRect;
+    EXPECT_FALSE(touched.isEmpty()) << At(100, 100).x() << "," << At(100, 100).y();
+    EXPECT_FALSE(Doc()->FSrcBmp == before) << touched.x() << "," << touched.y() << " " << touched.width();
     Button("sbToolTwirling")->click();
     EXPECT_EQ(Doc()->UndoCount(), undo + 1);
 }

@@ -349,6 +349,17 @@ TEST(EffectBrushes, FlowerRipplesWithinTheWarpRun) {
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(30, 30), twirled.Pixel(30, 30));
     d.B.UseFlower(false);
     EXPECT_EQ(d.B.FImgWarping->BrushTool, btTwirl);
+    // A drag with the flower over stripes.
+    TBrushDoc s([] {
+        TBitmap32 b(300, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) b.SetPixel(x, y, ((x / 3 + y / 5) & 1) ? 0xFF2040C0u : 0xFFF0E020u);
+        return b;
+    }());
+    s.Start(emTwirling, 30, 50);
+    s.B.UseFlower(true);
+    s.Stroke({{100, 100}, {105, 100}, {110, 100}});
+    EXPECT_FALSE(s.Doc.FSrcBmp == s.Original);
     d.B.EffectDrawOver(false);
     EXPECT_EQ(d.Doc.UndoCount(), undoCount + 1);
     d.Doc.Undo();
