@@ -4,6 +4,7 @@
 #include "app/ClipboardCommands.h"
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
+#include "app/EffectBrushPanel.h"
 #include "app/FlowLayout.h"
 #include "app/GuidesRulerUi.h"
 #include "app/FreeShapePanel.h"
@@ -263,6 +264,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FViewCtl->OnZoomChanged = [this](int P) { ZoomChanged(P); };
     FCommands->OnDocumentChanged = [this](TImageDraw* D) { DocumentChanged(D); };
     FCommands->OnSaved = [this](TImageDraw* D) { ShowFileName(D); };
+    // The magic tools: effect brushes over the picture.
+    new TEffectBrushController(this);
 
     InstallSelectionCommands(*this);
     // Keys before any control sees them.
@@ -407,8 +410,9 @@ QWidget* TfrmImageEditor::BuildTop() {
     for (const TMagicButtonDef& d : MagicButtonDefs()) {
         QToolButton* b = AddButton(magic, d.Name, {}, QString::fromLatin1(d.Name + 6), true);
         b->setProperty("tag", d.Effect);
-        // The effect brushes come with later work: shown, not active.
-        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            if (auto* c = findChild<TEffectBrushController*>()) c->MagicButtonClick(b);
+        });
         connect(b, &QToolButton::pressed, this, [this, b] {
             FPopupButton = b;
             FTimerToolPopupMenu.start();

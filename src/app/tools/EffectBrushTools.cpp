@@ -1,6 +1,7 @@
 // The magic tools: effect brushes painted over the picture. They select an
-// effect instead of a TShapeType, so they serve no tool value. Not working
-// yet: their buttons are shown disabled.
+// effect instead of a TShapeType, so they serve no tool value: the buttons
+// and the pointer events of a brush run are TEffectBrushController's
+// (EffectBrushPanel.cpp).
 
 #include "app/tools/Tool.h"
 
