@@ -4,6 +4,7 @@
 // brush that paints nothing or paints away from its stroke.
 
 #include "DocTestSupport.h"
+#include "support/TestPaths.h"
 
 #include "document/EffectBrushes.h"
 #include "gfx/ImageFiles.h"
@@ -25,7 +26,7 @@ constexpr int kW = 240, kH = 180;
 // landscape-like picture of our own.
 TBitmap32 SamplePicture() {
     QString path = qEnvironmentVariable("VARNOTI_SAMPLE_PICTURE");
-    if (path.isEmpty()) path = QStringLiteral(VARNOTI_BINARY_DIR "/src/app/Media/Sample.jpg");
+    if (path.isEmpty()) path = varnoti::test::InBinaryDir(QStringLiteral("src/app/Media/Sample.jpg"));
     QImage img;
     if (QFile::exists(path)) img.load(path);
     if (img.isNull()) {
@@ -113,5 +114,5 @@ TEST(EffectBrushSheet, EveryBrushPaintsAlongItsStrokeOnly) {
         ++i;
     }
     painter.end();
-    EXPECT_TRUE(sheet.save(QStringLiteral(VARNOTI_BINARY_DIR "/effect_brushes_contact_sheet.png")));
+    EXPECT_TRUE(sheet.save(varnoti::test::InBinaryDir(QStringLiteral("effect_brushes_contact_sheet.png"))));
 }
