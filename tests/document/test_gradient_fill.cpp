@@ -21,8 +21,11 @@ const std::vector<TColor32> kColors = {kRed, 0xFF00FF00u, kBlue};
 const std::vector<float> kPositions = {0.0f, 0.5f, 1.0f};
 
 TColor32 Expected(QPoint P, QPoint S, QPoint E, int Mode) {
-    TGradientLut lut;
-    lut.Build(kColors, kPositions);
+    static const TGradientLut lut = [] {
+        TGradientLut l;
+        l.Build(kColors, kPositions);
+        return l;
+    }();
     return lut.At(GradientLutIndex(P, S, E, Mode));
 }
 
