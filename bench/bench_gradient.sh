@@ -55,7 +55,7 @@ best() {
 }
 
 # ---- ours
-VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_GradientFill/[01]/0$' --benchmark_min_time=0.5 \
+VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_GradientFill/[01]/0/' --benchmark_min_time=0.5 \
   --benchmark_repetitions="$runs" --benchmark_format=json >"$work/ours.json" 2>/dev/null
 read -r ours_linear ours_radial < <(python3 - "$work/ours.json" <<'PY'
 import json, sys

@@ -93,7 +93,9 @@ void PaintRow(TColor32* Dst, int Count, const TRowGeometry& G, const TColor32* L
     for (int i = 0; i < Count; ++i) {
         if (!all && (Dst[i] >> 24) == 0) continue;
         const TColor32 c = Lut[LutIndex(Measure<Mode>(G, G.Rx0 + i))];
-        Dst[i] = MergeReg(c, Dst[i]);
+        // Over an opaque pixel merging is blending, which needs no division.
+        const TColor32 d = Dst[i];
+        Dst[i] = (d >> 24) == 255u ? BlendReg(c, d) : MergeReg(c, d);
     }
 }
 

@@ -141,6 +141,23 @@ TEST(GradientPaint, TranslucentStopsBlendOverThePicture) {
     EXPECT_EQ(b.Pixel(19, 1), half);
 }
 
+// Every alpha of the stops over opaque and translucent pixels: the result
+// is the merge of the table colour over the pixel.
+TEST(GradientPaint, BlendingMatchesTheMergeForEveryAlpha) {
+    const TGradientLut lut = Lut({0x00FF8040u, 0xFF10E0A0u}, {0.0f, 1.0f});
+    TBitmap32 b(GradientLutSize + 1, 3);
+    for (int x = 0; x < b.Width(); ++x) {
+        b.SetPixel(x, 0, 0xFF000000u | uint32_t(x * 2654435761u >> 8));
+        b.SetPixel(x, 1, (uint32_t(x % 255) << 24) | uint32_t(x * 40503u));
+        b.SetPixel(x, 2, 0xFFFFFFFFu);
+    }
+    const TBitmap32 before = b;
+    PaintGradient(b, b.BoundsRect(), {0, 0}, {GradientLutSize, 0}, GradientLinear, lut);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            ASSERT_EQ(b.Pixel(x, y), MergeReg(lut.At(x), before.Pixel(x, y))) << x << "," << y;
+}
+
 TEST(GradientPaint, LiftedPixelsTakeItOnlyWhereTheyAreNotClear) {
     TBitmap32 b(6, 1, kBlue);
     b.SetPixel(2, 0, 0x00123456u);
