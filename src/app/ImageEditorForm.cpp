@@ -11,6 +11,7 @@
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/FillToolPanel.h"
+#include "app/GradientToolPanel.h"
 #include "app/LineToolPanels.h"
 #include "app/PolygonPanels.h"
 #include "app/PropertyPanels.h"
@@ -442,7 +443,10 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
     props->layout()->addWidget((new TFillToolPanel(props))->Panel());
-    for (const char* n : {"pnlPropSelection0", "pnlPropGradient", "pnlPropBrush"}) {
+    auto* gradientPanel = new TGradientToolPanel(props);
+    gradientPanel->Document = [this] { return Document(); };
+    props->layout()->addWidget(gradientPanel->Panel());
+    for (const char* n : {"pnlPropSelection0", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);

@@ -366,6 +366,7 @@ void TToolController::AbandonGesture() {
     FCancelCreatingShape = false;
     if (!FDoc) return;
     FDoc->FRulerCreating = false;
+    FDoc->FGradientStartX = NoPosition;
     FDoc->FBusing = false;
     FDoc->FLeftMouseDown = false;
     if (FDoc->FShapeCreating) {

@@ -26,6 +26,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -342,6 +343,16 @@ public:
     TColor32 FFillColor = 0;
     int FFillTolerance = 0;
     // ---- end of flood fill.
+
+    // ---- Gradient fill (GradientFill.cpp). The gradient tool's release:
+    // the gradient from (FGradientStartX, FGradientStartY) to (FMovedX,
+    // FMovedY) in shape Mode (GradientPaint.h) blended over the picture, or
+    // only over the selected pixels (the lifted ones when the selection
+    // holds some), as one edit that keeps only what it painted. Nothing
+    // without a start, for a drag of no length, a mode that is no shape or
+    // no stops. Gives the picture rectangle it painted (empty: nothing).
+    QRect GradientDo(int Mode, const std::vector<TColor32>& Colors, const std::vector<float>& Positions);
+    // ---- end of gradient fill.
 
     // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
     // Writes the picture file in FFileType (flattened) and then, unless
