@@ -138,7 +138,8 @@ TEST(EffectDialogs, OkWithPreviewOffStillAppliesTheCurrentValue) {
         EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
         return Click(d.btnOk, d);
     }));
-    EXPECT_EQ(f.Doc->FSrcBmp, f.With([](TBitmap32& b) { BlendColorLayer(b, SetAlpha(clWhite32, 77), bmSoftLight, 255); }));
+    // 30 % is alpha 76 (76.5 rounds to the even neighbour).
+    EXPECT_EQ(f.Doc->FSrcBmp, f.With([](TBitmap32& b) { BlendColorLayer(b, SetAlpha(clWhite32, 76), bmSoftLight, 255); }));
 }
 
 TEST(EffectDialogs, CancelPutsThePictureBackBitForBit) {
@@ -321,14 +322,16 @@ TEST(EffectDialogs, HueStripIsCentredOnRed) {
     f.Doc->FEffectMode = emColorAdjust;
     f.Doc->EffectBegin();
     TfrmImageColorAdjust d(nullptr, f.Doc.get());
+    // Saturation and lightness at 0 give the middle of their scales.
     const QImage strip = d.HueStrip(200, 4);
     const QColor mid = strip.pixelColor(100, 1);
-    EXPECT_GT(mid.red(), 200);
-    EXPECT_LT(mid.green(), 60);
-    EXPECT_LT(mid.blue(), 60);
+    EXPECT_NEAR(mid.red(), 191, 2);
+    EXPECT_NEAR(mid.green(), 64, 2);
+    EXPECT_NEAR(mid.blue(), 64, 2);
     const QColor left = strip.pixelColor(0, 1); // half a turn away: cyan
-    EXPECT_LT(left.red(), 60);
-    EXPECT_GT(left.green(), 150);
+    EXPECT_NEAR(left.red(), 64, 2);
+    EXPECT_NEAR(left.green(), 190, 3);
+    EXPECT_NEAR(left.blue(), 190, 3);
     d.sliderSaturation->setValue(-180); // no saturation: grey
     const QColor grey = d.HueStrip(200, 4).pixelColor(30, 1);
     EXPECT_NEAR(grey.red(), grey.green(), 1);
