@@ -327,7 +327,7 @@ TEST(EffectDialogs, HueStripIsCentredOnRed) {
     const QColor mid = strip.pixelColor(100, 1);
     EXPECT_NEAR(mid.red(), 191, 2);
     EXPECT_NEAR(mid.green(), 64, 2);
-    EXPECT_NEAR(mid.blue(), 64, 2);
+    EXPECT_NEAR(mid.blue(), 64, 4); // hue 254 of 255: a shade towards blue
     const QColor left = strip.pixelColor(0, 1); // half a turn away: cyan
     EXPECT_NEAR(left.red(), 64, 2);
     EXPECT_NEAR(left.green(), 190, 3);
