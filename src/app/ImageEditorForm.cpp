@@ -5,6 +5,7 @@
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
 #include "app/EffectBrushPanel.h"
+#include "app/EffectCommands.h"
 #include "app/FlowLayout.h"
 #include "app/GuidesRulerUi.h"
 #include "app/FreeShapePanel.h"
@@ -214,6 +215,26 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FGuidesUi->Document = [this] { return Document(); };
     FGuidesUi->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
     FGuidesUi->PressPoint = [this] { return FTools->PressPoint(); };
+    // Effects: the catalogue beside the picture, the effect dialogs and the
+    // colour-adjustment, greyscale and invert items of the "More" menu.
+    auto* effects = new TEffectCommands(this, MediaDir);
+    effects->Document = [this] { return Document(); };
+    effects->Changed = [this] { RefreshIdle(); };
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbEffects"))) {
+        b->setEnabled(true);
+        connect(b, &QToolButton::clicked, effects, &TEffectCommands::ToggleCatalogue);
+    }
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("sbMore"))) {
+        QMenu* pmMore = more->menu();
+        if (!pmMore) {
+            pmMore = new QMenu(more);
+            pmMore->setObjectName(QStringLiteral("pmMore"));
+            more->setMenu(pmMore);
+            more->setPopupMode(QToolButton::InstantPopup);
+        }
+        effects->AddMenuItems(pmMore);
+        more->setEnabled(true);
+    }
 
     // Pointer routing.
     FImage->OnMouseDown = [this](const TViewMouse& M) {

@@ -353,6 +353,44 @@ public:
     // no stops. Gives the picture rectangle it painted (empty: nothing).
     QRect GradientDo(int Mode, const std::vector<TColor32>& Colors, const std::vector<float>& Positions);
     // ---- end of gradient fill.
+    // ---- Dialog effects (DialogEffects.cpp). A dialog effect runs from
+    // EffectBegin to EffectEnd: EffectBegin takes a snapshot of the target
+    // (the selected picture object, the lifted pixels, or the picture
+    // limited to the selection region); every EffectDo, EffectDo2,
+    // EffectDoDirection and ImageAdjust call recomputes the target from that
+    // snapshot with FEffectMode's chain; EffectEnd(true) keeps the result as
+    // one undo step holding only the changed rectangle, EffectEnd(false)
+    // puts the snapshot back bit for bit. Without a running effect the
+    // calls do nothing.
+    void EffectBegin();
+    void EffectDo(int Value, bool OptionChecked);
+    void EffectDo2(int Value1, int Value2, int Value3, int Value4, TColor ValueColor, int ValueBlendMode,
+                   bool OptionChecked);
+    void EffectDoDirection(int Value, int Direction, bool OptionChecked);
+    void ImageAdjust(int BrightnessAmount, int ContrastAmount, int LightnessAmount, int SaturationAmount,
+                     int HueAmount, int BalanceRedAmount, int BalanceGreenAmount, int BalanceBlueAmount,
+                     bool BalanceLuminosity);
+    // Copies each pixel of Src whose place (SrcOriginPoint + its position)
+    // lies in the selection region into Dest there; the rest of Dest stays.
+    void SrcInRegionAssignToDest(const TBitmap32& Src, TBitmap32& Dest, const QPoint& SrcOriginPoint);
+    void EffectEnd(bool IsApply);
+    // The picture as opened back into the background (one undo step).
+    void ImageRestore();
+    bool EffectRunning() const { return FEffectRunning; }
+    // Pixels of the running effect's target (the selection's region
+    // bounding rectangle, the lifted pixels or the picture object).
+    qint64 EffectTargetPixels() const;
+    bool FEffectSmall = false;
+    bool FEffectSelectionBitmap = false;
+    bool FEffectSelection = false;
+    bool FEffectUndoOnCancel = false;
+    bool FEffectRunning = false;
+    int FEffectSmallId = -1;
+    // Texture of the scene effects (the catalogue row's picture); empty: none.
+    TBitmap32 FEffectMaskBmp;
+    // Owns the action record until EffectEnd hands it to FActionDT.
+    std::unique_ptr<TRow> FActionRowHolder;
+    // ---- end of dialog effects.
 
     // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
     // Writes the picture file in FFileType (flattened) and then, unless
@@ -412,7 +450,7 @@ public:
     bool FUndoRedoing = false;
     int FUndoTempCount = 0;
     bool FSaveUndoDone = false;
-    const TBitmap32* FCustomBmp = nullptr; // lent by the window
+    TBitmap32* FCustomBmp = nullptr; // lent by the window (batch processing)
     QByteArray FOriBmpFileMS;
     TBitmap32 FOriBmp;
     bool FOriBmpChanged = false;

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Dialog effects side by side with the closest command of ImageMagick or
+# libvips, on the same generated 24-megapixel picture (smooth gradients with
+# fine texture). BENCH_SIZE=WxH changes the size, RUNS the repetitions (the
+# best is kept).
+#
+# What is timed (wall clock):
+#   ours   - the effect applied in-process to the picture (bench/bench_effects,
+#            Release build): best of RUNS repetitions.
+#   peer   - the command on the picture in its own fast format (.mpc for
+#            ImageMagick, .v for vips) minus the same command without the
+#            operation (a plain copy), so reading and writing cancel out.
+# Pairs (ours : theirs):
+#   vignette          Glow 80/70            : convert -vignette 0x80
+#   old photo         OldPhoto 60/40        : convert -sepia-tone 80%
+#   add noise         AddNoise 30           : convert +noise Uniform
+#   blur              Blur 3                : convert -blur 0x3
+#   sharpen           Sharpen 1             : convert -sharpen 0x1
+#   hue/saturation    ImageAdjust hue 36, saturation 50 : convert -modulate 100,150,120
+#   brightness/contr. ImageAdjust 20, 64    : vips linear 1.25 -12
+# Each line ends in ratio = ours / theirs (below 1: we are faster). The
+# effects differ in detail from their peers; the figures compare the work of
+# one pass each. Peers: Debian packages imagemagick and libvips-tools.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+size="${BENCH_SIZE:-6000x4000}"
+runs="${RUNS:-3}"
+build="$root/build/bench-effects"
+
+command -v convert >/dev/null || { echo "convert not found (install imagemagick: bash scripts/setup.sh)"; exit 1; }
+have_vips=0
+command -v vips >/dev/null && have_vips=1
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF -DVARNOTI_BENCH=ON >/dev/null
+cmake --build "$build" --target bench_effects -j2 >/dev/null
+bench="$build/bench/bench_effects"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+VARNOTI_BENCH_SIZE="$size" "$bench" --write-picture "$work/pic.ppm"
+convert "$work/pic.ppm" "$work/pic.mpc"
+[ "$have_vips" = 1 ] && vips copy "$work/pic.ppm" "$work/pic.v"
+
+# Best wall time in ms of a command over $runs runs.
+best() {
+  local b="" s e ms
+  for _ in $(seq "$runs"); do
+    s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
+    ms=$(( (e - s) / 1000000 ))
+    if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
+  done
+  echo "$b"
+}
+
+VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_(Vignette|OldPhoto|AddNoise|Blur|Sharpen|HueSaturation|BrightnessContrast)$' \
+  --benchmark_repetitions="$runs" --benchmark_format=json >"$work/ours.json" 2>/dev/null
+ours() { # benchmark name -> best ms
+  python3 - "$work/ours.json" "$1" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+runs = [b for b in data["benchmarks"] if b["run_name"] == sys.argv[2] and b.get("run_type", "iteration") == "iteration"]
+print("%.1f" % min(b["real_time"] for b in runs))
+PY
+}
+
+m_base=$(best convert "$work/pic.mpc" "$work/out.mpc")
+line() { # label ours_ms peer theirs_ms
+  python3 - "$size" "$@" <<'PY'
+import sys
+size, label, ours, peer, theirs = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], float(sys.argv[5])
+theirs = max(theirs, 1.0)
+print("%-20s %s  ours %8.1f ms  %-26s %8.1f ms  ratio=%.2f" % (label, size, ours, peer, theirs, ours / theirs))
+PY
+}
+magick() { # label bench-name peer-label convert-args...
+  local label=$1 name=$2 peer=$3
+  shift 3
+  local t
+  t=$(best convert "$work/pic.mpc" "$@" "$work/out.mpc")
+  line "$label" "$(ours "$name")" "$peer" "$((t - m_base))"
+}
+
+magick "vignette" BM_Vignette "convert -vignette" -vignette 0x80
+magick "old photo" BM_OldPhoto "convert -sepia-tone" -sepia-tone 80%
+magick "add noise" BM_AddNoise "convert +noise" +noise Uniform
+magick "blur" BM_Blur "convert -blur" -blur 0x3
+magick "sharpen" BM_Sharpen "convert -sharpen" -sharpen 0x1
+magick "hue/saturation" BM_HueSaturation "convert -modulate" -modulate 100,150,120
+if [ "$have_vips" = 1 ]; then
+  v_base=$(best vips copy "$work/pic.v" "$work/out.v")
+  v=$(best vips linear "$work/pic.v" "$work/out.v" 1.25 -12)
+  line "brightness/contrast" "$(ours BM_BrightnessContrast)" "vips linear" "$((v - v_base))"
+else
+  echo "libvips not installed: no brightness/contrast line"
+fi

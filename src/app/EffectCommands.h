@@ -1,0 +1,79 @@
+#pragma once
+// The effect commands of the window: the catalogue panel beside the picture
+// (the "Effects" button shows it), a click on a thumbnail opening the
+// effect's dialog between EffectBegin and EffectEnd, and the colour
+// adjustment, greyscale and invert commands.
+
+#include "objects/DocumentTypes.h"
+
+#include <QObject>
+#include <QDockWidget>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QMainWindow;
+class QMenu;
+
+namespace varnoti {
+
+class TDataTable;
+class TEffectCatalogPanel;
+class TImageDraw;
+class TRow;
+
+class TEffectCommands : public QObject {
+    Q_OBJECT
+public:
+    // Window may be null (tests): no panel is docked then.
+    TEffectCommands(QMainWindow* Window, const QString& MediaDir);
+    ~TEffectCommands() override;
+
+    std::function<TImageDraw*()> Document;
+    // After an effect was applied or cancelled (buttons, status).
+    std::function<void()> Changed;
+    // Yes/no before a slow effect works on Pixels pixels; the default asks
+    // the user.
+    std::function<bool(qint64 Pixels)> AskLargePicture;
+    // A refusal (unusable selection); the default shows a message box.
+    std::function<void(const QString& Text)> ShowMessage;
+    // Runs a dialog modally; gives its result. Tests replace it to drive
+    // the dialog without an event loop of its own.
+    std::function<int(QDialog& Dialog)> ExecDialog;
+    // The settings row the dialogs remember values in (ConfigTable row 2);
+    // null remembers nothing.
+    std::function<TRow*()> Settings;
+
+    TDataTable& Catalog() { return *FCatalog; }
+    TEffectCatalogPanel* Panel() const { return FPanel; }
+    QDockWidget* Dock() const { return FDock; }
+
+    // A click on catalogue row Row; false when nothing ran.
+    bool ChooseEffect(int Row);
+    // The dialog of Mode titled Title, inside EffectBegin ... EffectEnd;
+    // true when applied.
+    bool RunEffectDialog(TEffectMode Mode, const QString& Title);
+    // muColorAdjust, muGrayscale, muInvert.
+    bool ColorAdjust();
+    bool ApplyAtOnce(TEffectMode Mode);
+    // Shows or hides the panel; shown, it makes its thumbnails.
+    void ToggleCatalogue();
+    void RefreshThumbnails();
+    // Adds the colour-adjustment, greyscale and invert items to Menu.
+    void AddMenuItems(QMenu* Menu);
+
+private:
+    bool SelectionUsable(TImageDraw& D);
+    void FinishPendingEdit(TImageDraw& D);
+    void Done();
+
+    QMainWindow* FWindow;
+    std::unique_ptr<TDataTable> FCatalog;
+    QPointer<QDockWidget> FDock;
+    TEffectCatalogPanel* FPanel = nullptr;
+};
+
+} // namespace varnoti

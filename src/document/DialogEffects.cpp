@@ -1,0 +1,354 @@
+// The frame every dialog effect runs in: a snapshot of the target at
+// EffectBegin, previews recomputed from it, and EffectEnd keeping the result
+// (one undo step holding only the changed rectangle) or putting the snapshot
+// back bit for bit. The filter chains themselves are the effect table's.
+
+#include "document/ImageDraw.h"
+
+#include "document/UndoRedo.h"
+#include "effects/EffectTable.h"
+#include "objects/ImageSelection.h"
+#include "objects/ImageSmall.h"
+#include "objects/ObjectCells.h"
+#include "tables/RowCells.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace varnoti {
+
+namespace {
+
+// Kinds of action records (cell 1).
+constexpr int kActionEffectDo = 1;
+constexpr int kActionEffectDo2 = 2;
+constexpr int kActionDirection = 3;
+constexpr int kActionAdjust = 4;
+constexpr int kActionCells = 15;
+
+using TActionCells = std::array<double, kActionCells>;
+
+bool IsCanvasMode(TEffectMode m) { return m == emRotate || m == emSkew || m == emTransform; }
+
+bool IsTextureMode(TEffectMode m) { return m >= emStyleSunshine && m <= emStyleHeart; }
+
+// The bounding rectangle of the pixels where A and B differ (same size).
+QRect DiffRect(const TBitmap32& A, const TBitmap32& B) {
+    if (A.Width() != B.Width() || A.Height() != B.Height()) return A.BoundsRect() | B.BoundsRect();
+    const int w = A.Width();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < A.Height(); ++y) {
+        const TColor32* a = A.ScanLine(y);
+        const TColor32* b = B.ScanLine(y);
+        if (std::memcmp(a, b, sizeof(TColor32) * static_cast<size_t>(w)) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x0 = 0;
+        while (x0 < w && a[x0] == b[x0]) ++x0;
+        int x1 = w - 1;
+        while (x1 > x0 && a[x1] == b[x1]) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void CopyRect(const TBitmap32& From, TBitmap32& To, const QRect& R) {
+    const QRect r = R & From.BoundsRect() & To.BoundsRect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(To.ScanLine(y) + r.left(), From.ScanLine(y) + r.left(), sizeof(TColor32) * r.width());
+}
+
+} // namespace
+
+qint64 TImageDraw::EffectTargetPixels() const {
+    if (FEffectSelection)
+        if (const TImgSelection* sel = Selection()) {
+            const QRect r = sel->RegionRect() & FSrcBmp.BoundsRect();
+            return static_cast<qint64>(r.width()) * r.height();
+        }
+    if (FEffectRunning) return static_cast<qint64>(FSrcBmp_T.Width()) * FSrcBmp_T.Height();
+    return static_cast<qint64>(FSrcBmp.Width()) * FSrcBmp.Height();
+}
+
+void TImageDraw::EffectBegin() {
+    if (FEffectRunning) EffectEnd(false);
+    FActionRowHolder = std::make_unique<TRow>();
+    FActionRowHolder->Init(QStringLiteral(",,,,,,,,,,,,,,1"));
+    FActionRow = FActionRowHolder.get();
+    FEffectSelection = false;
+    FEffectSelectionBitmap = false;
+    FEffectSmallId = -1;
+    FEffectRunning = true;
+
+    if (FCustomBmp) return; // batch replay works on the lent bitmap alone
+
+    if (FEffectSmall) {
+        // The one selected picture object.
+        for (int i = 0; i < FDT->ItemCount(); ++i) {
+            auto* small = dynamic_cast<TImgSmall*>(ShapeAt(i));
+            if (small && small->Selected()) {
+                FEffectSmallId = small->Id();
+                FSrcBmp_T = small->SrcBmp();
+                return;
+            }
+        }
+        FEffectSmall = false;
+    }
+    TImgSelection* sel = Selection();
+    if (!IsCanvasMode(FEffectMode) && sel && sel->SelBitmap()) {
+        FSrcBmp_T = *sel->SelBitmap();
+        FEffectSelectionBitmap = true;
+        return;
+    }
+    FSrcBmp_T = FSrcBmp;
+    FEffectSelection = !IsCanvasMode(FEffectMode) && SelectionExists() && sel;
+}
+
+namespace {
+
+// Runs Entry with Values on the effect's target, as the frame says.
+struct TEffectRunner {
+    TImageDraw& D;
+
+    TImgSmall* Small() const {
+        const int r = D.FDT->IndexOfValue(ObjCell::Id, D.FEffectSmallId);
+        return r >= 0 ? dynamic_cast<TImgSmall*>(D.ShapeAt(r)) : nullptr;
+    }
+
+    void Run(const TEffectEntry& Entry, const TEffectValues& Values, int Kind, const TActionCells& Cells) {
+        TEffectContext context;
+        if (!D.FEffectMaskBmp.Empty()) context.Texture = &D.FEffectMaskBmp;
+
+        if (D.FCustomBmp) {
+            ApplyEffect(Entry, *D.FCustomBmp, Values, context);
+            return;
+        }
+        if (D.FEffectSmall) {
+            TImgSmall* small = Small();
+            if (!small) return;
+            TBitmap32 s = D.FSrcBmp_T;
+            ApplyEffect(Entry, s, Values, context);
+            small->SetSrcBmp(s);
+            small->SetDataChanged(true);
+            return;
+        }
+        TImgSelection* sel = D.Selection();
+        if (D.FEffectSelectionBitmap) {
+            if (!sel) return;
+            auto s = std::make_unique<TBitmap32>(D.FSrcBmp_T);
+            ApplyEffect(Entry, *s, Values, context);
+            sel->SetSelBitmap(std::move(s), sel->SelBitmapOX(), sel->SelBitmapOY());
+            sel->SetBitmapChanged(true);
+            return;
+        }
+        if (D.FEffectSelection) {
+            if (!sel) return;
+            const QRect r = sel->RegionRect() & D.FSrcBmp_T.BoundsRect();
+            if (r.isEmpty()) return;
+            TBitmap32 s = CopyPixels(D.FSrcBmp_T, r);
+            ApplyEffect(Entry, s, Values, context);
+            D.SrcInRegionAssignToDest(s, D.FSrcBmp, r.topLeft());
+            return;
+        }
+        // The whole picture: start again from the snapshot and work in place
+        // (no second full-size copy).
+        if (D.FSrcBmp.Width() != D.FSrcBmp_T.Width() || D.FSrcBmp.Height() != D.FSrcBmp_T.Height()) return;
+        CopyRect(D.FSrcBmp_T, D.FSrcBmp, D.FSrcBmp.BoundsRect());
+        ApplyEffect(Entry, D.FSrcBmp, Values, context);
+        if (TRow* a = D.FActionRow) {
+            SetRowInt(*a, ActionCell::UndoIndex, D.FUndoIndex + 1);
+            SetRowInt(*a, ActionCell::Type, Kind);
+            SetRowInt(*a, 2, static_cast<int>(D.FEffectMode));
+            for (int c = 3; c < kActionCells - 1; ++c) {
+                if (std::isnan(Cells[static_cast<size_t>(c)])) continue;
+                SetRowInt(*a, c, static_cast<int>(Cells[static_cast<size_t>(c)]));
+            }
+            if (IsTextureMode(D.FEffectMode) && !a->IData() && !D.FEffectMaskBmp.Empty())
+                a->SetIData(std::make_shared<TBitmap32>(D.FEffectMaskBmp));
+        }
+    }
+};
+
+TActionCells NoCells() {
+    TActionCells c;
+    c.fill(std::numeric_limits<double>::quiet_NaN());
+    return c;
+}
+
+// The entry's values from the action cells; a choice without a cell takes Choice.
+TEffectValues ValuesOf(const TEffectEntry& E, const TActionCells& Cells, int Choice) {
+    TEffectValues v;
+    for (const TEffectParam& p : E.Params) {
+        if (p.ActionCell >= 3 && p.ActionCell < kActionCells && !std::isnan(Cells[static_cast<size_t>(p.ActionCell)]))
+            v.push_back(Cells[static_cast<size_t>(p.ActionCell)]);
+        else if (p.Kind == TEffectParamKind::Choice) v.push_back(Choice);
+        else v.push_back(p.Default);
+    }
+    return ClampEffectValues(E, v);
+}
+
+} // namespace
+
+void TImageDraw::EffectDo(int Value, bool OptionChecked) {
+    if (!FEffectRunning) return;
+    const TEffectEntry* e = FindEffect(FEffectMode);
+    if (!e || (e->Offer != TEffectOffer::OneValue && e->Offer != TEffectOffer::Immediate)) return;
+    TActionCells c = NoCells();
+    c[3] = Value;
+    c[4] = OptionChecked ? -1 : 0;
+    TEffectValues v = ValuesOf(*e, c, 0);
+    // The option reads as a boolean whatever its cell text.
+    for (size_t i = 0; i < e->Params.size(); ++i)
+        if (e->Params[i].Kind == TEffectParamKind::Bool && e->Params[i].ActionCell == 4) v[i] = OptionChecked ? 1 : 0;
+    TEffectRunner{*this}.Run(*e, v, kActionEffectDo, c);
+}
+
+void TImageDraw::EffectDo2(int Value1, int Value2, int Value3, int Value4, TColor ValueColor, int ValueBlendMode,
+                           bool OptionChecked) {
+    if (!FEffectRunning) return;
+    const TEffectEntry* e = FindEffect(FEffectMode);
+    if (!e || e->Offer != TEffectOffer::MultiValue) return;
+    TActionCells c = NoCells();
+    c[3] = Value1;
+    c[4] = Value2;
+    c[5] = Value3;
+    c[6] = Value4;
+    c[7] = ValueColor;
+    c[8] = OptionChecked ? -1 : 0;
+    TEffectRunner{*this}.Run(*e, ValuesOf(*e, c, ValueBlendMode), kActionEffectDo2, c);
+}
+
+void TImageDraw::EffectDoDirection(int Value, int Direction, bool OptionChecked) {
+    if (!FEffectRunning) return;
+    const TEffectEntry* e = FindEffect(FEffectMode);
+    if (!e || e->Offer != TEffectOffer::Edge) return;
+    TActionCells c = NoCells();
+    c[3] = Value;
+    c[4] = Direction;
+    c[5] = OptionChecked ? -1 : 0;
+    TEffectValues v = ValuesOf(*e, c, 0);
+    for (size_t i = 0; i < e->Params.size(); ++i)
+        if (e->Params[i].Kind == TEffectParamKind::Bool) v[i] = OptionChecked ? 1 : 0;
+    TEffectRunner{*this}.Run(*e, v, kActionDirection, c);
+}
+
+void TImageDraw::ImageAdjust(int BrightnessAmount, int ContrastAmount, int LightnessAmount, int SaturationAmount,
+                             int HueAmount, int BalanceRedAmount, int BalanceGreenAmount, int BalanceBlueAmount,
+                             bool BalanceLuminosity) {
+    if (!FEffectRunning) return;
+    const TEffectEntry* e = FindEffect(emColorAdjust);
+    if (!e) return;
+    TActionCells c = NoCells();
+    c[3] = BrightnessAmount;
+    c[4] = ContrastAmount;
+    c[5] = LightnessAmount;
+    c[6] = SaturationAmount;
+    c[7] = HueAmount;
+    c[8] = BalanceRedAmount;
+    c[9] = BalanceGreenAmount;
+    c[10] = BalanceBlueAmount;
+    c[11] = BalanceLuminosity ? -1 : 0;
+    TEffectValues v = ValuesOf(*e, c, 0);
+    v.back() = BalanceLuminosity ? 1 : 0;
+    TEffectRunner{*this}.Run(*e, v, kActionAdjust, c);
+    SetChanged(false);
+}
+
+void TImageDraw::SrcInRegionAssignToDest(const TBitmap32& Src, TBitmap32& Dest, const QPoint& SrcOriginPoint) {
+    const TImgSelection* sel = Selection();
+    if (!sel) return;
+    const QRect placed = QRect(SrcOriginPoint, QSize(Src.Width(), Src.Height())) & Dest.BoundsRect();
+    if (placed.isEmpty()) return;
+    // The region's rectangles, clipped to where Src lands: whole runs are
+    // copied at once.
+    for (const QRect& rr : sel->Region().Rects()) {
+        const QRect r = rr & placed;
+        if (r.isEmpty()) continue;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(Dest.ScanLine(y) + r.left(),
+                        Src.ScanLine(y - SrcOriginPoint.y()) + (r.left() - SrcOriginPoint.x()),
+                        sizeof(TColor32) * r.width());
+    }
+}
+
+void TImageDraw::EffectEnd(bool IsApply) {
+    if (!FEffectRunning) return;
+    FEffectRunning = false;
+    std::unique_ptr<TRow> action = std::move(FActionRowHolder);
+    FActionRow = nullptr;
+    const bool keepAction = IsApply && action && RowInt(*action, ActionCell::Type) > 0;
+
+    if (FCustomBmp) {
+        // Batch replay: nothing of the document was touched.
+    } else if (FEffectSmall || FEffectSelectionBitmap) {
+        TImgSmall* small = FEffectSmall ? TEffectRunner{*this}.Small() : nullptr;
+        TImgSelection* sel = FEffectSelectionBitmap ? Selection() : nullptr;
+        if (!IsApply) {
+            if (small) {
+                small->SetSrcBmp(FSrcBmp_T);
+                small->SetDataChanged(true);
+            } else if (sel) {
+                sel->SetSelBitmap(std::make_unique<TBitmap32>(FSrcBmp_T), sel->SelBitmapOX(), sel->SelBitmapOY());
+                sel->SetBitmapChanged(true);
+            }
+            Draw();
+        } else {
+            SetChanged(true);
+            SaveUndo();
+        }
+    } else if (!IsApply) {
+        if (FEffectUndoOnCancel) {
+            Undo();
+        } else if (FSrcBmp.Width() == FSrcBmp_T.Width() && FSrcBmp.Height() == FSrcBmp_T.Height()) {
+            CopyRect(FSrcBmp_T, FSrcBmp, DiffRect(FSrcBmp, FSrcBmp_T));
+        } else {
+            FSrcBmp = FSrcBmp_T;
+            InitBitmap();
+        }
+        if (IsCanvasMode(FEffectMode)) {
+            InitBitmap();
+            if (OnProcessingDone) OnProcessingDone(this, pmTransform, false);
+        }
+        Draw();
+    } else {
+        // One undo step holding only what changed: the journal takes the
+        // previous pixels from the snapshot.
+        const QRect changed = DiffRect(FSrcBmp, FSrcBmp_T);
+        BeginEdit();
+        if (!changed.isEmpty()) {
+            if (FSrcBmp.Width() == FSrcBmp_T.Width() && FSrcBmp.Height() == FSrcBmp_T.Height()) {
+                const QRegion fresh = QRegion(changed).subtracted(FEdit->Covered);
+                for (const QRect& part : fresh)
+                    FEdit->Pending.push_back({part, CopyPixels(FSrcBmp_T, part), TBitmap32()});
+                FEdit->Covered += changed;
+            } else {
+                FSrcBmpChanged = true;
+            }
+        }
+        SetChanged(true);
+        EndEdit();
+    }
+    if (keepAction && FActionDT) FActionDT->AddItem(action.release(), false);
+    else if (action) ClearActionData(action.get());
+    FSrcBmp_T = TBitmap32();
+    FEffectSelection = false;
+    FEffectSelectionBitmap = false;
+    FEffectSmallId = -1;
+}
+
+void TImageDraw::ImageRestore() {
+    if (FOriBmp.Empty()) return;
+    FSrcBmp = FOriBmp;
+    FSrcBmpChanged = true;
+    InitBitmap();
+    SetChanged(true);
+    SaveUndo();
+    Draw();
+}
+
+} // namespace varnoti
