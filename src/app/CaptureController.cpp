@@ -205,7 +205,9 @@ TCaptureController::TCaptureController(TfrmImageEditor* Window, std::unique_ptr<
     }
 }
 
-TCaptureController::~TCaptureController() = default;
+TCaptureController::~TCaptureController() {
+    if (pmTray && !pmTray->parent()) delete pmTray; // no window to own it
+}
 
 void TCaptureController::Message(const QString& Text) {
     if (ShowMessage) {

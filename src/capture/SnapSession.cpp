@@ -61,6 +61,7 @@ void TSnapSession::DoMouseDownLeftButton(QPoint P) {
         break;
     case smWindow:
         // The first press only starts; the second takes the framed window.
+        FCurPoint = P;
         if (!FStarted) {
             FStarted = true;
         } else {
