@@ -161,7 +161,7 @@ int SnapModeOfHotKeyRow(int Row) {
 QString TrayCaptureCaption(const QString& Caption, int Row) {
     if (!HotKeyTable || Row < 0 || Row >= HotKeyTable->ItemCount() || HotKeyTable->Items(Row)->ItemCount() < 3)
         return Caption;
-    const TRow* r = HotKeyTable->Items(Row);
+    TRow* r = HotKeyTable->Items(Row);
     bool enabled = false;
     int mods = 0, key = 0;
     try {
@@ -320,7 +320,7 @@ void TCaptureController::BuildTrayMenu() {
             continue;
         }
         connect(a, &QAction::triggered, this, [this, mode] {
-            if (mode == smFixRect) CaptureFixedRegion(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+            if (mode == smFixRect) CaptureFixedRegion(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
             else TrayCaptureItem(TSnapMode(mode));
         });
     }
@@ -358,7 +358,8 @@ void TCaptureController::TrayCaptureItem(TSnapMode Mode) {
     if (ModalDialogOpen()) return Message(LangText(kSection, 31));
     // From the tray the active window would be the tray itself.
     if (Mode == smActiveWindow) return Message(LangText(kSection, 29));
-    StartCapture(Mode);
+    // After the menu has closed and its event has been handled.
+    QTimer::singleShot(0, this, [this, Mode] { StartCapture(Mode); });
 }
 
 void TCaptureController::CaptureFixedRegion(bool CtrlHeld) {
@@ -460,7 +461,7 @@ bool TCaptureController::StartCapture(TSnapMode Mode, int Width, int Height) {
     }
     const bool pointer = CaptureSetting(kCaptureCellPointer) != 0;
     if (Mode == smMenu) Countdown(LangText(kSection, 26));
-    else if (pointer && (Mode == smFullScreen || Mode == smActiveWindow)) Countdown(LangText(kSection, 25));
+    else if (pointer) Countdown(LangText(kSection, 25));
     bool empty = false;
     const bool ok = Take(Mode, pointer, Width, Height, empty);
     if (wasVisible) FWindow->show();

@@ -23,6 +23,7 @@ namespace varnoti {
 
 class TfrmImageEditor;
 class TInstanceServer;
+class TSnapSession;
 
 // Capture settings of row 7 of Config.
 enum : int {
@@ -76,7 +77,7 @@ public:
     // What the user is told (a box unless replaced; tests record it).
     std::function<void(const QString&)> ShowMessage;
     // Runs the picker for Session; the window's unless replaced (tests).
-    std::function<bool(class TSnapSession&)> RunPicker;
+    std::function<bool(TSnapSession&)> RunPicker;
     // Before a capture: the pause that lets the screen repaint without the
     // editor, and the countdown's seconds (0: none).
     int HideDelayMs = 330;

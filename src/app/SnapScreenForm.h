@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QEventLoop;
+
 namespace varnoti {
 
 class TfrmSnapScreen : public QWidget {
@@ -43,7 +45,7 @@ private:
     bool FGrabbed = false;
     bool FKeyboardGrabbed = false;
     bool FMouseGrabbed = false;
-    class QEventLoop* FLoop = nullptr;
+    QEventLoop* FLoop = nullptr;
 };
 
 } // namespace varnoti

@@ -107,7 +107,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("VARNOTI_QUIT_AFTER_FIRST_PAINT")) window.Image()->SetQuitAfterFirstPaint(true);
     window.ListenTo(Instance.get());
     TCaptureController captureCtl(&window, CreateScreenGrabber());
-    QObject::connect(&hotKeySource, &THotKeySource::HotKeyPressed, &captureCtl, &TCaptureController::HotKeyPressed);
+    // Queued: the press arrives inside the native event handling, and a
+    // capture runs event loops of its own.
+    QObject::connect(&hotKeySource, &THotKeySource::HotKeyPressed, &captureCtl, &TCaptureController::HotKeyPressed,
+                     Qt::QueuedConnection);
     captureCtl.ListenTo(Instance.get());
     window.show();
     window.FirstShow(cl.FileName);

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace varnoti {
 
 namespace {
@@ -239,7 +241,7 @@ void TSnapSession::DrawInfoPanel(QPainter& P) const {
     const int tx = r.left() + 102;
     const auto text = [&P, &r](int X, int Dy, const QColor& C, const QString& S) {
         P.setPen(C);
-        P.drawText(QRect(X, r.top() + Dy, r.right() - X, 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, S);
+        P.drawText(QRect(X, r.top() + Dy, r.right() - X, 16), int(Qt::AlignLeft | Qt::AlignTop) | int(Qt::TextSingleLine), S);
     };
     const TColor color = ColorOfPixel(here);
     if (FSnapMode == smPickColor) {

@@ -67,7 +67,7 @@ TEST(SnapEngine, MenusAreTakenAsTheirUnionAndAbsentMenusReported) {
     ASSERT_TRUE(snap.SnapMenu(false, exists));
     EXPECT_TRUE(exists);
     EXPECT_EQ(snap.FBitmap.BoundsRect(), QRect(0, 0, 160, 100));
-    EXPECT_EQ(snap.FBitmap.Pixel(85, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(snap.FBitmap.Pixel(150, 20), 0xFFFFFFFFu) << "outside both menus";
     EXPECT_EQ(snap.FBitmap.Pixel(100, 40), FakePixel(120, 60));
 }
 

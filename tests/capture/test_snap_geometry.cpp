@@ -196,6 +196,8 @@ TEST(SnapGeometry, PointerIsDrawnOnlyWhenInsideTheArea) {
         }
         const QPoint at = k.pos - QPoint(10, 10);
         EXPECT_EQ(b.Pixel(at.x(), at.y()), 0xFF0000FFu);
-        if (at.x() >= 1 && at.y() >= 1) EXPECT_EQ(b.Pixel(at.x() - 1, at.y() - 1), 0xFF808080u) << "transparent";
+        if (at.x() >= 1 && at.y() >= 1) {
+            EXPECT_EQ(b.Pixel(at.x() - 1, at.y() - 1), 0xFF808080u) << "transparent";
+        }
     }
 }
