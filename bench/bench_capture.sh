@@ -25,9 +25,14 @@ if [ "${BENCH_INSTALL:-0}" = 1 ]; then
     done
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF >/dev/null
-cmake --build "$build" --target varnoti -j2 >/dev/null
-ours="$build/src/app/varnoti"
+# VARNOTI_BIN names an already built program instead.
+if [ -n "${VARNOTI_BIN:-}" ]; then
+    ours="$VARNOTI_BIN"
+else
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF >/dev/null
+    cmake --build "$build" --target varnoti -j2 >/dev/null
+    ours="$build/src/app/varnoti"
+fi
 
 work="$(mktemp -d)"
 PIDS=()

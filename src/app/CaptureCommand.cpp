@@ -3,6 +3,7 @@
 #include "app/CaptureCommand.h"
 
 #include "app/Global.h"
+#include "app/Language.h"
 #include "app/SnapScreenForm.h"
 #include "base/Errors.h"
 #include "capture/KrImageSnap.h"
@@ -165,13 +166,8 @@ int TakeCommandCapture(const TCaptureRequest& R, TBitmap32& Shot) {
         TFrozenScreen frozen;
         if (!snap.Freeze(R.Pointer, frozen)) return CaptureFail(1, snap.LastError);
         TSnapSession session(TSnapMode(R.Mode), std::move(frozen));
-        std::array<QString, 7> texts{QStringLiteral("Size"),
-                                     QStringLiteral("Colour"),
-                                     QStringLiteral("Position"),
-                                     QStringLiteral("Press to start"),
-                                     QStringLiteral("Press to finish"),
-                                     QStringLiteral("Click the corners"),
-                                     QStringLiteral("Arrow keys move the pointer")};
+        std::array<QString, 7> texts;
+        for (int i = 0; i < 7; ++i) texts[size_t(i)] = LangText(7, 41 + i);
         session.SetStrings(texts);
         TfrmSnapScreen form(session);
         if (!form.Run()) return CaptureFail(1, QStringLiteral("cancelled"));

@@ -250,7 +250,6 @@ void TCaptureController::BuildTrayMenu() {
         if (ModalDialogOpen()) return Message(LangText(kSection, 31));
         PickColorToDialog();
     });
-    picker->setVisible(false);
 
     QMenu* formats = pmTray->addMenu(LangText(kSection, 18));
     formats->setObjectName(QStringLiteral("muTrayCaptureDefaultFormat"));

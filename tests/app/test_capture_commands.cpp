@@ -77,7 +77,7 @@ protected:
 
 } // namespace
 
-TEST_F(CaptureCommands, TrayMenuHasItsItemsInOrderWithTheHiddenOnesHidden) {
+TEST_F(CaptureCommands, TrayMenuHasItsItemsInOrderWithoutScrollingAndGalleryItems) {
     QStringList names;
     QStringList hidden;
     for (QAction* a : FCtl->TrayMenu()->actions()) {
@@ -91,7 +91,7 @@ TEST_F(CaptureCommands, TrayMenuHasItsItemsInOrderWithTheHiddenOnesHidden) {
                                   "muTrayCaptureFullScreen", "muTrayCaptureMenu", "muTrayCaptureActiveWindow",
                                   "muTrayCaptureFixedRegion", "muTrayCapturePolygonRegion", "muTrayCaptureRegion",
                                   "muTrayShowMainWindow", "muTrayClose"}));
-    EXPECT_EQ(hidden, (QStringList{"muTrayColorPicker", "muTrayCaptureDefaultFormat", "muTrayCaptureScrollWindow"}));
+    EXPECT_EQ(hidden, (QStringList{"muTrayCaptureDefaultFormat", "muTrayCaptureScrollWindow"}));
     EXPECT_FALSE(Item("muTrayCaptureToGallery")->isVisible()) << "no gallery yet";
     EXPECT_TRUE(Item("muTrayCaptureToClipboard")->isVisible());
 }
