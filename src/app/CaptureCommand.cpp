@@ -166,6 +166,7 @@ int TakeCommandCapture(const TCaptureRequest& R, TBitmap32& Shot) {
         TFrozenScreen frozen;
         if (!snap.Freeze(R.Pointer, frozen)) return CaptureFail(1, snap.LastError);
         TSnapSession session(TSnapMode(R.Mode), std::move(frozen));
+        CurrentLanguage = LanguageOfCodePage(SystemAnsiCodePage()); // no settings read here
         std::array<QString, 7> texts;
         for (int i = 0; i < 7; ++i) texts[size_t(i)] = LangText(7, 41 + i);
         session.SetStrings(texts);
