@@ -83,7 +83,9 @@ int Pattern(int W, int H, const char* IdFile) {
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         const int type = e->response_type & 0x7f;
         std::free(e);
-        if (!told && type == XCB_EXPOSE) {
+        std::fprintf(stderr, "event %d\n", type);
+        // Mapped means painted: the server draws the background itself.
+        if (!told && (type == XCB_EXPOSE || type == XCB_MAP_NOTIFY)) {
             FILE* f = std::fopen(IdFile, "w");
             if (!f) return Fail("cannot write the id file");
             std::fprintf(f, "%u\n", w);
@@ -91,6 +93,7 @@ int Pattern(int W, int H, const char* IdFile) {
             told = true;
         }
     }
+    std::fprintf(stderr, "capture_check: the connection ended (%d)\n", xcb_connection_has_error(c));
     return 0;
 }
 
