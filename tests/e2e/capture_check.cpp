@@ -15,6 +15,8 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,10 +82,25 @@ int Pattern(int W, int H, const char* IdFile) {
     xcb_map_window(c, w);
     xcb_flush(c);
     bool told = false;
-    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+    bool mapped = false;
+    for (;;) {
+        xcb_generic_event_t* e = xcb_poll_for_event(c);
+        if (!e) {
+            if (xcb_connection_has_error(c)) break;
+            // A window manager that is still starting may drop the map
+            // request: ask again until the window is mapped.
+            pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+            if (poll(&pfd, 1, 500) == 0 && !mapped) {
+                std::fprintf(stderr, "mapping again\n");
+                xcb_map_window(c, w);
+                xcb_flush(c);
+            }
+            continue;
+        }
         const int type = e->response_type & 0x7f;
         std::free(e);
         std::fprintf(stderr, "event %d\n", type);
+        if (type == XCB_MAP_NOTIFY) mapped = true;
         // Mapped means painted: the server draws the background itself.
         if (!told && (type == XCB_EXPOSE || type == XCB_MAP_NOTIFY)) {
             FILE* f = std::fopen(IdFile, "w");
