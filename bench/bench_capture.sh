@@ -53,9 +53,14 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 exec 3>&-
 export DISPLAY=":$(head -1 "$work/display")"
 
-# A busy screen: a photo-like picture shown as the root background.
+# A busy screen: a photo-like picture in a window covering the screen.
 convert -size "$screen" plasma:fractal -blur 0x1 "$work/bg.png"
-display -window root "$work/bg.png"
+display -geometry +0+0 "$work/bg.png" >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 300); do
+    xdotool search --onlyvisible --class display >/dev/null 2>&1 && break
+    sleep 0.1
+done
 
 # median_ms CMD...: median wall time of RUNS runs of CMD, in milliseconds.
 median_ms() {

@@ -33,6 +33,8 @@ namespace varnoti {
 
 namespace {
 
+constexpr int kCapturePngLevel = 2;
+
 struct TModeName {
     const char* Name;
     TSnapMode Mode;
@@ -186,7 +188,11 @@ int WriteCaptureFile(const TBitmap32& Shot, const QString& FileName) {
     const TImageFormat format = GetImageFormat(FileName);
     try {
         if (format == ifPng) {
-            WriteFileAtomic(FileName, EncodePng(Shot)); // opaque screen pixels: RGB
+            // Opaque screen pixels: RGB. Screens are mostly flat areas, where
+            // a light level loses little size and saves most of the time.
+            TPngWriteOptions o;
+            o.Level = kCapturePngLevel;
+            WriteFileAtomic(FileName, EncodePng(Shot, o));
         } else {
             const int option = format == ifJpg ? 90 : format == ifBmp ? 24 : 0;
             if (!WriteImageFile(Shot, FileName, format, option))
