@@ -12,7 +12,7 @@ packages=(
   # engine libraries
   libcrypto++-dev zlib1g-dev libgif-dev
   # X11 integration: key grabs, screen copy, cursor image
-  libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-xcb-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-xcb-dev libxcb-randr0-dev libxcb-shm0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts for the offscreen platform and Chinese text

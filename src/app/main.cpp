@@ -3,8 +3,11 @@
 
 #include "app/AppHotKeys.h"
 #include "app/ApplyLanguage.h"
+#include "app/CaptureCommand.h"
+#include "app/CaptureController.h"
 #include "app/CommandLine.h"
 #include "app/DecodeAhead.h"
+#include "app/EditorCommands.h"
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 using namespace varnoti;
 
@@ -31,7 +35,32 @@ int main(int argc, char** argv) {
         QGuiApplication renderApp(argc, argv);
         return RunRenderCommand(args);
     }
-    const TCommandLine cl = ParseCommandLine(args);
+    // The helper that keeps a command-line capture on the clipboard.
+    if (args.size() == 2 && args[0] == QStringLiteral("--hold-clipboard")) {
+        QGuiApplication holdApp(argc, argv);
+        return HoldClipboard(args[1]);
+    }
+    std::optional<TCaptureRequest> capture;
+    if (args.contains(QStringLiteral("--capture"))) {
+        capture = ParseCaptureCommand(args);
+        if (!capture->Error.isEmpty()) return CaptureFail(2, capture->Error);
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return CaptureFail(1, QStringLiteral("screen capture needs an X display (DISPLAY is not set)"));
+        // A capture to a file without choosing needs no window system objects.
+        if (!CaptureNeedsGui(*capture)) {
+            QCoreApplication captureApp(argc, argv);
+            TBitmap32 shot;
+            if (const int rc = TakeCommandCapture(*capture, shot)) return rc;
+            return WriteCaptureFile(shot, capture->Output);
+        }
+        args.removeAll(QStringLiteral("--capture")); // the rest is the editor's when --edit starts it
+    }
+    TCommandLine cl;
+    if (!capture) cl = ParseCommandLine(args);
+    for (qsizetype i = 0; capture && i < args.size(); ++i) {
+        if (args[i].startsWith(QStringLiteral("--data-dir="))) cl.DataDir = args[i].mid(11);
+        else if (args[i] == QStringLiteral("--data-dir") && i + 1 < args.size()) cl.DataDir = args[i + 1];
+    }
     if (cl.Help) {
         std::fputs(HelpText().toLocal8Bit().constData(), stdout);
         return 0;
@@ -52,8 +81,18 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnoti"));
+    TBitmap32 shot;
+    if (capture) {
+        if (const int rc = TakeCommandCapture(*capture, shot)) return rc;
+        if (!capture->Output.isEmpty()) return WriteCaptureFile(shot, capture->Output);
+        if (capture->Clipboard) return CaptureToClipboard(shot, QCoreApplication::applicationFilePath());
+    }
     InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{cl.DataDir, 0});
-    if (ActivatePreviousInstance(cl.FileName)) return 0;
+    if (capture) {
+        if (HandCaptureToRunningEditor(shot)) return 0;
+    } else if (ActivatePreviousInstance(cl.FileName)) {
+        return 0;
+    }
     StartInstanceServer();
     StartDecodeAhead(cl.FileName);
 
@@ -67,8 +106,15 @@ int main(int argc, char** argv) {
     TfrmImageEditor window;
     if (qEnvironmentVariableIsSet("VARNOTI_QUIT_AFTER_FIRST_PAINT")) window.Image()->SetQuitAfterFirstPaint(true);
     window.ListenTo(Instance.get());
+    TCaptureController captureCtl(&window, CreateScreenGrabber());
+    // Queued: the press arrives inside the native event handling, and a
+    // capture runs event loops of its own.
+    QObject::connect(&hotKeySource, &THotKeySource::HotKeyPressed, &captureCtl, &TCaptureController::HotKeyPressed,
+                     Qt::QueuedConnection);
+    captureCtl.ListenTo(Instance.get());
     window.show();
     window.FirstShow(cl.FileName);
+    if (!shot.Empty()) window.Commands()->OpenPictureAsking(shot);
     const int rc = QApplication::exec();
     DropDecodeAhead();
     FinishSession();

@@ -135,6 +135,7 @@ void TInstanceServer::OnReadyRead(QLocalSocket* Socket) {
     const QByteArray& cmd = lines[1];
     QString path;
     QString missing;
+    bool capture = false;
     if (cmd == "ACTIVATE") {
     } else if (cmd.startsWith("MISSING ")) {
         missing = QString::fromUtf8(cmd.mid(8));
@@ -142,6 +143,10 @@ void TInstanceServer::OnReadyRead(QLocalSocket* Socket) {
             return refuse(QStringLiteral("not an absolute path: %1").arg(missing));
         // Made in the meantime: then it is opened like any other.
         if (IsAcceptablePath(missing)) path = std::exchange(missing, QString());
+    } else if (cmd.startsWith("CAPTURE ")) {
+        path = QString::fromUtf8(cmd.mid(8));
+        if (!IsAcceptablePath(path)) return refuse(QStringLiteral("not an existing regular file: %1").arg(path));
+        capture = true;
     } else if (cmd.startsWith("OPEN ")) {
         path = QString::fromUtf8(cmd.mid(5));
         if (!IsAcceptablePath(path)) return refuse(QStringLiteral("not an existing regular file: %1").arg(path));
@@ -152,6 +157,10 @@ void TInstanceServer::OnReadyRead(QLocalSocket* Socket) {
     Socket->write(kAccepted);
     Socket->flush();
     Socket->disconnectFromServer();
+    if (capture) {
+        emit CaptureFileRequested(path);
+        return;
+    }
     if (!path.isEmpty()) {
         emit OpenFileRequested(path);
         return;
@@ -172,7 +181,7 @@ TInstanceHandOff HandOffToRunningInstance(const QString& ServerName, const TInst
     if (!Request.FilePath.isEmpty()) {
         const QString abs = QFileInfo(Request.FilePath).absoluteFilePath();
         if (abs.contains(QChar(u'\n'))) return TInstanceHandOff::Refused;
-        msg += (Request.Missing ? "MISSING " : "OPEN ") + abs.toUtf8() + '\n';
+        msg += (Request.Capture ? "CAPTURE " : Request.Missing ? "MISSING " : "OPEN ") + abs.toUtf8() + '\n';
     } else {
         msg += "ACTIVATE\n";
     }

@@ -32,6 +32,9 @@ struct TInstanceRequest {
     QString FilePath; // absolute; empty: only show the window
     // FilePath names no existing file: the editor only reports that.
     bool Missing = false;
+    // FilePath is a screen capture written for the editor: it opens as a
+    // new picture without a name, and the editor removes the file.
+    bool Capture = false;
 };
 
 class TInstanceServer : public QObject {
@@ -53,6 +56,9 @@ signals:
     // A second start named a file that does not exist: the window tells the
     // user (after ActivateRequested). The path is only shown, never opened.
     void MissingFileRequested(const QString& FilePath);
+    // A screen capture written to FilePath (an existing regular file) to be
+    // opened as a new picture; the file is the receiver's to remove.
+    void CaptureFileRequested(const QString& FilePath);
     // A request that was refused (foreign user, bad path, bad message).
     void RequestRefused(const QString& Reason);
 

@@ -278,4 +278,25 @@ TEST_F(SingleInstance, MissingFileIsReportedNotOpened) {
     EXPECT_EQ(missing.count(), 1);
 }
 
+// A capture handed over by `--capture ... --edit` is its own request: the
+// editor opens it as a new picture, not as a file; a path that is no
+// existing regular file is refused.
+TEST_F(SingleInstance, CaptureRequestDeliversTheCaptureFile) {
+    TInstanceServer server;
+    ASSERT_TRUE(server.Listen(NewInstanceServerName()));
+    QSignalSpy open(&server, &TInstanceServer::OpenFileRequested);
+    QSignalSpy capture(&server, &TInstanceServer::CaptureFileRequested);
+    TInstanceRequest req;
+    req.FilePath = FFile;
+    req.Capture = true;
+    EXPECT_EQ(HandOff(server.ServerName(), req), TInstanceHandOff::Delivered);
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_EQ(capture.at(0).at(0).toString(), FFile);
+    EXPECT_EQ(open.count(), 0);
+    req.FilePath = FDir.filePath(QStringLiteral("no capture here.png"));
+    EXPECT_EQ(HandOff(server.ServerName(), req), TInstanceHandOff::Refused);
+    EXPECT_EQ(RawReply(server.ServerName(), "VARNOTI-INSTANCE-1\nCAPTURE relative.png\n"), QByteArray("NO\n"));
+    EXPECT_EQ(capture.count(), 1);
+}
+
 } // namespace

@@ -1,0 +1,149 @@
+#include "app/SnapScreenForm.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace varnoti {
+
+namespace {
+// The keyboard and pointer of the window, given back whatever ends the run.
+class TGrabGuard {
+public:
+    explicit TGrabGuard(std::function<void()> Release) : FRelease(std::move(Release)) {}
+    ~TGrabGuard() { FRelease(); }
+    TGrabGuard(const TGrabGuard&) = delete;
+    TGrabGuard& operator=(const TGrabGuard&) = delete;
+
+private:
+    std::function<void()> FRelease;
+};
+} // namespace
+
+TfrmSnapScreen::TfrmSnapScreen(TSnapSession& Session) : FSession(Session) {
+    setObjectName(QStringLiteral("frmSnapScreen"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint | Qt::Tool);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Session.Mode() == smPolygon || Session.Mode() == smFixRect ? Qt::CrossCursor : Qt::ArrowCursor);
+    Timer1.setInterval(333);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        FSession.Tick();
+        Changed();
+    });
+    FSession.MovePointer = [this](const QPoint& P) {
+        const qreal dpr = devicePixelRatioF();
+        QCursor::setPos(screen(), QPoint(int(P.x() / dpr), int(P.y() / dpr)));
+        FSession.MouseMove(P); // the move event follows; the session already knows
+        Changed();
+    };
+}
+
+TfrmSnapScreen::~TfrmSnapScreen() { ReleaseGrab(); }
+
+QPoint TfrmSnapScreen::DevicePoint(const QPointF& Global) const {
+    const qreal dpr = devicePixelRatioF();
+    return QPoint(int(Global.x() * dpr), int(Global.y() * dpr));
+}
+
+bool TfrmSnapScreen::TryGrab() {
+    QWindow* w = windowHandle();
+    if (!w || !w->isExposed()) return false;
+    if (!FKeyboardGrabbed) FKeyboardGrabbed = w->setKeyboardGrabEnabled(true);
+    if (!FMouseGrabbed) FMouseGrabbed = w->setMouseGrabEnabled(true);
+    FGrabbed = FKeyboardGrabbed && FMouseGrabbed;
+    return FGrabbed;
+}
+
+void TfrmSnapScreen::ReleaseGrab() {
+    if (QWindow* w = windowHandle()) {
+        if (FKeyboardGrabbed) w->setKeyboardGrabEnabled(false);
+        if (FMouseGrabbed) w->setMouseGrabEnabled(false);
+    }
+    FKeyboardGrabbed = FMouseGrabbed = FGrabbed = false;
+}
+
+bool TfrmSnapScreen::Run() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    setGeometry(s ? s->virtualGeometry() : QRect(0, 0, 640, 480));
+    const QPoint start = DevicePoint(QCursor::pos());
+    FSession.Start(start);
+    if (FSession.Mode() == smWindow) Timer1.start();
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    FLoop = &loop;
+    TGrabGuard guard([this] {
+        Timer1.stop();
+        ReleaseGrab();
+        FLoop = nullptr;
+        hide();
+    });
+    // The server refuses a grab until the window is on the screen; a
+    // pointer held by another program may also keep it a little while.
+    QTimer grabber;
+    grabber.setInterval(20);
+    int tries = 0;
+    connect(&grabber, &QTimer::timeout, this, [&] {
+        if (TryGrab() || ++tries > 150) grabber.stop();
+    });
+    grabber.start();
+    if (FSession.State() == TSnapSession::TState::Running) loop.exec();
+    return FSession.State() == TSnapSession::TState::Taken;
+}
+
+void TfrmSnapScreen::Changed() {
+    if (FSession.State() != TSnapSession::TState::Running) {
+        if (FLoop) FLoop->quit();
+        return;
+    }
+    update();
+}
+
+void TfrmSnapScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QImage img = FSession.Render();
+    img.setDevicePixelRatio(devicePixelRatioF());
+    p.drawImage(QPoint(0, 0), img);
+}
+
+void TfrmSnapScreen::mouseMoveEvent(QMouseEvent* E) {
+    FSession.MouseMove(DevicePoint(E->globalPosition()));
+    Changed();
+}
+
+void TfrmSnapScreen::mousePressEvent(QMouseEvent* E) {
+    if (E->button() != Qt::RightButton) FSession.ButtonDown(DevicePoint(E->globalPosition()));
+    Changed();
+}
+
+void TfrmSnapScreen::mouseReleaseEvent(QMouseEvent* E) {
+    if (E->button() == Qt::RightButton) FSession.RightButtonUp();
+    Changed();
+}
+
+void TfrmSnapScreen::mouseDoubleClickEvent(QMouseEvent* E) {
+    // A double click stands for its second press in every other mode.
+    if (E->button() == Qt::LeftButton && FSession.Mode() == smPolygon)
+        FSession.DoubleClick(DevicePoint(E->globalPosition()));
+    else if (E->button() != Qt::RightButton)
+        FSession.ButtonDown(DevicePoint(E->globalPosition()));
+    Changed();
+}
+
+void TfrmSnapScreen::keyPressEvent(QKeyEvent* E) {
+    if (!FSession.Key(E->key())) {
+        QWidget::keyPressEvent(E);
+        return;
+    }
+    Changed();
+}
+
+} // namespace varnoti

@@ -1,0 +1,51 @@
+#pragma once
+// TfrmSnapScreen: the full-screen window on which the user chooses what to
+// capture. It shows the frozen screen, holds the keyboard and the pointer
+// for as long as it is open, and forwards its input to a TSnapSession.
+
+#include "capture/SnapSession.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QEventLoop;
+
+namespace varnoti {
+
+class TfrmSnapScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmSnapScreen(TSnapSession& Session);
+    ~TfrmSnapScreen() override;
+
+    // Shows the window over the whole desktop, takes the keyboard and the
+    // pointer and returns once the session is taken or cancelled. Every grab
+    // is released before it returns.
+    bool Run();
+    // Whether this window holds the keyboard and the pointer.
+    bool Grabbed() const { return FGrabbed; }
+
+    QTimer Timer1;
+
+protected:
+    void paintEvent(QPaintEvent* E) override;
+    void mouseMoveEvent(QMouseEvent* E) override;
+    void mousePressEvent(QMouseEvent* E) override;
+    void mouseReleaseEvent(QMouseEvent* E) override;
+    void mouseDoubleClickEvent(QMouseEvent* E) override;
+    void keyPressEvent(QKeyEvent* E) override;
+
+private:
+    QPoint DevicePoint(const QPointF& Global) const;
+    bool TryGrab();
+    void ReleaseGrab();
+    void Changed();
+
+    TSnapSession& FSession;
+    bool FGrabbed = false;
+    bool FKeyboardGrabbed = false;
+    bool FMouseGrabbed = false;
+    QEventLoop* FLoop = nullptr;
+};
+
+} // namespace varnoti
