@@ -9,6 +9,7 @@
 #include "app/FreeShapePanel.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
+#include "app/BrushToolPanel.h"
 #include "app/FillToolPanel.h"
 #include "app/LineToolPanels.h"
 #include "app/PolygonPanels.h"
@@ -438,7 +439,11 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
     props->layout()->addWidget((new TFillToolPanel(props))->Panel());
-    for (const char* n : {"pnlPropSelection0", "pnlPropGradient", "pnlPropBrush"}) {
+    auto* brushPanel = new TBrushToolPanel(props);
+    props->layout()->addWidget(brushPanel->Panel());
+    brushPanel->Document = [this] { return Document(); };
+    brushPanel->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    for (const char* n : {"pnlPropSelection0", "pnlPropGradient"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
@@ -737,6 +742,7 @@ void TfrmImageEditor::ShowToolProperties() {
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
     if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
     if (auto* fp = findChild<TFillToolPanel*>()) fp->Refresh();
+    if (auto* bp = findChild<TBrushToolPanel*>()) bp->Refresh();
     if (FProps) FProps->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
