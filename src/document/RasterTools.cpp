@@ -6,7 +6,6 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
-#include "effects/Filters.h"
 #include "gfx/Blend.h"
 #include "tables/KrDataTable.h"
 #include "tables/RowCells.h"
@@ -177,7 +176,10 @@ void TImageDraw::ProcessBitmapBegin(int X, int Y, int Opacity, TColor FillColor,
         TColor32* p = inverted.Bits();
         for (size_t i = 0, n = static_cast<size_t>(inverted.Width()) * inverted.Height(); i < n; ++i)
             p[i] ^= 0x00FFFFFFu;
-        StretchBitmap(inverted, t.FProcessBrushMask, side, side);
+        inverted.SetDrawMode(dmOpaque);
+        inverted.SetResampler(rkLinear);
+        t.FProcessBrushMask.SetSize(side, side);
+        t.FProcessBrushMask.Draw(t.FProcessBrushMask.BoundsRect(), inverted.BoundsRect(), inverted);
     }
     t.FSrcBmp_T2.Reset(FSrcBmp.Width(), FSrcBmp.Height(), nullptr);
     if (FProcessMode == pbmBrush) {
