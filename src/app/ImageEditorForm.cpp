@@ -11,6 +11,7 @@
 #include "app/FreeShapePanel.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
+#include "app/BrushToolPanel.h"
 #include "app/FillToolPanel.h"
 #include "app/GradientToolPanel.h"
 #include "app/LineToolPanels.h"
@@ -467,7 +468,11 @@ QWidget* TfrmImageEditor::BuildTop() {
     auto* gradientPanel = new TGradientToolPanel(props);
     gradientPanel->Document = [this] { return Document(); };
     props->layout()->addWidget(gradientPanel->Panel());
-    for (const char* n : {"pnlPropSelection0", "pnlPropBrush"}) {
+    auto* brushPanel = new TBrushToolPanel(props);
+    props->layout()->addWidget(brushPanel->Panel());
+    brushPanel->Document = [this] { return Document(); };
+    brushPanel->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    for (const char* n : {"pnlPropSelection0"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
@@ -766,6 +771,7 @@ void TfrmImageEditor::ShowToolProperties() {
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
     if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
     if (auto* fp = findChild<TFillToolPanel*>()) fp->Refresh();
+    if (auto* bp = findChild<TBrushToolPanel*>()) bp->Refresh();
     if (FProps) FProps->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;

@@ -395,6 +395,11 @@ void TToolController::MouseLeave() {
     if (OnPosition) OnPosition(QString());
     if (OnColor) OnColor(QString());
     FX2A = FY2A = -1;
+    // The brush outline goes with the pointer.
+    if (FDoc && FDoc->GetControlMode() == cmProcess && !FMouseDownLeft) {
+        FDoc->FProcessX = FDoc->FProcessY = NoPosition;
+        FDoc->RepaintControlLayer();
+    }
 }
 
 void TToolController::SetModifierKey(Qt::Key Key, bool Down) {

@@ -6,6 +6,7 @@
 #include "base/Numbers.h"
 #include "document/DocumentComposer.h"
 #include "document/ProjectFile.h"
+#include "document/RasterTools.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ShapeKinds.h"
 #include "tables/RowCells.h"
@@ -22,7 +23,7 @@ constexpr TColor32 kTransparentWhite = 0x00FFFFFFu;
 
 } // namespace
 
-TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) {
+TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) : FRaster(std::make_unique<TRasterTools>()) {
     if (!AOwner) {
         FOwnView = std::make_unique<TNullImageView>();
         AOwner = FOwnView.get();

@@ -35,6 +35,7 @@ namespace varnoti {
 class TImageDraw;
 class TDocumentComposer;
 class TImgSelection;
+struct TRasterTools;
 
 using TNotifyEvent = std::function<void(TImageDraw* Sender)>;
 using TShapeSelectedEvent = std::function<void(TImageDraw* Sender)>;
@@ -391,6 +392,30 @@ public:
     // Owns the action record until EffectEnd hands it to FActionDT.
     std::unique_ptr<TRow> FActionRowHolder;
     // ---- end of dialog effects.
+    // ---- Raster tools: pencil, eraser, brush, clone stamp (RasterTools.cpp).
+    // A stroke: ProcessBitmapBegin, ProcessBitmap at the press (IsMove
+    // false) and at every move, ProcessBitmapEnd at the release. The stroke
+    // is one edit (one undo state keeping only the rectangles its dabs
+    // covered); a stroke that changed nothing leaves no state. Points are
+    // the dab's top-left corner (the window centres brush and stamp dabs).
+    // Without the left button held (FLeftMouseDown), ProcessBitmap only
+    // moves the brush outline.
+    void ProcessBitmapBegin(int X, int Y, int Opacity, TColor FillColor, int StyleIndex);
+    void ProcessBitmap(bool IsMove, int X, int Y);
+    void ProcessBitmapByLine(int X, int Y);
+    void ProcessBitmapDo(int X, int Y);
+    void ProcessBitmapEnd();
+    // The clone source: the picture as it is now and the point (X, Y); the
+    // next stamp stroke fixes the offset from there.
+    void SetCloneSource(int X, int Y);
+    bool CloneSourceExists() const;
+    // The next Shift-press starts afresh (no line from an earlier stroke).
+    void ForgetStroke();
+    TRasterTools& Raster() { return *FRaster; }
+    std::unique_ptr<TRasterTools> FRaster;
+    int FProcessBrushFlow = 100; // per-dab strength of brush and stamp, 0..100
+    const TDataTable* FBrushDT = nullptr; // the brush catalogue; lent by the window
+    // ---- end of raster tools.
 
     // ---- Image files and project files (DocumentFiles.cpp, ProjectFile.cpp).
     // Writes the picture file in FFileType (flattened) and then, unless

@@ -40,7 +40,8 @@ TEST(ToolRegistry, EveryToolValueHasExactlyOneClass) {
 TEST(ToolRegistry, WorkingToolsAreTheImplementedOnes) {
     const std::set<int> working = {shNone, shArrow, shRectangle, shLines, shLine, shZoom,
                                    shText, shPolygon, shHLRect, shCallout, shSelection, shEllipse, shFreeShape,
-                                   shHand, shRuler, shFill, shGradientFill};
+                                   shHand, shRuler, shFill, shGradientFill, shEraser, shPencil, shBrush,
+                                   shCloneStamp};
     for (int t = 0; t < ShapeTypeCount; ++t)
         EXPECT_EQ(TToolController::ToolIsWorking(static_cast<TShapeType>(t)), working.count(t) == 1) << t;
 }

@@ -26,6 +26,13 @@
 //                                      project: "path CLOSED SEGMENTS" and
 //                                      then "node X Y" per node (the first
 //                                      node again at the end of a closed path)
+//   annotate_check changes A B [L T R B]...
+//                                      compares picture B with picture A:
+//                                      prints "outside N", the pixels that
+//                                      differ outside every box (right and
+//                                      bottom exclusive), then "box I N AREA"
+//                                      for each box: how many of its AREA
+//                                      pixels differ
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
 #include "e2e_pixels.h"
@@ -42,6 +49,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace varnoti;
 
@@ -155,6 +163,31 @@ int Pixel(const QString& file, int x, int y) {
     return 0;
 }
 
+int Changes(const QString& a, const QString& b, const std::vector<QRect>& boxes) {
+    TDecodedImage ia = DecodeImageFile(a), ib = DecodeImageFile(b);
+    const TBitmap32 &pa = ia.Bitmap, &pb = ib.Bitmap;
+    if (pa.Width() == 0 || pa.Width() != pb.Width() || pa.Height() != pb.Height())
+        return Fail("the pictures differ in size");
+    int64_t outside = 0;
+    std::vector<int64_t> inside(boxes.size(), 0);
+    for (int y = 0; y < pa.Height(); ++y)
+        for (int x = 0; x < pa.Width(); ++x) {
+            if (pa.Pixel(x, y) == pb.Pixel(x, y)) continue;
+            bool in = false;
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].contains(x, y)) {
+                    ++inside[i];
+                    in = true;
+                }
+            outside += !in;
+        }
+    std::printf("outside %lld\n", static_cast<long long>(outside));
+    for (size_t i = 0; i < boxes.size(); ++i)
+        std::printf("box %d %lld %lld\n", static_cast<int>(i), static_cast<long long>(inside[i]),
+                    static_cast<long long>(boxes[i].width()) * boxes[i].height());
+    return 0;
+}
+
 int Look(const QString& file) {
     return WithDocument(file, [](TImageDraw& doc) {
         for (int i = 0; i < doc.ShapeRowCount(); ++i)
@@ -229,10 +262,17 @@ int main(int argc, char** argv) {
                     std::atoi(argv[5]), std::atoi(argv[6]));
     if (cmd == "pixel" && argc == 5)
         return Pixel(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (cmd == "changes" && argc >= 4 && (argc - 4) % 4 == 0) {
+        std::vector<QRect> boxes;
+        for (int i = 4; i + 3 < argc; i += 4)
+            boxes.push_back(QRect(QPoint(std::atoi(argv[i]), std::atoi(argv[i + 1])),
+                                  QPoint(std::atoi(argv[i + 2]) - 1, std::atoi(argv[i + 3]) - 1)));
+        return Changes(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), boxes);
+    }
     if (cmd == "look" && argc == 3) return Look(QString::fromLocal8Bit(argv[2]));
     if (cmd == "guides" && argc == 3) return Guides(QString::fromLocal8Bit(argv[2]));
     if (cmd == "polygons" && argc == 3) return Polygons(QString::fromLocal8Bit(argv[2]));
     if (cmd == "nodes" && argc == 3) return Nodes(QString::fromLocal8Bit(argv[2]));
     return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B | hole FILE L T R B | pixel FILE "
-                "X Y | look FILE | guides FILE | polygons FILE | nodes FILE");
+                "X Y | changes A B [L T R B]... | look FILE | guides FILE | polygons FILE | nodes FILE");
 }

@@ -1,0 +1,158 @@
+#include "app/BrushToolPanel.h"
+
+#include "app/Global.h"
+#include "document/ImageDraw.h"
+#include "document/RasterTools.h"
+#include "objects/ObjectCells.h"
+#include "tables/KrDataTable.h"
+#include "tables/RowCells.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace varnoti {
+
+namespace {
+constexpr int kBrushIndexCell = 22;
+constexpr int kFlowCell = 40;
+constexpr int kBrushNameCell = 2; // + CurrentLanguage
+constexpr int kPreviewSize = 28;
+
+const TDataTable* GBrushCatalogue = nullptr;
+
+bool TakesBrush(TShapeType T) { return T == shBrush || T == shCloneStamp; }
+
+QPixmap BrushPixmap(const TBitmap32& B, int Side) {
+    return QPixmap::fromImage(B.ToImage().scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+} // namespace
+
+const TDataTable* BrushCatalogue() { return GBrushCatalogue; }
+void SetBrushCatalogue(const TDataTable* Catalogue) { GBrushCatalogue = Catalogue; }
+
+int BrushIndex() {
+    int v = 0;
+    const TCell* c = ConfigTable ? ConfigCell(1, kBrushIndexCell) : nullptr;
+    if (!c || !TryCellInt(c, v)) v = 0;
+    const int rows = GBrushCatalogue ? GBrushCatalogue->ItemCount() : 0;
+    return std::clamp(v, 0, std::max(rows - 1, 0));
+}
+
+TBrushToolPanel::TBrushToolPanel(QWidget* Parent) : QObject(Parent) {
+    FPanel = new QWidget(Parent);
+    FPanel->setObjectName(QStringLiteral("pnlPropBrush"));
+    auto* l = new QHBoxLayout(FPanel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* lblD = new QLabel(QStringLiteral("Size:"), FPanel);
+    lblD->setObjectName(QStringLiteral("lblBrushDiameter"));
+    editBrushDiameter = new QSpinBox(FPanel);
+    editBrushDiameter->setObjectName(QStringLiteral("editBrushDiameter"));
+    editBrushDiameter->setRange(1, kMaxProcessWidth);
+    editBrushDiameter->setSuffix(QStringLiteral(" px"));
+    lblD->setBuddy(editBrushDiameter);
+    auto* lblF = new QLabel(QStringLiteral("Flow:"), FPanel);
+    lblF->setObjectName(QStringLiteral("lblBrushFlow"));
+    editBrushFlow = new QSpinBox(FPanel);
+    editBrushFlow->setObjectName(QStringLiteral("editBrushFlow"));
+    editBrushFlow->setRange(0, 100);
+    editBrushFlow->setSuffix(QStringLiteral("%"));
+    lblF->setBuddy(editBrushFlow);
+    imgBrush = new QLabel(FPanel);
+    imgBrush->setObjectName(QStringLiteral("imgBrush"));
+    imgBrush->setFixedSize(kPreviewSize, kPreviewSize);
+    sbBrushList = new QToolButton(FPanel);
+    sbBrushList->setObjectName(QStringLiteral("sbBrushList"));
+    sbBrushList->setText(QStringLiteral("Brush"));
+    sbBrushList->setPopupMode(QToolButton::InstantPopup);
+    sbBrushList->setMenu(new QMenu(sbBrushList));
+    connect(sbBrushList->menu(), &QMenu::aboutToShow, this, &TBrushToolPanel::FillBrushList);
+    for (QWidget* w : {static_cast<QWidget*>(lblD), static_cast<QWidget*>(editBrushDiameter), static_cast<QWidget*>(lblF),
+                       static_cast<QWidget*>(editBrushFlow), static_cast<QWidget*>(imgBrush),
+                       static_cast<QWidget*>(sbBrushList)})
+        l->addWidget(w);
+    connect(editBrushDiameter, &QSpinBox::valueChanged, this, &TBrushToolPanel::DiameterChanged);
+    connect(editBrushFlow, &QSpinBox::valueChanged, this, &TBrushToolPanel::FlowChanged);
+    FPanel->setVisible(false);
+}
+
+void TBrushToolPanel::Refresh() {
+    FPending = true;
+    TImageDraw* d = Document ? Document() : nullptr;
+    const TShapeType t = Tool ? Tool() : shNone;
+    const TRow* r = d && d->FPropDT && t >= 0 && t < d->FPropDT->ItemCount() ? d->FPropDT->Items(t) : nullptr;
+    if (r) {
+        editBrushDiameter->setValue(std::clamp(RowInt(*r, ObjCell::OutWidth, 35), 1, kMaxProcessWidth));
+        editBrushFlow->setValue(std::clamp(RowInt(*r, kFlowCell, 100), 0, 100));
+    }
+    ShowBrush();
+    FPending = false;
+}
+
+void TBrushToolPanel::DiameterChanged(int V) {
+    if (FPending) return;
+    TImageDraw* d = Document ? Document() : nullptr;
+    const TShapeType t = Tool ? Tool() : shNone;
+    if (!d) return;
+    if (t != shNone && d->FPropDT && t < d->FPropDT->ItemCount()) SetRowInt(*d->FPropDT->Items(t), ObjCell::OutWidth, V);
+    d->FProcessWidth = V;
+    d->RepaintControlLayer();
+}
+
+void TBrushToolPanel::FlowChanged(int V) {
+    if (FPending) return;
+    TImageDraw* d = Document ? Document() : nullptr;
+    const TShapeType t = Tool ? Tool() : shNone;
+    if (!d) return;
+    if (TakesBrush(t) && d->FPropDT && t < d->FPropDT->ItemCount()) SetRowInt(*d->FPropDT->Items(t), kFlowCell, V);
+    d->FProcessBrushFlow = V;
+}
+
+void TBrushToolPanel::FillBrushList() {
+    QMenu* m = sbBrushList->menu();
+    m->clear();
+    const TDataTable* cat = GBrushCatalogue;
+    const int chosen = BrushIndex();
+    for (int i = 0; cat && i < cat->ItemCount(); ++i) {
+        const TRow& row = *cat->Items(i);
+        QString name = RowText(row, kBrushNameCell + CurrentLanguage);
+        if (name.isEmpty()) name = QString::number(i + 1);
+        QAction* a = m->addAction(name);
+        a->setObjectName(QStringLiteral("muBrush%1").arg(i));
+        a->setCheckable(true);
+        a->setChecked(i == chosen);
+        if (const TBitmap32* b = row.Payload().Get<TBitmap32>(); b && !b->Empty()) a->setIcon(BrushPixmap(*b, 32));
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (TCell* c = ConfigTable ? ConfigCell(1, kBrushIndexCell) : nullptr) c->SetValue(i);
+            ShowBrush();
+        });
+    }
+}
+
+void TBrushToolPanel::ShowBrush() {
+    const TDataTable* cat = GBrushCatalogue;
+    sbBrushList->setEnabled(cat && cat->ItemCount() > 0);
+    const int i = BrushIndex();
+    const TBitmap32* b = cat && i < cat->ItemCount() ? cat->Items(i)->Payload().Get<TBitmap32>() : nullptr;
+    if (b && !b->Empty()) {
+        imgBrush->setPixmap(BrushPixmap(*b, kPreviewSize));
+        imgBrush->setToolTip(RowText(*cat->Items(i), kBrushNameCell + CurrentLanguage));
+    } else {
+        // Without a shape the brush is a square dab.
+        QImage img(kPreviewSize, kPreviewSize, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 4; y < kPreviewSize - 4; ++y)
+            for (int x = 4; x < kPreviewSize - 4; ++x) img.setPixel(x, y, 0xFF000000u);
+        const QPixmap p = QPixmap::fromImage(img);
+        imgBrush->setPixmap(p);
+        imgBrush->setToolTip(QString());
+    }
+}
+
+} // namespace varnoti
