@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "document/ImageDraw.h"
 #include "document/RasterTools.h"
+#include "effects/MediaCatalog.h"
 #include "objects/ObjectCells.h"
 #include "tables/KrDataTable.h"
 #include "tables/RowCells.h"
@@ -45,7 +46,18 @@ int BrushIndex() {
     return std::clamp(v, 0, std::max(rows - 1, 0));
 }
 
+// The brushes shipped in the media folder, read once when the first panel
+// is made; without the file the brush tools paint square dabs.
+static void LoadShippedBrushes() {
+    static bool tried = false;
+    if (tried || GBrushCatalogue) return;
+    tried = true;
+    static TDataTable shipped;
+    if (LoadBrushCatalog(shipped, MediaDir) && shipped.ItemCount() > 0) GBrushCatalogue = &shipped;
+}
+
 TBrushToolPanel::TBrushToolPanel(QWidget* Parent) : QObject(Parent) {
+    LoadShippedBrushes();
     FPanel = new QWidget(Parent);
     FPanel->setObjectName(QStringLiteral("pnlPropBrush"));
     auto* l = new QHBoxLayout(FPanel);
@@ -127,7 +139,10 @@ void TBrushToolPanel::FillBrushList() {
         a->setObjectName(QStringLiteral("muBrush%1").arg(i));
         a->setCheckable(true);
         a->setChecked(i == chosen);
-        if (const TBitmap32* b = row.Payload().Get<TBitmap32>(); b && !b->Empty()) a->setIcon(BrushPixmap(*b, 32));
+        const TBitmap32* b = MediaPicture2(row); // the thumbnail, else the shape
+        if (!b || b->Empty()) b = MediaPicture(row);
+        if (!b) b = row.Payload().Get<TBitmap32>();
+        if (b && !b->Empty()) a->setIcon(BrushPixmap(*b, 32));
         connect(a, &QAction::triggered, this, [this, i] {
             if (TCell* c = ConfigTable ? ConfigCell(1, kBrushIndexCell) : nullptr) c->SetValue(i);
             ShowBrush();

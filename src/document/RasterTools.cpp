@@ -4,6 +4,8 @@
 
 #include "document/RasterTools.h"
 
+#include "effects/MediaCatalog.h"
+
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
 #include "gfx/Blend.h"
@@ -46,7 +48,10 @@ TBrushRow BrushCatalogueRow(const TDataTable* Catalogue, int StyleIndex) {
     b.FixedSpacing = RowBool(row, kBrushFixedSpacingCell, b.FixedSpacing);
     b.Spacing = RowInt(row, kBrushSpacingCell, b.Spacing);
     b.SpacingAdd = RowInt(row, kBrushSpacingAddCell, b.SpacingAdd);
-    const TBitmap32* shape = row.Payload().Get<TBitmap32>();
+    // The catalogue file keeps the shape as the row's first picture; rows
+    // built in code may carry it as the payload itself.
+    const TBitmap32* shape = MediaPicture(row);
+    if (!shape) shape = row.Payload().Get<TBitmap32>();
     b.Shape = shape && !shape->Empty() ? shape : nullptr;
     return b;
 }
