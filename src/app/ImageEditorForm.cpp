@@ -1,6 +1,7 @@
 #include "app/ImageEditorForm.h"
 
 #include "app/ApplyLanguage.h"
+#include "app/CanvasCommands.h"
 #include "app/ClipboardCommands.h"
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
@@ -276,6 +277,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     };
     qApp->installEventFilter(FKeyHook.get());
     InstallClipboardCommands(this);
+    InstallCanvasCommands(*this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);
@@ -787,7 +789,7 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         RefreshIdle();
         return true;
     case TKeyCommand::Cancel:
-        if (FTools->CancelGesture()) {
+        if (FTools->CancelGesture() || (d && CancelCropCommand(*d))) {
             RefreshIdle();
             return true;
         }
