@@ -5,6 +5,7 @@
 // size (6000x4000, 24 megapixels, by default). "--write-picture FILE" saves
 // the picture as PPM (for the side-by-side script) and ends.
 
+#include "document/CanvasOps.h"
 #include "document/ImageDraw.h"
 
 #include <benchmark/benchmark.h>
@@ -80,23 +81,23 @@ void Run(benchmark::State& State, const std::function<void(TImageDraw&)>& Op,
 }
 
 void BM_Resize50(benchmark::State& S) {
-    Run(S, [](TImageDraw& D) { D.ResizeImage(D.Width() / 2, D.Height() / 2); });
+    Run(S, [](TImageDraw& D) { ResizeImage(D, D.Width() / 2, D.Height() / 2); });
 }
 void BM_Resize150(benchmark::State& S) {
-    Run(S, [](TImageDraw& D) { D.ResizeImage(D.Width() * 3 / 2, D.Height() * 3 / 2); });
+    Run(S, [](TImageDraw& D) { ResizeImage(D, D.Width() * 3 / 2, D.Height() * 3 / 2); });
 }
 void BM_Rotate7(benchmark::State& S) {
-    Run(S, [](TImageDraw& D) { D.EffectDoRotate(7); });
+    Run(S, [](TImageDraw& D) { EffectDoRotate(D, 7); });
 }
 void BM_QuarterTurn(benchmark::State& S) {
-    Run(S, [](TImageDraw& D) { D.Rotate(1); });
+    Run(S, [](TImageDraw& D) { Rotate(D, 1); });
 }
 // To a crop frame over the middle quarter of the picture's area.
 void BM_Crop(benchmark::State& S) {
     Run(
         S,
         [](TImageDraw& D) {
-            D.Crop();
+            Crop(D);
             D.DeleteCropShape();
         },
         [](TImageDraw& D) {
@@ -108,7 +109,7 @@ void BM_Crop(benchmark::State& S) {
         });
 }
 void BM_ExtendCanvas(benchmark::State& S) {
-    Run(S, [](TImageDraw& D) { D.ExtendCanvas(100, 100, 100, 100); });
+    Run(S, [](TImageDraw& D) { ExtendCanvas(D, 100, 100, 100, 100); });
 }
 
 BENCHMARK(BM_Resize50)->Unit(benchmark::kMillisecond)->UseRealTime();

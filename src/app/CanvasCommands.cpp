@@ -7,11 +7,13 @@
 #include "app/ImageEditorForm.h"
 #include "app/Language.h"
 #include "base/Numbers.h"
+#include "document/CanvasOps.h"
 #include "document/ImageDraw.h"
 #include "objects/ImageShape.h"
 #include "tables/RowCells.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -72,7 +74,7 @@ void AfterCanvasChange(TImageDraw& D, int dx, int dy) {
 bool ApplyCanvasMargins(TImageDraw& D, int Left, int Right, int Top, int Bottom) {
     D.DeleteCropShape();
     const int oldW = D.FSrcBmp.Width(), oldH = D.FSrcBmp.Height();
-    if (!D.ExtendCanvas(Left, Right, Top, Bottom)) return false;
+    if (!ExtendCanvas(D, Left, Right, Top, Bottom)) return false;
     // The clamped margins: what really was added on the left and the top.
     AfterCanvasChange(D, std::max(Left, 1 - oldW), std::max(Top, 1 - oldH));
     return true;
@@ -81,7 +83,7 @@ bool ApplyCanvasMargins(TImageDraw& D, int Left, int Right, int Top, int Bottom)
 bool ApplyCanvasSize(TImageDraw& D, int W, int H) {
     D.DeleteCropShape();
     const int oldW = D.Width(), oldH = D.Height();
-    if (!D.ResizeCanvas(W, H)) return false;
+    if (!ResizeCanvas(D, W, H)) return false;
     AfterCanvasChange(D, Div(W - oldW, 2), Div(H - oldH, 2));
     return true;
 }
@@ -89,40 +91,40 @@ bool ApplyCanvasSize(TImageDraw& D, int W, int H) {
 bool ApplyImageSize(TImageDraw& D, int W, int H) {
     if (W == D.FSrcBmp.Width() && H == D.FSrcBmp.Height()) return false;
     D.DeleteCropShape();
-    if (!D.ResizeImage(W, H)) return false;
+    if (!ResizeImage(D, W, H)) return false;
     AfterCanvasChange(D, 0, 0);
     return true;
 }
 
 void RotateCommand(TImageDraw& D, int Mode) {
     D.DeleteCropShape();
-    D.Rotate(Mode);
+    Rotate(D, Mode);
     Finish(D);
 }
 
 void FlipCommand(TImageDraw& D, int Mode) {
     D.DeleteCropShape();
-    D.Flip(Mode);
+    Flip(D, Mode);
     Finish(D);
 }
 
 bool RotateAngleCommand(TImageDraw& D, double Angle) {
     D.DeleteCropShape();
-    if (!D.EffectDoRotate(static_cast<float>(Angle))) return false;
+    if (!EffectDoRotate(D, static_cast<float>(Angle))) return false;
     D.SaveUndo();
     return true;
 }
 
 bool SkewCommand(TImageDraw& D, int SkewX) {
     D.DeleteCropShape();
-    if (!D.EffectDoSkew(SkewX, 0)) return false;
+    if (!EffectDoSkew(D, SkewX, 0)) return false;
     D.SaveUndo();
     return true;
 }
 
 bool CropCommand(TImageDraw& D) {
-    if (!D.CropEnabled()) return false;
-    if (!D.Crop()) return false;
+    if (!CropEnabled(D)) return false;
+    if (!Crop(D)) return false;
     D.DeleteCropShape();
     Finish(D);
     return true;
@@ -135,7 +137,7 @@ bool CancelCropCommand(TImageDraw& D) {
 }
 
 void FlattenCommand(TImageDraw& D, bool bAll) {
-    D.Flatten(bAll);
+    Flatten(D, bAll);
     Finish(D);
 }
 
@@ -146,6 +148,7 @@ void CropRatioCommand(TImageDraw& D, int Tag) {
     const float r = D.FCropFixedRate;
     if (crop && r > 0 && std::isfinite(r)) {
         const int w = crop->Width(), h = crop->Height();
+        D.SetCurrentShapeId(crop->Id());
         if (r > 1) D.ShapeSetSize(w, std::max(1, Round(w / static_cast<double>(r))));
         else D.ShapeSetSize(std::max(1, Round(h * static_cast<double>(r))), h);
     }
@@ -299,6 +302,7 @@ void InstallCanvasCommands(TfrmImageEditor& W) {
                 TImageDraw* d = doc();
                 if (!d || !d->CropExists()) return;
                 d->SetCropRateIndex(-1);
+                d->SetCurrentShapeId(CropFrame(*d)->Id());
                 d->ShapeSetSize(s.width(), s.height());
                 Finish(*d);
                 win->RefreshIdle();
@@ -326,7 +330,7 @@ void InstallCanvasCommands(TfrmImageEditor& W) {
         const bool C = d && d->CropExists(), S = d && d->SelectionExists(), B = d && d->SelectionBitmapExists();
         const int n = d ? d->ObjectSelectedCount() : 0;
         crop->setVisible(C || (S && !B));
-        crop->setEnabled(d && d->CropEnabled());
+        crop->setEnabled(d && CropEnabled(*d));
         for (QAction* a : {ratio->menuAction(), original, free, sizes->menuAction(), saveSize}) a->setVisible(C);
         const int idx = d ? d->FCropRateIndex : -1;
         for (QAction* a : ratioItems) a->setChecked(a->data().toInt() == idx);

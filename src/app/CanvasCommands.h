@@ -11,6 +11,7 @@
 #include <vector>
 
 class QMenu;
+class QWidget;
 
 namespace varnoti {
 

@@ -13,11 +13,13 @@
 #include "document/ShapeProperties.h"
 #include "gfx/ImageFiles.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <algorithm>
 

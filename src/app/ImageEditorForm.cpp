@@ -835,6 +835,14 @@ void TfrmImageEditor::WriteWidgetMap() {
         if (w->objectName().isEmpty() || !w->isVisible()) continue;
         const QPoint g = w->mapToGlobal(QPoint(0, 0));
         text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(w->width()).arg(w->height());
+        // The named items of an open menu, where they are on the screen.
+        if (auto* m = qobject_cast<QMenu*>(w))
+            for (QAction* a : m->actions()) {
+                const QRect r = m->actionGeometry(a);
+                if (a->objectName().isEmpty() || !a->isVisible() || r.isEmpty()) continue;
+                const QPoint ag = m->mapToGlobal(r.topLeft());
+                text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(a->objectName()).arg(ag.x()).arg(ag.y()).arg(r.width()).arg(r.height());
+            }
     }
     if (TImageDraw* d = Document()) {
         const QPoint g = FImage->mapToGlobal(QPoint(d->OffsetHorz(), d->OffsetVert()));

@@ -115,44 +115,44 @@ bool CropRemovedMuch(int64_t NewArea, int64_t OriArea) {
 
 // ---------------------------------------------------------------- size
 
-bool TImageDraw::ResizeImage(int W, int H) {
-    if (W == FSrcBmp.Width() && H == FSrcBmp.Height()) return false;
+bool ResizeImage(TImageDraw& D, int W, int H) {
+    if (W == D.FSrcBmp.Width() && H == D.FSrcBmp.Height()) return false;
     if (!CanvasSizeAllowed(W, H)) return false;
     TBitmap32 out;
-    StretchBitmap(FSrcBmp, out, W, H);
+    StretchBitmap(D.FSrcBmp, out, W, H);
     if (out.Width() != W || out.Height() != H) return false;
-    ReplacePicture(FSrcBmp, std::move(out));
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
+    ReplacePicture(D.FSrcBmp, std::move(out));
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
     return true;
 }
 
-bool TImageDraw::ResizeCanvas(int W, int H) {
-    if (W == FBitmap->Width() && H == FBitmap->Height()) return false;
+bool ResizeCanvas(TImageDraw& D, int W, int H) {
+    if (W == D.FBitmap->Width() && H == D.FBitmap->Height()) return false;
     if (!CanvasSizeAllowed(W, H)) return false;
-    const TColor32 bg = FCanvasTransparent ? kTransparentWhite : FCanvasColor;
+    const TColor32 bg = D.FCanvasTransparent ? kTransparentWhite : D.FCanvasColor;
     TBitmap32 out(W, H, bg);
-    const QPoint at = CentredOffset(FSrcBmp.Width(), FSrcBmp.Height(), W, H);
-    CopyOpaque(out, at.x(), at.y(), FSrcBmp);
-    ReplacePicture(FSrcBmp, std::move(out));
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
+    const QPoint at = CentredOffset(D.FSrcBmp.Width(), D.FSrcBmp.Height(), W, H);
+    CopyOpaque(out, at.x(), at.y(), D.FSrcBmp);
+    ReplacePicture(D.FSrcBmp, std::move(out));
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
     return true;
 }
 
-bool TImageDraw::ExtendCanvas(int iLeft, int iRight, int iTop, int iBottom) {
+bool ExtendCanvas(TImageDraw& D, int iLeft, int iRight, int iTop, int iBottom) {
     if (iLeft == 0 && iRight == 0 && iTop == 0 && iBottom == 0) return false;
-    const TCanvasExtension e = ExtendedCanvas(FSrcBmp.Width(), FSrcBmp.Height(), iLeft, iRight, iTop, iBottom);
+    const TCanvasExtension e = ExtendedCanvas(D.FSrcBmp.Width(), D.FSrcBmp.Height(), iLeft, iRight, iTop, iBottom);
     if (!CanvasSizeAllowed(e.Size.width(), e.Size.height())) return false;
-    const TColor32 bg = FCanvasTransparent ? kTransparentWhite : FCanvasColor;
+    const TColor32 bg = D.FCanvasTransparent ? kTransparentWhite : D.FCanvasColor;
     TBitmap32 out(e.Size.width(), e.Size.height(), bg);
-    CopyOpaque(out, e.Left, e.Top, FSrcBmp);
-    ReplacePicture(FSrcBmp, std::move(out));
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
+    CopyOpaque(out, e.Left, e.Top, D.FSrcBmp);
+    ReplacePicture(D.FSrcBmp, std::move(out));
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
     return true;
 }
 
@@ -166,41 +166,41 @@ QRect CropRectOf(const TImageDraw& D) {
 }
 } // namespace
 
-bool TImageDraw::CropEnabled() const {
-    return CropRectOf(*this).intersects(FSrcBmp.BoundsRect());
+bool CropEnabled(const TImageDraw& D) {
+    return CropRectOf(D).intersects(D.FSrcBmp.BoundsRect());
 }
 
-bool TImageDraw::Crop() {
-    const QRect r = CropRectOf(*this).intersected(FSrcBmp.BoundsRect());
+bool Crop(TImageDraw& D) {
+    const QRect r = CropRectOf(D).intersected(D.FSrcBmp.BoundsRect());
     if (r.isEmpty()) return false;
-    ReplacePicture(FSrcBmp, CopyPixels(FSrcBmp, r));
-    FSrcBmpChanged = true;
-    ResetShapeLocation(-r.x(), -r.y());
-    InitBitmap();
-    SetChanged(true);
-    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(FOriBmp.Width()) * FOriBmp.Height());
-    if (OnProcessingDone) OnProcessingDone(this, pmCrop, much);
+    ReplacePicture(D.FSrcBmp, CopyPixels(D.FSrcBmp, r));
+    D.FSrcBmpChanged = true;
+    D.ResetShapeLocation(-r.x(), -r.y());
+    D.InitBitmap();
+    D.SetChanged(true);
+    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(D.FOriBmp.Width()) * D.FOriBmp.Height());
+    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmCrop, much);
     return true;
 }
 
 // ---------------------------------------------------------------- turns
 
-void TImageDraw::Rotate(int Mode) {
-    if (Mode == 0) FSrcBmp.Rotate270();
-    else if (Mode == 1) FSrcBmp.Rotate90();
-    else FSrcBmp.Rotate180();
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
-    if (OnProcessingDone) OnProcessingDone(this, pmTransform, false);
+void Rotate(TImageDraw& D, int Mode) {
+    if (Mode == 0) D.FSrcBmp.Rotate270();
+    else if (Mode == 1) D.FSrcBmp.Rotate90();
+    else D.FSrcBmp.Rotate180();
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
+    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
 }
 
-void TImageDraw::Flip(int Mode) {
-    if (Mode == 0) FSrcBmp.FlipHorz();
-    else FSrcBmp.FlipVert();
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
+void Flip(TImageDraw& D, int Mode) {
+    if (Mode == 0) D.FSrcBmp.FlipHorz();
+    else D.FSrcBmp.FlipVert();
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
 }
 
 namespace {
@@ -215,11 +215,11 @@ TBitmap32 StartPicture(const TImageDraw& D) {
 
 } // namespace
 
-bool TImageDraw::EffectDoRotate(float RatateAngle) {
+bool EffectDoRotate(TImageDraw& D, float RatateAngle) {
     if (!std::isfinite(RatateAngle)) return false;
     // Whole turns change nothing; a huge angle keeps its precision this way.
     const double a = std::fmod(static_cast<double>(RatateAngle), 360.0);
-    const TBitmap32 src = StartPicture(*this);
+    const TBitmap32 src = StartPicture(D);
     if (src.Empty()) return false;
     const double cx = src.Width() / 2.0, cy = src.Height() / 2.0;
     TAffineTransformation t;
@@ -233,17 +233,17 @@ bool TImageDraw::EffectDoRotate(float RatateAngle) {
     t.Translate(r.width() / 2.0 - cx, r.height() / 2.0 - cy);
     TBitmap32 out(r.width(), r.height(), kTransparentWhite);
     TransformInto(out, src, t);
-    ReplacePicture(FSrcBmp, std::move(out));
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
-    Draw();
-    if (OnProcessingDone) OnProcessingDone(this, pmTransform, false);
+    ReplacePicture(D.FSrcBmp, std::move(out));
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
+    D.Draw();
+    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
     return true;
 }
 
-bool TImageDraw::EffectDoSkew(int SkewX, int SkewY) {
-    const TBitmap32 src = StartPicture(*this);
+bool EffectDoSkew(TImageDraw& D, int SkewX, int SkewY) {
+    const TBitmap32 src = StartPicture(D);
     if (src.Empty()) return false;
     TAffineTransformation t;
     t.SrcRect = QRectF(0, 0, src.Width(), src.Height());
@@ -258,19 +258,19 @@ bool TImageDraw::EffectDoSkew(int SkewX, int SkewY) {
     if (!CanvasSizeAllowed(w, h)) return false;
     TBitmap32 out(w, h, kTransparentWhite);
     TransformInto(out, src, t);
-    ReplacePicture(FSrcBmp, std::move(out));
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
-    Draw();
-    if (OnProcessingDone) OnProcessingDone(this, pmTransform, false);
+    ReplacePicture(D.FSrcBmp, std::move(out));
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
+    D.Draw();
+    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
     return true;
 }
 
-bool TImageDraw::EffectDoTransform(float X0, float Y0, float X1, float Y1, float X2, float Y2, float X3, float Y3,
+bool EffectDoTransform(TImageDraw& D, float X0, float Y0, float X1, float Y1, float X2, float Y2, float X3, float Y3,
                                    int ScaleX, int ScaleY) {
     if (ScaleX <= 0 || ScaleY <= 0) return false;
-    const TBitmap32 src = StartPicture(*this);
+    const TBitmap32 src = StartPicture(D);
     if (src.Empty()) return false;
     const double w = src.Width(), h = src.Height();
     const double xs[4] = {X0 * w, X1 * w, X2 * w, X3 * w};
@@ -305,36 +305,36 @@ bool TImageDraw::EffectDoTransform(float X0, float Y0, float X1, float Y1, float
         TransformInto(scaled, out, s);
         out = std::move(scaled);
     }
-    ReplacePicture(FSrcBmp, std::move(out));
-    FSrcBmpChanged = true;
-    InitBitmap();
-    SetChanged(true);
-    Draw();
-    if (OnProcessingDone) OnProcessingDone(this, pmTransform, false);
+    ReplacePicture(D.FSrcBmp, std::move(out));
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
+    D.Draw();
+    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
     return true;
 }
 
 // ---------------------------------------------------------------- flatten
 
-void TImageDraw::Flatten(bool bAll) {
+void Flatten(TImageDraw& D, bool bAll) {
     TRow ids;
-    for (int i = 0; i < FDT->ItemCount(); ++i) {
-        TImgShape* s = ShapeAt(i);
+    for (int i = 0; i < D.FDT->ItemCount(); ++i) {
+        TImgShape* s = D.ShapeAt(i);
         if (!s || s->Hided() || !IsComposed(*s)) continue;
         if (!bAll && !s->Selected()) continue;
         // The composing order of one object: its effect images, then itself.
         s->BuildEdgingBitmap();
         s->BuildShadow();
-        s->DrawShadowReflection(&FSrcBmp);
-        s->DrawReflection(&FSrcBmp);
-        s->DrawShadow(&FSrcBmp);
-        s->Draw(&FSrcBmp);
+        s->DrawShadowReflection(&D.FSrcBmp);
+        s->DrawReflection(&D.FSrcBmp);
+        s->DrawShadow(&D.FSrcBmp);
+        s->Draw(&D.FSrcBmp);
         ids.AddItem(QString::number(s->Id()));
     }
     if (ids.ItemCount() == 0) return;
-    DeleteShapes(&ids);
-    FSrcBmpChanged = true;
-    SetChanged(true);
+    D.DeleteShapes(&ids);
+    D.FSrcBmpChanged = true;
+    D.SetChanged(true);
 }
 
 } // namespace varnoti

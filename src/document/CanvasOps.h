@@ -1,7 +1,13 @@
 #pragma once
-// Limits and size arithmetic of the canvas operations (TImageDraw's resize,
-// canvas, crop, rotate, skew and four-corner transform), kept apart so that
-// the dialogs and the tests can use them without a document.
+// Canvas operations of the document: resampling, canvas size and margins,
+// crop, quarter turns and flips, free rotation, skew, the four-corner
+// transform and flattening objects into the picture; with the limits and the
+// size arithmetic they share with the dialogs.
+//
+// Each operation replaces the picture whole: the caller moves the objects
+// where it says (AfterCanvasChange of the window), draws and takes the undo
+// state. Sizes the engine refuses (CanvasSizeAllowed) leave everything
+// unchanged and give false.
 
 #include <QRect>
 #include <QSize>
@@ -9,6 +15,8 @@
 #include <cstdint>
 
 namespace varnoti {
+
+class TImageDraw;
 
 // Largest side the engine makes, and the most pixels of one picture (the
 // dialogs hold users to the smaller MaxDialogPixels).
@@ -45,5 +53,40 @@ bool CornersUnfolded(const double X[4], const double Y[4]);
 // Whether a crop from a picture opened at OriArea pixels down to NewArea
 // pixels is worth reporting (it removed more than half of a large picture).
 bool CropRemovedMuch(int64_t NewArea, int64_t OriArea);
+
+// Resamples the picture to W x H (box average when reducing, linear when
+// enlarging); objects keep their coordinates. False when the size is the
+// same or refused.
+bool ResizeImage(TImageDraw& D, int W, int H);
+// A canvas of W x H with the picture centred (CentredOffset) on the canvas
+// colour, or transparent white on a transparent canvas.
+bool ResizeCanvas(TImageDraw& D, int W, int H);
+// Margins added (negative: removed) per side, clamped by ExtendedCanvas.
+// False when all are 0.
+bool ExtendCanvas(TImageDraw& D, int iLeft, int iRight, int iTop, int iBottom);
+// The crop frame's rectangle, else the selection's bounds, overlaps the
+// picture.
+bool CropEnabled(const TImageDraw& D);
+// Crops to that rectangle (cut to the picture), moves every object by
+// (-left, -top) and reports pmCrop; false (nothing changed) when there is
+// nothing to crop to.
+bool Crop(TImageDraw& D);
+// Mode 0 a quarter turn to the left, 1 to the right, others half a turn.
+// Objects keep their coordinates.
+void Rotate(TImageDraw& D, int Mode);
+// Mode 0 mirrors left to right, others top to bottom.
+void Flip(TImageDraw& D, int Mode);
+// The interactive ones start from FSrcBmp_T when a dialog holds a snapshot,
+// else from the picture itself. False (nothing changed) for angles, factors
+// or corners that give no sound picture (not finite, folded over, too large).
+bool EffectDoRotate(TImageDraw& D, float RatateAngle);
+bool EffectDoSkew(TImageDraw& D, int SkewX, int SkewY);
+// Corners as fractions of the picture's size (top-left, top-right,
+// bottom-right, bottom-left), then scaled by percentages.
+bool EffectDoTransform(TImageDraw& D, float X0, float Y0, float X1, float Y1, float X2, float Y2, float X3,
+                       float Y3, int ScaleX, int ScaleY);
+// Draws the objects (all, or the selected ones) into the picture in the
+// composing order and deletes them.
+void Flatten(TImageDraw& D, bool bAll);
 
 } // namespace varnoti

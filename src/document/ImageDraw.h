@@ -244,28 +244,6 @@ public:
     // earlier selection or builds its region; null when it was discarded.
     TImgShape* FinishSelectionDrawing(TImgShape* New);
 
-    // ---- Canvas operations (CanvasOps.cpp). Each changes the picture
-    // whole: the caller moves the objects where it says, then draws and
-    // takes the undo state. Sizes the engine refuses (see CanvasSizeAllowed)
-    // leave everything unchanged and give false.
-    bool ResizeImage(int W, int H);
-    bool ResizeCanvas(int W, int H);
-    bool ExtendCanvas(int iLeft, int iRight, int iTop, int iBottom);
-    bool CropEnabled() const;
-    // False when there is nothing to crop to (the picture then is unchanged).
-    bool Crop();
-    void Rotate(int Mode);
-    // The interactive ones start from FSrcBmp_T when a dialog holds a
-    // snapshot, else from the picture itself. False (nothing changed) for
-    // angles, factors or corners that give no sound picture.
-    bool EffectDoRotate(float RatateAngle);
-    bool EffectDoSkew(int SkewX, int SkewY);
-    bool EffectDoTransform(float X0, float Y0, float X1, float Y1, float X2, float Y2, float X3, float Y3,
-                           int ScaleX, int ScaleY);
-    void Flip(int Mode);
-    void Flatten(bool bAll);
-    // ---- end of canvas operations.
-
     // ---- Read-only counts (hidden objects never count).
     int ShapeCount() const;
     int ShapeEditableCount() const;

@@ -88,7 +88,7 @@ TEST(CanvasOps, ExtendCanvasPlacesThePictureAndFillsTheMargins) {
     PaintCodes(d.Doc);
     d.Doc.FDT->Props(DocProp::CanvasColor)->SetValue(0x0000FF); // red TColor
     d.Doc.InitBitmap();
-    ASSERT_TRUE(d.Doc.ExtendCanvas(10, 10, -5, 0));
+    ASSERT_TRUE(ExtendCanvas(d.Doc, 10, 10, -5, 0));
     ASSERT_EQ(d.Doc.FSrcBmp.Width(), 120);
     ASSERT_EQ(d.Doc.FSrcBmp.Height(), 95);
     EXPECT_EQ(d.Doc.Width(), 120);
@@ -96,14 +96,14 @@ TEST(CanvasOps, ExtendCanvasPlacesThePictureAndFillsTheMargins) {
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(119, 94), 0xFFFF0000u);
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(10, 0), Code(0, 5));
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(109, 94), Code(99, 99));
-    EXPECT_FALSE(d.Doc.ExtendCanvas(0, 0, 0, 0));
+    EXPECT_FALSE(ExtendCanvas(d.Doc, 0, 0, 0, 0));
 }
 
 TEST(CanvasOps, TransparentCanvasMarginsAreTransparentWhite) {
     TUndoDoc d(4, 4);
     d.Doc.FDT->Props(DocProp::CanvasTransparent)->SetValue(-1);
     d.Doc.InitBitmap();
-    ASSERT_TRUE(d.Doc.ExtendCanvas(2, 0, 0, 0));
+    ASSERT_TRUE(ExtendCanvas(d.Doc, 2, 0, 0, 0));
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(0, 0), 0x00FFFFFFu);
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(2, 0), 0xFFFFFFFFu);
 }
@@ -112,7 +112,7 @@ TEST(CanvasOps, ResizeCanvasCutsOrCentres) {
     for (const QSize s : {QSize(4, 3), QSize(12, 9), QSize(9, 7)}) {
         TUndoDoc d(8, 6);
         PaintCodes(d.Doc);
-        ASSERT_TRUE(d.Doc.ResizeCanvas(s.width(), s.height())) << s.width();
+        ASSERT_TRUE(ResizeCanvas(d.Doc, s.width(), s.height())) << s.width();
         ASSERT_EQ(d.Doc.FSrcBmp.BoundsRect().size(), s);
         const QPoint o = CentredOffset(8, 6, s.width(), s.height());
         for (int y = 0; y < s.height(); ++y)
@@ -121,7 +121,7 @@ TEST(CanvasOps, ResizeCanvasCutsOrCentres) {
                 const TColor32 want = sx >= 0 && sy >= 0 && sx < 8 && sy < 6 ? Code(sx, sy) : 0xFFFFFFFFu;
                 ASSERT_EQ(d.Doc.FSrcBmp.Pixel(x, y), want) << s.width() << " at " << x << "," << y;
             }
-        EXPECT_FALSE(d.Doc.ResizeCanvas(s.width(), s.height()));
+        EXPECT_FALSE(ResizeCanvas(d.Doc, s.width(), s.height()));
     }
 }
 
@@ -130,7 +130,7 @@ TEST(CanvasOps, ResizeOfAFlatColourStaysThatColour) {
     for (const QSize s : sizes) {
         TUndoDoc d(100, 60);
         d.Doc.FSrcBmp.Clear(0xFF3A7BC4u);
-        ASSERT_TRUE(d.Doc.ResizeImage(s.width(), s.height())) << s.width();
+        ASSERT_TRUE(ResizeImage(d.Doc, s.width(), s.height())) << s.width();
         ASSERT_EQ(d.Doc.FSrcBmp.BoundsRect().size(), s);
         for (int i = 0; i < s.width() * s.height(); ++i)
             ASSERT_EQ(d.Doc.FSrcBmp.Bits()[i], 0xFF3A7BC4u) << s.width() << "x" << s.height() << " pixel " << i;
@@ -140,9 +140,9 @@ TEST(CanvasOps, ResizeOfAFlatColourStaysThatColour) {
 TEST(CanvasOps, ResizeKeepsObjectCoordinates) {
     TUndoDoc d(40, 30);
     TImgShape* s = d.Add(shRectangle, QRect(5, 6, 10, 8));
-    ASSERT_TRUE(d.Doc.ResizeImage(80, 60));
+    ASSERT_TRUE(ResizeImage(d.Doc, 80, 60));
     EXPECT_EQ(s->SRect(), QRect(5, 6, 10, 8));
-    EXPECT_FALSE(d.Doc.ResizeImage(80, 60)); // same size: nothing to do
+    EXPECT_FALSE(ResizeImage(d.Doc, 80, 60)); // same size: nothing to do
 }
 
 TEST(CanvasOps, RefusedSizesLeaveThePictureUnchanged) {
@@ -152,16 +152,16 @@ TEST(CanvasOps, RefusedSizesLeaveThePictureUnchanged) {
         TUndoDoc d(6, 4);
         PaintCodes(d.Doc);
         const TBitmap32 before = d.Doc.FSrcBmp;
-        EXPECT_FALSE(d.Doc.ResizeImage(s.width(), s.height())) << s.width() << "x" << s.height();
-        EXPECT_FALSE(d.Doc.ResizeCanvas(s.width(), s.height())) << s.width() << "x" << s.height();
+        EXPECT_FALSE(ResizeImage(d.Doc, s.width(), s.height())) << s.width() << "x" << s.height();
+        EXPECT_FALSE(ResizeCanvas(d.Doc, s.width(), s.height())) << s.width() << "x" << s.height();
         EXPECT_EQ(d.Doc.FSrcBmp, before);
         EXPECT_EQ(d.Doc.Width(), 6);
     }
     TUndoDoc d(6, 4);
     const TBitmap32 before = d.Doc.FSrcBmp;
-    EXPECT_FALSE(d.Doc.ExtendCanvas(70000, 0, 0, 0));
-    EXPECT_FALSE(d.Doc.ExtendCanvas(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, 0));
-    EXPECT_FALSE(d.Doc.ExtendCanvas(0, 0, 0, 40000 * 3));
+    EXPECT_FALSE(ExtendCanvas(d.Doc, 70000, 0, 0, 0));
+    EXPECT_FALSE(ExtendCanvas(d.Doc, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, 0));
+    EXPECT_FALSE(ExtendCanvas(d.Doc, 0, 0, 0, 40000 * 3));
     EXPECT_EQ(d.Doc.FSrcBmp, before);
 }
 
@@ -174,13 +174,13 @@ TEST(CanvasOps, QuarterTurnsAndFlipsArePixelExact) {
         // Source pixel of output pixel (x, y).
         std::function<QPoint(int, int)> From;
     } cases[] = {
-        {"left", [](TImageDraw& D) { D.Rotate(0); }, H, W, [](int x, int y) { return QPoint(W - 1 - y, x); }},
-        {"right", [](TImageDraw& D) { D.Rotate(1); }, H, W, [](int x, int y) { return QPoint(y, H - 1 - x); }},
-        {"half", [](TImageDraw& D) { D.Rotate(2); }, W, H, [](int x, int y) { return QPoint(W - 1 - x, H - 1 - y); }},
-        {"half other", [](TImageDraw& D) { D.Rotate(7); }, W, H,
+        {"left", [](TImageDraw& D) { Rotate(D, 0); }, H, W, [](int x, int y) { return QPoint(W - 1 - y, x); }},
+        {"right", [](TImageDraw& D) { Rotate(D, 1); }, H, W, [](int x, int y) { return QPoint(y, H - 1 - x); }},
+        {"half", [](TImageDraw& D) { Rotate(D, 2); }, W, H, [](int x, int y) { return QPoint(W - 1 - x, H - 1 - y); }},
+        {"half other", [](TImageDraw& D) { Rotate(D, 7); }, W, H,
          [](int x, int y) { return QPoint(W - 1 - x, H - 1 - y); }},
-        {"mirror", [](TImageDraw& D) { D.Flip(0); }, W, H, [](int x, int y) { return QPoint(W - 1 - x, y); }},
-        {"upside down", [](TImageDraw& D) { D.Flip(1); }, W, H, [](int x, int y) { return QPoint(x, H - 1 - y); }},
+        {"mirror", [](TImageDraw& D) { Flip(D, 0); }, W, H, [](int x, int y) { return QPoint(W - 1 - x, y); }},
+        {"upside down", [](TImageDraw& D) { Flip(D, 1); }, W, H, [](int x, int y) { return QPoint(x, H - 1 - y); }},
     };
     for (const auto& c : cases) {
         TUndoDoc d(W, H);
@@ -212,10 +212,10 @@ TEST(CanvasOps, CropToTheFrameMovesObjectsAndReports) {
     TImgShape* obj = d.Add(shRectangle, QRect(8, 9, 3, 3));
     d.Add(shCrop, QRect(4, 5, 10, 6));
     ASSERT_TRUE(d.Doc.CropExists());
-    ASSERT_TRUE(d.Doc.CropEnabled());
+    ASSERT_TRUE(CropEnabled(d.Doc));
     std::vector<std::pair<TProcessingMode, bool>> reports;
     d.Doc.OnProcessingDone = [&](TImageDraw*, TProcessingMode m, bool b) { reports.emplace_back(m, b); };
-    ASSERT_TRUE(d.Doc.Crop());
+    ASSERT_TRUE(Crop(d.Doc));
     ASSERT_EQ(d.Doc.FSrcBmp.BoundsRect(), QRect(0, 0, 10, 6));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 10; ++x) ASSERT_EQ(d.Doc.FSrcBmp.Pixel(x, y), Code(x + 4, y + 5));
@@ -228,11 +228,11 @@ TEST(CanvasOps, CropToTheFrameMovesObjectsAndReports) {
 TEST(CanvasOps, CropFrameOutsideThePictureIsRefused) {
     TUndoDoc d(20, 16);
     const TBitmap32 before = d.Doc.FSrcBmp;
-    EXPECT_FALSE(d.Doc.CropEnabled()); // no frame, no selection
-    EXPECT_FALSE(d.Doc.Crop());
+    EXPECT_FALSE(CropEnabled(d.Doc)); // no frame, no selection
+    EXPECT_FALSE(Crop(d.Doc));
     d.Add(shCrop, QRect(30, 30, 5, 5));
-    EXPECT_FALSE(d.Doc.CropEnabled());
-    EXPECT_FALSE(d.Doc.Crop());
+    EXPECT_FALSE(CropEnabled(d.Doc));
+    EXPECT_FALSE(Crop(d.Doc));
     EXPECT_EQ(d.Doc.FSrcBmp, before);
 }
 
@@ -240,7 +240,7 @@ TEST(CanvasOps, CropPartlyOutsideIsCutToThePicture) {
     TUndoDoc d(20, 16);
     PaintCodes(d.Doc);
     d.Add(shCrop, QRect(-5, 10, 10, 20));
-    ASSERT_TRUE(d.Doc.Crop());
+    ASSERT_TRUE(Crop(d.Doc));
     EXPECT_EQ(d.Doc.FSrcBmp.BoundsRect(), QRect(0, 0, 5, 6));
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(0, 0), Code(0, 10));
 }
@@ -250,9 +250,9 @@ TEST(CanvasOps, RotateByAnAngle) {
         TUndoDoc d(9, 5);
         PaintCodes(d.Doc);
         const TBitmap32 before = d.Doc.FSrcBmp;
-        ASSERT_TRUE(d.Doc.EffectDoRotate(0));
+        ASSERT_TRUE(EffectDoRotate(d.Doc, 0));
         EXPECT_EQ(d.Doc.FSrcBmp, before);
-        ASSERT_TRUE(d.Doc.EffectDoRotate(360 * 1000)); // whole turns
+        ASSERT_TRUE(EffectDoRotate(d.Doc, 360 * 1000)); // whole turns
         EXPECT_EQ(d.Doc.FSrcBmp, before);
     }
     {
@@ -260,14 +260,15 @@ TEST(CanvasOps, RotateByAnAngle) {
         PaintCodes(d.Doc);
         TBitmap32 left = d.Doc.FSrcBmp;
         left.Rotate270();
-        ASSERT_TRUE(d.Doc.EffectDoRotate(90)); // counter-clockwise on screen
+        ASSERT_TRUE(EffectDoRotate(d.Doc, 90)); // counter-clockwise on screen
         EXPECT_EQ(d.Doc.FSrcBmp, left);
     }
     {
         // 45 degrees: the bounds rounded outward, corners transparent.
         TUndoDoc d(20, 20);
-        ASSERT_TRUE(d.Doc.EffectDoRotate(45));
-        const int side = static_cast<int>(std::ceil(20 * std::sqrt(2.0) - 1e-6));
+        ASSERT_TRUE(EffectDoRotate(d.Doc, 45));
+        // Half diagonal 14.14 around the centre 10: from -5 to 25 outward.
+        const int side = static_cast<int>(std::ceil(10 + 10 * std::sqrt(2.0)) - std::floor(10 - 10 * std::sqrt(2.0)));
         EXPECT_EQ(d.Doc.FSrcBmp.Width(), side);
         EXPECT_EQ(d.Doc.FSrcBmp.Height(), side);
         EXPECT_EQ(d.Doc.FSrcBmp.Pixel(0, 0) >> 24, 0u);
@@ -281,11 +282,11 @@ TEST(CanvasOps, RotateRefusesAnglesWithoutAValue) {
         TUndoDoc d(6, 4);
         PaintCodes(d.Doc);
         const TBitmap32 before = d.Doc.FSrcBmp;
-        EXPECT_FALSE(d.Doc.EffectDoRotate(a));
+        EXPECT_FALSE(EffectDoRotate(d.Doc, a));
         EXPECT_EQ(d.Doc.FSrcBmp, before);
     }
     TUndoDoc d(6, 4);
-    ASSERT_TRUE(d.Doc.EffectDoRotate(3.0e38f)); // huge but finite: some turn, bounded size
+    ASSERT_TRUE(EffectDoRotate(d.Doc, 3.0e38f)); // huge but finite: some turn, bounded size
     EXPECT_LE(d.Doc.FSrcBmp.Width(), 8);
     EXPECT_LE(d.Doc.FSrcBmp.Height(), 8);
 }
@@ -294,8 +295,8 @@ TEST(CanvasOps, RotateStartsFromTheDialogSnapshot) {
     TUndoDoc d(9, 5);
     PaintCodes(d.Doc);
     d.Doc.FSrcBmp_T = d.Doc.FSrcBmp;
-    ASSERT_TRUE(d.Doc.EffectDoRotate(30));
-    ASSERT_TRUE(d.Doc.EffectDoRotate(0)); // again from the snapshot, not from the turned picture
+    ASSERT_TRUE(EffectDoRotate(d.Doc, 30));
+    ASSERT_TRUE(EffectDoRotate(d.Doc, 0)); // again from the snapshot, not from the turned picture
     EXPECT_EQ(d.Doc.FSrcBmp, d.Doc.FSrcBmp_T);
 }
 
@@ -305,16 +306,16 @@ TEST(CanvasOps, SkewWidensByTheHeight) {
     } cases[] = {{100, 0, 30 + 20, 20}, {-100, 0, 50, 20}, {0, 0, 30, 20}, {50, 0, 40, 20}, {0, 50, 30, 35}, {0, -50, 30, 35}};
     for (const auto& c : cases) {
         TUndoDoc d(30, 20);
-        ASSERT_TRUE(d.Doc.EffectDoSkew(c.SkewX, c.SkewY));
+        ASSERT_TRUE(EffectDoSkew(d.Doc, c.SkewX, c.SkewY));
         EXPECT_EQ(d.Doc.FSrcBmp.Width(), c.W) << c.SkewX << "," << c.SkewY;
         EXPECT_EQ(d.Doc.FSrcBmp.Height(), c.H) << c.SkewX << "," << c.SkewY;
     }
     // Leftward and upward shears keep the picture in view: its middle stays opaque.
     TUndoDoc d(30, 20);
-    ASSERT_TRUE(d.Doc.EffectDoSkew(0, -50));
+    ASSERT_TRUE(EffectDoSkew(d.Doc, 0, -50));
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(15, 17) >> 24, 0xFFu);
     TUndoDoc huge(30, 20);
-    EXPECT_FALSE(huge.Doc.EffectDoSkew(std::numeric_limits<int>::max(), 0));
+    EXPECT_FALSE(EffectDoSkew(huge.Doc, std::numeric_limits<int>::max(), 0));
     EXPECT_EQ(huge.Doc.FSrcBmp.Width(), 30);
 }
 
@@ -322,7 +323,7 @@ TEST(CanvasOps, TransformWithCornersInPlaceChangesNothing) {
     TUndoDoc d(12, 7);
     PaintCodes(d.Doc);
     const TBitmap32 before = d.Doc.FSrcBmp;
-    ASSERT_TRUE(d.Doc.EffectDoTransform(0, 0, 1, 0, 1, 1, 0, 1, 100, 100));
+    ASSERT_TRUE(EffectDoTransform(d.Doc, 0, 0, 1, 0, 1, 1, 0, 1, 100, 100));
     EXPECT_EQ(d.Doc.FSrcBmp, before);
 }
 
@@ -330,7 +331,7 @@ TEST(CanvasOps, TransformKeepsTheMarginAndScales) {
     {
         TUndoDoc d(100, 50);
         // Left corners at x = 10 and 20: 90 wide shape plus the 10-pixel margin.
-        ASSERT_TRUE(d.Doc.EffectDoTransform(0.1f, 0, 1, 0, 1, 1, 0.2f, 1, 100, 100));
+        ASSERT_TRUE(EffectDoTransform(d.Doc, 0.1f, 0, 1, 0, 1, 1, 0.2f, 1, 100, 100));
         EXPECT_EQ(d.Doc.FSrcBmp.Width(), 100);
         EXPECT_EQ(d.Doc.FSrcBmp.Height(), 50);
         EXPECT_EQ(d.Doc.FSrcBmp.Pixel(2, 25) >> 24, 0u);
@@ -338,7 +339,7 @@ TEST(CanvasOps, TransformKeepsTheMarginAndScales) {
     }
     {
         TUndoDoc d(100, 50);
-        ASSERT_TRUE(d.Doc.EffectDoTransform(0, 0, 1, 0, 1, 1, 0, 1, 50, 200));
+        ASSERT_TRUE(EffectDoTransform(d.Doc, 0, 0, 1, 0, 1, 1, 0, 1, 50, 200));
         EXPECT_EQ(d.Doc.FSrcBmp.Width(), 50);
         EXPECT_EQ(d.Doc.FSrcBmp.Height(), 100);
     }
@@ -360,7 +361,7 @@ TEST(CanvasOps, TransformRefusesFoldedOrUnboundedCorners) {
         TUndoDoc d(10, 8);
         PaintCodes(d.Doc);
         const TBitmap32 before = d.Doc.FSrcBmp;
-        EXPECT_FALSE(d.Doc.EffectDoTransform(c.C[0], c.C[1], c.C[2], c.C[3], c.C[4], c.C[5], c.C[6], c.C[7], c.Sx, c.Sy));
+        EXPECT_FALSE(EffectDoTransform(d.Doc, c.C[0], c.C[1], c.C[2], c.C[3], c.C[4], c.C[5], c.C[6], c.C[7], c.Sx, c.Sy));
         EXPECT_EQ(d.Doc.FSrcBmp, before);
     }
 }
@@ -369,15 +370,17 @@ TEST(CanvasOps, FlattenPaintsObjectsIntoThePictureAndDeletesThem) {
     TUndoDoc d(20, 20);
     TImgShape* a = d.Add(shHLRect, QRect(2, 2, 4, 4));
     a->SetFillColor(0x000000); // black multiplies white to black
+    a->SetOpacity(255);
     TImgShape* b = d.Add(shHLRect, QRect(10, 10, 4, 4));
     b->SetFillColor(0x000000);
+    b->SetOpacity(255);
     d.SelectOnly(a);
     d.Doc.AddSelectedId(a->Id());
-    d.Doc.Flatten(false);
+    Flatten(d.Doc, false);
     EXPECT_EQ(d.Doc.ShapeCount(), 1);
     EXPECT_NE(d.Doc.FSrcBmp.Pixel(3, 3), 0xFFFFFFFFu);
     EXPECT_EQ(d.Doc.FSrcBmp.Pixel(11, 11), 0xFFFFFFFFu);
-    d.Doc.Flatten(true);
+    Flatten(d.Doc, true);
     EXPECT_EQ(d.Doc.ShapeCount(), 0);
     EXPECT_NE(d.Doc.FSrcBmp.Pixel(11, 11), 0xFFFFFFFFu);
 }
@@ -389,26 +392,26 @@ TEST(CanvasOps, EachOperationIsOneUndoStep) {
         const char* Name;
         std::function<void(TUndoDoc&)> Op;
     } cases[] = {
-        {"resize", [](TUndoDoc& d) { d.Doc.ResizeImage(17, 9); }},
+        {"resize", [](TUndoDoc& d) { ResizeImage(d.Doc, 17, 9); }},
         {"canvas", [](TUndoDoc& d) {
-             d.Doc.ResizeCanvas(30, 10);
+             ResizeCanvas(d.Doc, 30, 10);
              d.Doc.ResetShapeLocation(3, -2);
          }},
         {"margins", [](TUndoDoc& d) {
-             d.Doc.ExtendCanvas(10, 10, -5, 0);
+             ExtendCanvas(d.Doc, 10, 10, -5, 0);
              d.Doc.ResetShapeLocation(10, -5);
          }},
         {"crop", [](TUndoDoc& d) {
              d.Add(shCrop, QRect(2, 2, 8, 5));
-             d.Doc.Crop();
+             Crop(d.Doc);
              d.Doc.DeleteCropShape();
          }},
-        {"turn", [](TUndoDoc& d) { d.Doc.Rotate(1); }},
-        {"flip", [](TUndoDoc& d) { d.Doc.Flip(1); }},
-        {"angle", [](TUndoDoc& d) { d.Doc.EffectDoRotate(17); }},
-        {"skew", [](TUndoDoc& d) { d.Doc.EffectDoSkew(40, 0); }},
-        {"corners", [](TUndoDoc& d) { d.Doc.EffectDoTransform(0.1f, 0, 0.9f, 0.1f, 1, 1, 0, 0.8f, 120, 90); }},
-        {"flatten", [](TUndoDoc& d) { d.Doc.Flatten(true); }},
+        {"turn", [](TUndoDoc& d) { Rotate(d.Doc, 1); }},
+        {"flip", [](TUndoDoc& d) { Flip(d.Doc, 1); }},
+        {"angle", [](TUndoDoc& d) { EffectDoRotate(d.Doc, 17); }},
+        {"skew", [](TUndoDoc& d) { EffectDoSkew(d.Doc, 40, 0); }},
+        {"corners", [](TUndoDoc& d) { EffectDoTransform(d.Doc, 0.1f, 0, 0.9f, 0.1f, 1, 1, 0, 0.8f, 120, 90); }},
+        {"flatten", [](TUndoDoc& d) { Flatten(d.Doc, true); }},
     };
     for (const auto& c : cases) {
         TUndoDoc d(24, 14);
