@@ -74,7 +74,7 @@ TEST_F(SizeDialogs, NewPictureUnitsAndPresets) {
     EXPECT_DOUBLE_EQ(dlg.editWidth->value(), 8.333);
     EXPECT_DOUBLE_EQ(dlg.editHeight->value(), 5.556);
     EXPECT_EQ(dlg.PixelSize(), QSize(600, 400));
-    dlg.cbPresetsChange(8); // "1024×768"
+    dlg.cbPresetsChange(9); // "1024×768"
     EXPECT_EQ(dlg.cbUnit->currentIndex(), kUnitPixels);
     EXPECT_EQ(dlg.editWidth->value(), 1024);
     EXPECT_EQ(dlg.editHeight->value(), 768);
@@ -107,8 +107,9 @@ TEST_F(SizeDialogs, PixelLimitOfTheNewPicture) {
         dlg.btnOkClick();
         EXPECT_EQ(dlg.result() == QDialog::Accepted, c.Accepted) << c.W << "x" << c.H;
         EXPECT_EQ(Messages.size(), c.Accepted ? 0 : 1) << c.W << "x" << c.H;
-        if (!c.Accepted) EXPECT_TRUE(Messages.value(0).contains(QLatin1String("30000000")));
-        if (c.Accepted) {
+        if (!c.Accepted) {
+            EXPECT_TRUE(Messages.value(0).contains(QLatin1String("30000000")));
+        } else {
             EXPECT_EQ(ConfigCell(1, 0)->Value(), c.W);
             EXPECT_EQ(ConfigCell(1, 1)->Value(), c.H);
         }
