@@ -71,9 +71,13 @@ grep -q '^other 50 50 ' "$WORK/objects.txt" || fail "the rectangle did not move 
 "$ACHECK" painted "$PIC" 60 50 140 50 || fail "the saved picture does not show the rectangle"
 stop_editor
 
-# Reopened: the turned picture with its rectangle.
-start_editor "$VARNOTI" "$PIC"
-picture_origin
-[ "$PW" = "$H0" ] && [ "$PH" = "$W0" ] || fail "reopened at $PW x $PH"
+# Reopened: the turned picture. (Not with start_editor: its check of the
+# picture on the screen wants grey corners, and one corner is transparent.)
+rm -f "$WORK/map.txt"
+"$VARNOTI" "$PIC" >>"$WORK/editor.log" 2>&1 &
+EDITOR=$!
+PIDS+=($EDITOR)
+wait_until "the window showing $PIC again" map_has "file $PIC"
+wait_until "the reopened picture, $H0 x $W0" turned
 echo "PASS"
 exit 0
