@@ -29,10 +29,11 @@ click_control sbShape3
 drag 150 100 250 160
 wait_line "the rectangle's top edge" 160 100 240 100
 
-# The crop frame, then 16:9 from the edit pop-up (right click inside it).
+# The crop frame, then 16:9 from the edit pop-up (right click inside it,
+# on the pixel where the drag ended).
 click_control sbToolCrop
 drag 100 50 420 330
-xdotool mousemove --sync $((PX + 300)) $((PY + 250)) click 3
+xdotool mousemove --sync $((PX + 419)) $((PY + 329)) click 3
 wait_until "the edit pop-up with the crop ratios" map_has muCropRestrainRatio
 click_control muCropRestrainRatio
 wait_until "the crop ratio menu" map_has muCropRatio8
