@@ -1,5 +1,8 @@
 #include "app/EditorCommands.h"
 
+#include "app/CanvasDialogs.h"
+#include "document/SystemClipboard.h"
+
 #include "app/ApplyLanguage.h"
 #include "app/DecodeAhead.h"
 #include "app/Global.h"
@@ -10,11 +13,13 @@
 #include "document/ShapeProperties.h"
 #include "gfx/ImageFiles.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -134,8 +139,10 @@ void TEditorCommands::Install(std::unique_ptr<TImageDraw> Doc) {
     if (OnDocumentChanged) OnDocumentChanged(FDoc.get());
 }
 
-void TEditorCommands::NewImage() {
+void TEditorCommands::NewImage(const TBitmap32* Pattern) {
     TImageDrawSource s;
+    s.T = RowInt(3, 0) == 2;
+    s.CanvasPattern = Pattern && !Pattern->Empty() ? Pattern : nullptr;
     s.W = std::clamp(RowInt(0, 800), 1, 30000);
     s.H = std::clamp(RowInt(1, 600), 1, 30000);
     if (static_cast<int64_t>(s.W) * s.H > 30000000) s.W = s.H = 1000;
@@ -145,7 +152,31 @@ void TEditorCommands::NewImage() {
 }
 
 void TEditorCommands::NewImageAsking() {
-    if (ConfirmDropChanges()) NewImage();
+    TNewImageChoice c;
+    if (AskNewImage) {
+        if (!AskNewImage(c)) return;
+    } else {
+        const QMimeData* m = SystemClipboard().MimeData();
+        QSize clip;
+        if (MimeHasPicture(m)) {
+            const TClipboardPicture p = ReadClipboardPicture(m);
+            if (p.Ok()) clip = QSize(p.Bitmap.Width(), p.Bitmap.Height());
+        }
+        TfrmImageNew dlg(FWindow, clip);
+        if (dlg.exec() != QDialog::Accepted) return;
+        c.FromClipboard = dlg.chkFromClipboard->isChecked();
+        c.Pattern = !c.FromClipboard && dlg.rbPattern->isChecked();
+    }
+    if (c.FromClipboard) {
+        const TClipboardPicture p = ReadClipboardPicture(SystemClipboard().MimeData());
+        if (!p.Ok()) {
+            Report(p.Error);
+            return;
+        }
+        OpenPictureAsking(p.Bitmap);
+        return;
+    }
+    if (ConfirmDropChanges()) NewImage(c.Pattern ? NewImagePattern() : nullptr);
 }
 
 bool TEditorCommands::OpenFileAsking(const QString& FileName) {

@@ -42,6 +42,13 @@ inline constexpr int kTextWritableFormats = 400;
 inline constexpr int kTextDefaultText = 160;
 inline constexpr int kTextDefaultFontName = 161;
 
+// What the new-picture dialog chose (its size, colour and background kind
+// are stored in row 1 cells 0 to 4).
+struct TNewImageChoice {
+    bool FromClipboard = false;
+    bool Pattern = false;
+};
+
 // The answer to "save the changes first?".
 enum class TSaveChangesAnswer { Save, Discard, Cancel };
 
@@ -63,9 +70,12 @@ public:
     // (empty: cancelled) and the chosen filter.
     std::function<QString(const TSaveProposal& Proposal, QString* Filter)> AskSaveFileName;
     std::function<TSaveChangesAnswer(const QString& FileName)> AskSaveChanges;
+    // The new-picture dialog: false when cancelled.
+    std::function<bool(TNewImageChoice& Choice)> AskNewImage;
 
-    // A blank picture of row 1 cells 0 and 1 (size) and 2 (colour).
-    void NewImage();
+    // A blank picture of row 1 cells 0 and 1 (size) and 2 (colour),
+    // transparent when cell 3 is 2, tiled with Pattern when given.
+    void NewImage(const TBitmap32* Pattern = nullptr);
     // Opens FileName as the current picture; false with LastError when it
     // cannot be read (the previous picture stays).
     bool OpenFile(const QString& FileName);
@@ -76,7 +86,7 @@ public:
     // Opens B (a pasted picture) as a new picture without a file, after the
     // question about unsaved changes; false when cancelled or B is empty.
     bool OpenPictureAsking(const TBitmap32& B);
-    // New blank picture after the same question.
+    // The new-picture dialog, then a new picture after the same question.
     void NewImageAsking();
     // Writes the picture and its project; a picture without a name, or whose
     // type cannot be written, asks for a name. True when it was written.

@@ -1,6 +1,7 @@
 #include "app/ImageEditorForm.h"
 
 #include "app/ApplyLanguage.h"
+#include "app/CanvasCommands.h"
 #include "app/ClipboardCommands.h"
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
@@ -302,6 +303,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     };
     qApp->installEventFilter(FKeyHook.get());
     InstallClipboardCommands(this);
+    InstallCanvasCommands(*this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);
@@ -822,7 +824,7 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         RefreshIdle();
         return true;
     case TKeyCommand::Cancel:
-        if (FTools->CancelGesture()) {
+        if (FTools->CancelGesture() || (d && CancelCropCommand(*d))) {
             RefreshIdle();
             return true;
         }
@@ -868,6 +870,14 @@ void TfrmImageEditor::WriteWidgetMap() {
         if (w->objectName().isEmpty() || !w->isVisible()) continue;
         const QPoint g = w->mapToGlobal(QPoint(0, 0));
         text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(w->width()).arg(w->height());
+        // The named items of an open menu, where they are on the screen.
+        if (auto* m = qobject_cast<QMenu*>(w))
+            for (QAction* a : m->actions()) {
+                const QRect r = m->actionGeometry(a);
+                if (a->objectName().isEmpty() || !a->isVisible() || r.isEmpty()) continue;
+                const QPoint ag = m->mapToGlobal(r.topLeft());
+                text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(a->objectName()).arg(ag.x()).arg(ag.y()).arg(r.width()).arg(r.height());
+            }
     }
     if (TImageDraw* d = Document()) {
         const QPoint g = FImage->mapToGlobal(QPoint(d->OffsetHorz(), d->OffsetVert()));

@@ -7,6 +7,7 @@
 #include "objects/ShapeKinds.h"
 
 #include "base/Numbers.h"
+#include "objects/ImageCrop.h"
 #include "objects/ImageEllipse.h"
 #include "objects/ImageFreeShape.h"
 #include "objects/ImageHLRect.h"
@@ -64,6 +65,7 @@ const std::vector<const TShapeKind*>& ShapeKinds() {
     // order in which files are initialised.
     static const TShapeKind kCrop{
         .Type = shCrop, .Name = "Crop", .RowLength = ObjCell::ShortLength,
+        .Create = &Make<TImgCrop>,
         .DefaultCells = {{19, "0"}, {24, "0"}},
         .StyleIds = {0, 1},
         .Handles = {.Ratio = TRatioLock::Document},

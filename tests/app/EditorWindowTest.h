@@ -35,6 +35,8 @@ protected:
         ASSERT_TRUE(WriteImageFile(b, Picture, ifPng, 0));
         W = std::make_unique<TfrmImageEditor>();
         W->Commands()->Quiet = true;
+        // The new-picture dialog is answered with the stored size and colour.
+        W->Commands()->AskNewImage = [](varnoti::TNewImageChoice&) { return true; };
         W->resize(WindowSize);
         W->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));

@@ -41,7 +41,7 @@ TEST(ToolRegistry, WorkingToolsAreTheImplementedOnes) {
     const std::set<int> working = {shNone, shArrow, shRectangle, shLines, shLine, shZoom,
                                    shText, shPolygon, shHLRect, shCallout, shSelection, shEllipse, shFreeShape,
                                    shHand, shRuler, shFill, shGradientFill, shEraser, shPencil, shBrush,
-                                   shCloneStamp};
+                                   shCloneStamp, shCrop};
     for (int t = 0; t < ShapeTypeCount; ++t)
         EXPECT_EQ(TToolController::ToolIsWorking(static_cast<TShapeType>(t)), working.count(t) == 1) << t;
 }

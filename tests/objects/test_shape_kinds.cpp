@@ -54,8 +54,8 @@ TEST(ShapeKinds, FactoriesMakeObjectsOfTheirOwnKind) {
         EXPECT_EQ(KindOf(*s), k);
         ++made;
     }
-    EXPECT_EQ(made, 12) << "rectangle, ellipse, highlight, picture, line, arrow, polyline, text, callout, polygon, free shape, "
-                           "selection";
+    EXPECT_EQ(made, 13) << "crop frame, rectangle, ellipse, highlight, picture, line, arrow, polyline, text, callout, polygon, "
+                           "free shape, selection";
 }
 
 TEST(ShapeKinds, WindowInfoAndCountsFollowTheTraits) {

@@ -1,0 +1,135 @@
+// Canvas operations of the document on one large photo-like picture:
+// resampling to 50 % and 150 %, rotation by 7 degrees, a quarter turn, a
+// crop and a canvas extension, each as the editor runs it (picture replaced,
+// display bitmap rebuilt and composed). VARNOTI_BENCH_SIZE=WxH changes the
+// size (6000x4000, 24 megapixels, by default). "--write-picture FILE" saves
+// the picture as PPM (for the side-by-side script) and ends.
+
+#include "document/CanvasOps.h"
+#include "document/ImageDraw.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace varnoti;
+
+namespace {
+
+QSize BenchSize() {
+    int w = 6000, h = 4000;
+    if (const char* s = std::getenv("VARNOTI_BENCH_SIZE")) std::sscanf(s, "%dx%d", &w, &h);
+    return QSize(std::max(w, 16), std::max(h, 16));
+}
+
+// Smooth gradients with some texture, so resampling has real work.
+TBitmap32 Generate(QSize S) {
+    TBitmap32 b(S.width(), S.height());
+    for (int y = 0; y < S.height(); ++y) {
+        TColor32* line = b.ScanLine(y);
+        for (int x = 0; x < S.width(); ++x) {
+            const uint32_t r = (x * 255u) / uint32_t(S.width());
+            const uint32_t g = (y * 255u) / uint32_t(S.height());
+            const uint32_t bl = ((x ^ y) * 7u) & 0xFFu;
+            line[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
+        }
+    }
+    return b;
+}
+
+const TBitmap32& Picture() {
+    static const TBitmap32 p = Generate(BenchSize());
+    return p;
+}
+
+struct TDoc {
+    TNullImageView View{QSize(1200, 800)};
+    std::unique_ptr<TImageDraw> Doc;
+    TDoc() {
+        TImageDrawSource s;
+        s.B32 = &Picture();
+        Doc = std::make_unique<TImageDraw>(&View, s);
+        Doc->InitBitmap();
+    }
+    void Reset() {
+        Doc->FSrcBmp = Picture();
+        Doc->InitBitmap();
+    }
+};
+
+void Run(benchmark::State& State, const std::function<void(TImageDraw&)>& Op,
+         const std::function<void(TImageDraw&)>& Prepare = {}) {
+    TDoc d;
+    for (auto _ : State) {
+        State.PauseTiming();
+        d.Reset();
+        if (Prepare) Prepare(*d.Doc);
+        State.ResumeTiming();
+        Op(*d.Doc);
+        d.Doc->Draw();
+        benchmark::DoNotOptimize(d.Doc->FSrcBmp.Bits());
+    }
+    State.counters["out_w"] = d.Doc->FSrcBmp.Width();
+    State.counters["out_h"] = d.Doc->FSrcBmp.Height();
+}
+
+void BM_Resize50(benchmark::State& S) {
+    Run(S, [](TImageDraw& D) { ResizeImage(D, D.Width() / 2, D.Height() / 2); });
+}
+void BM_Resize150(benchmark::State& S) {
+    Run(S, [](TImageDraw& D) { ResizeImage(D, D.Width() * 3 / 2, D.Height() * 3 / 2); });
+}
+void BM_Rotate7(benchmark::State& S) {
+    Run(S, [](TImageDraw& D) { EffectDoRotate(D, 7); });
+}
+void BM_QuarterTurn(benchmark::State& S) {
+    Run(S, [](TImageDraw& D) { Rotate(D, 1); });
+}
+// To a crop frame over the middle quarter of the picture's area.
+void BM_Crop(benchmark::State& S) {
+    Run(
+        S,
+        [](TImageDraw& D) {
+            Crop(D);
+            D.DeleteCropShape();
+        },
+        [](TImageDraw& D) {
+            D.DeleteCropShape();
+            auto crop = CreateShapeOfType(&D, shCrop, 1000);
+            crop->SetSRect(QRect(D.Width() / 4, D.Height() / 4, D.Width() / 2, D.Height() / 2));
+            crop->SetCreating(false);
+            D.AddShapeRow(std::move(crop));
+        });
+}
+void BM_ExtendCanvas(benchmark::State& S) {
+    Run(S, [](TImageDraw& D) { ExtendCanvas(D, 100, 100, 100, 100); });
+}
+
+BENCHMARK(BM_Resize50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize150)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rotate7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuarterTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--write-picture") == 0) {
+            const QImage img = Picture().ToImage().convertToFormat(QImage::Format_RGB888);
+            return img.save(QString::fromLocal8Bit(argv[i + 1]), "PPM") ? 0 : 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Canvas operations side by side: ours against libvips and, when it is
+# installed, ImageMagick, on the same generated 24-megapixel picture.
+# BENCH_SIZE=WxH changes the size, RUNS the repetitions (best is kept).
+#
+# What is timed (wall clock):
+#   ours    - the document operation in-process (bench/bench_canvas, Release
+#             build): picture replaced, display bitmap rebuilt and composed;
+#             best of RUNS repetitions.
+#   vips    - `vips <op> pic.v out.v ...` on the picture in vips' own format
+#             minus `vips crop pic.v out.v 0 0 1 1` (start-up and file
+#             costs that are not the operation).
+#   magick  - `convert pic.mpc <op> out.mpc` minus `convert pic.mpc -crop
+#             1x1+0+0 out.mpc` (the same idea).
+# Operations: resize to 50 % and 150 % (vips resize, -resize), rotation by 7
+# degrees (vips rotate, -rotate 7), a quarter turn (vips rot d90, -rotate
+# 90), a crop to the middle quarter (vips crop, -crop) and a canvas extended
+# by 100 pixels each side (vips embed, -extent). Each line ends in
+# ratio = ours / theirs (below 1: we are faster).
+# The peers are Debian packages libvips-tools and imagemagick.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+size="${BENCH_SIZE:-6000x4000}"
+runs="${RUNS:-3}"
+build="$root/build/bench-canvas"
+W=${size%x*}
+H=${size#*x}
+
+command -v vips >/dev/null || { echo "vips not found (install libvips-tools: bash scripts/setup.sh)"; exit 1; }
+have_magick=0
+command -v convert >/dev/null && have_magick=1
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF -DVARNOTI_BENCH=ON >/dev/null
+cmake --build "$build" --target bench_canvas -j2 >/dev/null
+bench="$build/bench/bench_canvas"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+VARNOTI_BENCH_SIZE="$size" "$bench" --write-picture "$work/pic.ppm"
+vips copy "$work/pic.ppm" "$work/pic.v"
+[ "$have_magick" = 1 ] && convert "$work/pic.ppm" "$work/pic.mpc"
+
+# Best wall time in ms of a command over $runs runs.
+best() {
+  local b="" s e ms
+  for _ in $(seq "$runs"); do
+    s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
+    ms=$(( (e - s) / 1000000 ))
+    if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
+  done
+  echo "$b"
+}
+
+VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_min_time=0.2 --benchmark_repetitions="$runs" \
+  --benchmark_format=json >"$work/ours.json" 2>/dev/null
+ours() { # benchmark name: best real time in ms
+  python3 - "$work/ours.json" "$1" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+runs = [b for b in data["benchmarks"]
+        if b["name"].split("/")[0] == sys.argv[2] and b.get("run_type", "iteration") == "iteration"]
+print("%.1f" % min(b["real_time"] for b in runs))
+PY
+}
+
+line() { # operation ours_ms peer their_ms
+  python3 - "$size" "$1" "$2" "$3" "$4" <<'PY'
+import sys
+size, op, ours, peer, theirs = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], float(sys.argv[5])
+theirs = max(theirs, 1.0)
+print("%-16s %s  ours %7.1f ms  %-20s %7.1f ms  ratio=%.2f" % (op, size, ours, peer, theirs, ours / theirs))
+PY
+}
+
+v_base=$(best vips crop "$work/pic.v" "$work/out.v" 0 0 1 1)
+m_base=0
+[ "$have_magick" = 1 ] && m_base=$(best convert "$work/pic.mpc" -crop 1x1+0+0 "$work/out.mpc")
+
+run() { # label benchmark "vips args" "magick args"
+  local o v m
+  o=$(ours "$2")
+  v=$(best vips $3)
+  line "$1" "$o" "vips ${3%% *}" "$((v > v_base ? v - v_base : 1))"
+  if [ "$have_magick" = 1 ]; then
+    m=$(best convert "$work/pic.mpc" $4 "$work/out.mpc")
+    line "$1" "$o" "magick ${4%% *}" "$((m > m_base ? m - m_base : 1))"
+  fi
+}
+
+in="$work/pic.v"; out="$work/out.v"
+run "resize 50%"     BM_Resize50     "resize $in $out 0.5"                                   "-resize 50%"
+run "resize 150%"    BM_Resize150    "resize $in $out 1.5"                                   "-resize 150%"
+run "rotate 7"       BM_Rotate7      "rotate $in $out 7"                                     "-rotate 7"
+run "quarter turn"   BM_QuarterTurn  "rot $in $out d90"                                      "-rotate 90"
+run "crop"           BM_Crop         "crop $in $out $((W / 4)) $((H / 4)) $((W / 2)) $((H / 2))" "-crop $((W / 2))x$((H / 2))+$((W / 4))+$((H / 4))"
+run "canvas +100"    BM_ExtendCanvas "embed $in $out 100 100 $((W + 200)) $((H + 200)) --extend background" "-gravity center -background white -extent $((W + 200))x$((H + 200))"
