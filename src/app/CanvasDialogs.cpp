@@ -1,5 +1,7 @@
 #include "app/CanvasDialogs.h"
 
+#include "effects/MediaCatalog.h"
+
 #include "app/Global.h"
 #include "app/Language.h"
 #include "app/SizeUnits.h"
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -227,10 +230,10 @@ TfrmImageNew::TfrmImageNew(QWidget* Parent, QSize ClipboardSize) : TSizeDialogBa
     buttons->addWidget(btnCancel);
     v->addLayout(buttons);
 
-    // The pattern catalogue ("Pattern.dat" in the media folder) fills
-    // FPatternDT; its loader is not part of this build yet.
-    // PATTERN-CATALOGUE: LoadPatternCatalog(FPatternDT, MediaDir);
-    for (int i = 0; i < 6; ++i) {
+    // The pattern catalogue ("Pattern.dat" in the media folder); without it
+    // the six items stay disabled.
+    LoadPatternCatalog(FPatternDT, MediaDir);
+    for (int i = 0; i < std::max(6, FPatternDT.ItemCount()); ++i) {
         QAction* a = menu->addAction(QStringLiteral("%1").arg(i + 1));
         a->setEnabled(i < FPatternDT.ItemCount());
         connect(a, &QAction::triggered, this, [this, i] { spSkinImagesMenu1ItemClick(i); });
@@ -330,7 +333,8 @@ void TfrmImageNew::ShowPatternPreview() {
 void TfrmImageNew::spSkinImagesMenu1ItemClick(int Index) {
     // Rows beyond the catalogue (missing or short) choose nothing.
     if (Index < 0 || Index >= FPatternDT.ItemCount()) return;
-    const TBitmap32* b = FPatternDT.Items(Index)->Payload().Get<TBitmap32>();
+    const TBitmap32* b = MediaPicture(*FPatternDT.Items(Index));
+    if (!b) b = FPatternDT.Items(Index)->Payload().Get<TBitmap32>();
     if (!b || b->Empty()) return;
     EnsureNewImagePattern() = *b;
     ShowPatternPreview();

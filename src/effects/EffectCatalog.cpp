@@ -118,6 +118,13 @@ void LoadEffectCatalogue(TDataTable& Catalog, const QString& MediaDir) {
         TRow& r = *Catalog.Items(i);
         const QString name = r.ItemCount() > CatCell::Texture ? r.Items(CatCell::Texture)->Text() : QString();
         if (name.isEmpty() || EffectRowTexture(r)) continue;
+#ifdef VARNOTI_EFFECT_CATALOG_FILE
+        // The texture packed in the file (shares its pixels).
+        if (const TBitmap32* m = MediaPicture(r); m && !m->Empty()) {
+            SetEffectRowTexture(r, *m);
+            continue;
+        }
+#endif
         TBitmap32 t = BuiltInEffectTexture(name);
         if (!t.Empty()) SetEffectRowTexture(r, std::move(t));
     }
