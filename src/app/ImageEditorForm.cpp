@@ -10,6 +10,7 @@
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/FillToolPanel.h"
+#include "app/SelectionToolPanel.h"
 #include "app/LineToolPanels.h"
 #include "app/PolygonPanels.h"
 #include "app/PropertyPanels.h"
@@ -438,7 +439,13 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
     props->layout()->addWidget((new TFillToolPanel(props))->Panel());
-    for (const char* n : {"pnlPropSelection0", "pnlPropGradient", "pnlPropBrush"}) {
+    auto* selectionPanel = new TSelectionToolPanel(props);
+    props->layout()->addWidget(selectionPanel->Panel());
+    selectionPanel->Document = [this] { return Document(); };
+    selectionPanel->SelectionTool = [this] { return FTools && FTools->Tool() == shSelection; };
+    selectionPanel->Style = [this] { return FTools ? FTools->StyleId() : -1; };
+    selectionPanel->Changed = [this] { RefreshIdle(); };
+    for (const char* n : {"pnlPropGradient", "pnlPropBrush"}) {
         auto* p = new QLabel(QString::fromLatin1(n + 7), props);
         p->setObjectName(QString::fromLatin1(n));
         p->setVisible(false);
@@ -737,6 +744,7 @@ void TfrmImageEditor::ShowToolProperties() {
     if (auto* lp = findChild<TLineToolPanels*>()) lp->Refresh();
     if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
     if (auto* fp = findChild<TFillToolPanel*>()) fp->Refresh();
+    if (auto* sp = findChild<TSelectionToolPanel*>()) sp->Refresh();
     if (FProps) FProps->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
@@ -856,6 +864,7 @@ void TfrmImageEditor::RefreshIdle() {
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRedo"))) b->setEnabled(FCommands->CanRedo());
     lblMsg1->setVisible(!lblMsg1->text().isEmpty());
     FGuidesUi->Refresh();
+    if (auto* sp = findChild<TSelectionToolPanel*>()) sp->Refresh();
 }
 
 void TfrmImageEditor::FirstShow(const QString& CommandLineFile) {
