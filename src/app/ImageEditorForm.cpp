@@ -748,6 +748,8 @@ void TfrmImageEditor::ShowToolProperties() {
     if (FProps) FProps->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
+    // Scripts wait for the chosen tool before they draw with it.
+    WriteWidgetMap();
 }
 
 void TfrmImageEditor::HandlerFault(const QString& Message) {
@@ -847,6 +849,7 @@ void TfrmImageEditor::WriteWidgetMap() {
         text += QStringLiteral("picture %1 %2 %3 %4 %5\n").arg(g.x()).arg(g.y()).arg(FViewCtl->Zoom()).arg(d->Width()).arg(d->Height());
         text += QStringLiteral("file %1\n").arg(d->FFileName);
     }
+    text += QStringLiteral("tool %1 %2\n").arg(static_cast<int>(FTools->Tool())).arg(FTools->StyleId());
     if (text == FWidgetMap) return;
     FWidgetMap = text;
     QSaveFile f(path);
