@@ -77,7 +77,9 @@ TEST_P(ParkedSelectionCases, LiftedPixelsFloatAgainAndDropWhereTheyWere) {
     const int ox = sel.SelBitmapOX(), oy = sel.SelBitmapOY();
     const TRegion region = sel.Region();
     const TBitmap32 background = D.FSrcBmp;
-    if (feather > 0) EXPECT_GT(ox, 0) << "a feathered lift keeps its margin";
+    if (feather > 0) {
+        EXPECT_GT(ox, 0) << "a feathered lift keeps its margin";
+    }
 
     std::unique_ptr<QIODevice> parked;
     TNullImageView view(QSize(60, 40));
@@ -122,7 +124,8 @@ TEST_F(ParkedSelection, PicturesAfterTheSelectionKeepTheirPixels) {
     auto* pic = static_cast<TImgSmall*>(U.Add(shSmall, QRect(40, 5, 6, 4)));
     const TBitmap32 px = pic->SrcBmp();
     // The selection stays the last row, as the document keeps it.
-    const int selRow = D.DT()->IndexOfValue(ObjCell::Id, D.Selection()->Id());
+    const int selRow = D.DT()->ItemCount() - 2;
+    ASSERT_EQ(D.ShapeAt(selRow)->ShapeType(), shSelection);
     D.DT()->MoveItem(selRow, D.DT()->ItemCount() - 1);
     const TBitmap32 lifted = *D.Selection()->SelBitmap();
     std::unique_ptr<QIODevice> parked;
