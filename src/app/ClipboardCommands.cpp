@@ -17,6 +17,7 @@
 #include "document/ImageDraw.h"
 #include "document/SystemClipboard.h"
 #include "gfx/ImageFiles.h"
+#include "objects/ImageSelection.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -42,6 +43,8 @@ const TItemText kItems[] = {
     {"muCopy", "复制", "Copy", "Ctrl+C"},
     {"muPaste", "粘贴", "Paste", "Ctrl+V"},
     {"muPasteAsNew", "粘贴为新图像", "Paste as New Picture", "F5"},
+    {"muCopyMerged", "合并复制", "Copy Merged", "Ctrl+B"},
+    {"muCreateNewImage", "用选区创建新图像", "New Picture from Selection", ""},
 };
 
 QString Caption(const TItemText& T) {
@@ -58,13 +61,13 @@ TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window
         return D.SelectionCopySource(bMerged, Out, From);
     };
     CutSelectionBackground = [](TImageDraw& D, const QRect& From) { D.CutSelectionBackground(From); };
-    QAction** items[] = {&muCut, &muCopy, &muPaste, &muPasteAsNew};
+    QAction** items[] = {&muCut, &muCopy, &muPaste, &muPasteAsNew, &muCopyMerged, &muCreateNewImage};
     for (size_t i = 0; i < std::size(kItems); ++i) {
         QAction* a = pmEdit->addAction(Caption(kItems[i]));
         a->setObjectName(QString::fromLatin1(kItems[i].Name));
         // Shown beside the caption; the keys themselves are routed by the
         // event filter, as every key of the window is.
-        a->setShortcut(QKeySequence(QString::fromLatin1(kItems[i].Key)));
+        if (*kItems[i].Key) a->setShortcut(QKeySequence(QString::fromLatin1(kItems[i].Key)));
         a->setShortcutContext(Qt::WidgetShortcut);
         *items[i] = a;
     }
@@ -79,6 +82,15 @@ TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window
     connect(muPasteAsNew, &QAction::triggered, this, [this] {
         FWindow->Image()->Guarded([&] { PasteAsNew(); });
     });
+    connect(muCopyMerged, &QAction::triggered, this, run(&TClipboardCommands::CopyMerged));
+    connect(muCreateNewImage, &QAction::triggered, this, [this] {
+        FWindow->Image()->Guarded([&] { CreateNewImage(); });
+    });
+    // The merged copy sits after the copy, the new picture first of all.
+    pmEdit->removeAction(muCopyMerged);
+    pmEdit->insertAction(muPaste, muCopyMerged);
+    pmEdit->removeAction(muCreateNewImage);
+    pmEdit->insertAction(pmEdit->actions().value(0), muCreateNewImage);
     connect(pmEdit, &QMenu::aboutToShow, this, &TClipboardCommands::UpdateItems);
     BuildToolbarMenus();
 }
@@ -229,6 +241,35 @@ void TClipboardCommands::Copy() {
     else if (d->ObjectSelectedCount() > 0) CopyShape(*d);
 }
 
+bool TClipboardCommands::SelectionGuard() {
+    TImageDraw* d = Doc();
+    if (!d) return false;
+    const TImgSelection* sel = d->Selection();
+    if (!sel) return true;
+    // A selection wholly off the picture has nothing to work on.
+    if (!sel->RegionRect().intersects(QRect(0, 0, d->Width(), d->Height()))) {
+        const QString t = LangText(1, 125);
+        Report(t.isEmpty() ? QStringLiteral("The selection lies outside the picture.") : t);
+        return false;
+    }
+    return true;
+}
+
+void TClipboardCommands::CopyMerged() {
+    TImageDraw* d = Doc();
+    if (!d || !d->SelectionExists() || !SelectionGuard()) return;
+    CopySelection(true);
+    FWindow->RefreshIdle();
+}
+
+bool TClipboardCommands::CreateNewImage() {
+    TImageDraw* d = Doc();
+    if (!d || !d->SelectionExists() || d->SelectionBitmapExists() || !SelectionGuard()) return false;
+    CopySelection(true);
+    if (!MimeHasPicture(SystemClipboard().MimeData())) return false;
+    return PasteAsNew();
+}
+
 void TClipboardCommands::Paste() {
     const TToolController* t = FWindow->Tools();
     // The pointer's place counts while it is over the view.
@@ -291,6 +332,8 @@ void TClipboardCommands::UpdateItems() {
     muCopy->setEnabled(S || n > 0);
     muPaste->setEnabled(d && varnoti::PasteEnabled(*d));
     muPasteAsNew->setEnabled(MimeHasPicture(SystemClipboard().MimeData()));
+    muCopyMerged->setVisible(S && !B);
+    muCreateNewImage->setVisible(S && !B);
 }
 
 void TClipboardCommands::PopupAt(QPoint ViewPos) {
@@ -319,6 +362,7 @@ bool TClipboardCommands::eventFilter(QObject* Watched, QEvent* E) {
     switch (c) {
     case TKeyCommand::Cut: view->Guarded([&] { Cut(); }); return true;
     case TKeyCommand::Copy: view->Guarded([&] { Copy(); }); return true;
+    case TKeyCommand::MergedCopy: view->Guarded([&] { CopyMerged(); }); return true;
     case TKeyCommand::Paste: view->Guarded([&] { Paste(); }); return true;
     case TKeyCommand::PasteAsNew: view->Guarded([&] { PasteAsNew(); }); return true;
     default: return false;

@@ -1,6 +1,7 @@
 #pragma once
-// Cut, copy, paste and paste as new picture of the editor window: the items
-// of the image's edit menu (pmEdit), the keys Ctrl+X, Ctrl+C, Ctrl+V and F5,
+// Cut, copy, merged copy, paste, paste as new picture and new picture from
+// the selection of the editor window: the items of the image's edit menu
+// (pmEdit), the keys Ctrl+X, Ctrl+C, Ctrl+B, Ctrl+V and F5,
 // the rules that show and enable the items, and where a paste lands (at the
 // pointer when it is over the picture, else centred in the view).
 
@@ -37,6 +38,11 @@ public:
     // The clipboard's picture as a new picture; false when there is none
     // (a refused picture says why).
     bool PasteAsNew();
+    // Ctrl+B: the selection's pixels with the objects over them.
+    void CopyMerged();
+    // The selection's merged pixels as a new picture (the current one is
+    // kept in the strip); false when there was nothing to open.
+    bool CreateNewImage();
 
     // The toolbar's copy and paste menus (pmCopy, pmPaste).
     void CopyImageCommand();
@@ -73,6 +79,8 @@ private:
     TImageDraw* Doc() const;
     // Ends a selection or crop frame (flattened) or deselects the objects.
     void CommitPendingEdit();
+    // A selection that lies off the picture is refused with a message.
+    bool SelectionGuard();
     void Done();
     void Report(const QString& Text);
     void BuildToolbarMenus();
@@ -85,6 +93,8 @@ private:
     QAction* muCopy = nullptr;
     QAction* muPaste = nullptr;
     QAction* muPasteAsNew = nullptr;
+    QAction* muCopyMerged = nullptr;
+    QAction* muCreateNewImage = nullptr;
     QMenu* pmCopy = nullptr;
     QMenu* pmPaste = nullptr;
     QAction* muPasteImage = nullptr;

@@ -15,6 +15,7 @@
 #include "app/BrushToolPanel.h"
 #include "app/FillToolPanel.h"
 #include "app/GradientToolPanel.h"
+#include "app/SelectionToolPanel.h"
 #include "app/LineToolPanels.h"
 #include "app/PolygonPanels.h"
 #include "app/PropertyPanels.h"
@@ -474,12 +475,12 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(brushPanel->Panel());
     brushPanel->Document = [this] { return Document(); };
     brushPanel->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
-    for (const char* n : {"pnlPropSelection0"}) {
-        auto* p = new QLabel(QString::fromLatin1(n + 7), props);
-        p->setObjectName(QString::fromLatin1(n));
-        p->setVisible(false);
-        props->layout()->addWidget(p);
-    }
+    auto* selectionPanel = new TSelectionToolPanel(props);
+    props->layout()->addWidget(selectionPanel->Panel());
+    selectionPanel->Document = [this] { return Document(); };
+    selectionPanel->SelectionTool = [this] { return FTools && FTools->Tool() == shSelection; };
+    selectionPanel->Style = [this] { return FTools ? FTools->StyleId() : -1; };
+    selectionPanel->Changed = [this] { RefreshIdle(); };
     auto* freeShapePanel = new TFreeShapePanel(props);
     props->layout()->addWidget(freeShapePanel->Panel());
     freeShapePanel->Document = [this] { return Document(); };
@@ -774,9 +775,12 @@ void TfrmImageEditor::ShowToolProperties() {
     if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
     if (auto* fp = findChild<TFillToolPanel*>()) fp->Refresh();
     if (auto* bp = findChild<TBrushToolPanel*>()) bp->Refresh();
+    if (auto* sp = findChild<TSelectionToolPanel*>()) sp->Refresh();
     if (FProps) FProps->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
+    // Scripts wait for the chosen tool before they draw with it.
+    WriteWidgetMap();
 }
 
 void TfrmImageEditor::HandlerFault(const QString& Message) {
@@ -884,6 +888,7 @@ void TfrmImageEditor::WriteWidgetMap() {
         text += QStringLiteral("picture %1 %2 %3 %4 %5\n").arg(g.x()).arg(g.y()).arg(FViewCtl->Zoom()).arg(d->Width()).arg(d->Height());
         text += QStringLiteral("file %1\n").arg(d->FFileName);
     }
+    text += QStringLiteral("tool %1 %2\n").arg(static_cast<int>(FTools->Tool())).arg(FTools->StyleId());
     if (text == FWidgetMap) return;
     FWidgetMap = text;
     QSaveFile f(path);
@@ -901,6 +906,7 @@ void TfrmImageEditor::RefreshIdle() {
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRedo"))) b->setEnabled(FCommands->CanRedo());
     lblMsg1->setVisible(!lblMsg1->text().isEmpty());
     FGuidesUi->Refresh();
+    if (auto* sp = findChild<TSelectionToolPanel*>()) sp->Refresh();
 }
 
 void TfrmImageEditor::FirstShow(const QString& CommandLineFile) {

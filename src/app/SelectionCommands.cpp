@@ -30,22 +30,34 @@ namespace varnoti {
 
 namespace {
 
-// "Selection.db", read once.
-const TDataTable& SelectionStyleTable() {
-    static const std::unique_ptr<TDataTable> table = [] {
-        auto t = std::make_unique<TDataTable>();
-        if (!DataDir.isEmpty()) {
+// "Selection.db" of the data folder, read on first use (and again when
+// the data folder changes); written with check bytes like every table file.
+struct TSelectionStyleStore {
+    QString FileName;
+    std::unique_ptr<TDataTable> Table;
+};
+
+TSelectionStyleStore& SelectionStyleStore() {
+    static TSelectionStyleStore store;
+    const QString name = DataDir.isEmpty() ? QString() : DataDir + QStringLiteral("Selection.db");
+    if (!store.Table || store.FileName != name) {
+        store.FileName = name;
+        store.Table = std::make_unique<TDataTable>();
+        store.Table->SetIsAddVerifyCode(true);
+        if (!name.isEmpty()) {
             try {
-                t->Load(DataDir + QStringLiteral("Selection.db"));
+                store.Table->Load(name);
             } catch (...) {
                 // A damaged file gives the defaults.
-                t = std::make_unique<TDataTable>();
+                store.Table = std::make_unique<TDataTable>();
+                store.Table->SetIsAddVerifyCode(true);
             }
         }
-        return t;
-    }();
-    return *table;
+    }
+    return store;
 }
+
+const TDataTable& SelectionStyleTable() { return *SelectionStyleStore().Table; }
 
 QString Text(int Section, int Index, const char* Fallback) {
     const QString t = LangText(Section, Index);
@@ -104,6 +116,24 @@ TSelectionStyleSettings SelectionStyleSettings(int Style) {
     if (r.ItemCount() > 1 && TryCellInt(r.Items(1), v)) s.Tolerance = std::clamp(v, 0, 255);
     if (r.ItemCount() > 2 && TryCellInt(r.Items(2), v)) s.Continuous = v != 0;
     return s;
+}
+
+void StoreSelectionStyleSettings(int Style, const TSelectionStyleSettings& S) {
+    if (Style < 0 || Style > kMaxSelectionStyle) return;
+    TSelectionStyleStore& store = SelectionStyleStore();
+    TDataTable& t = *store.Table;
+    while (t.ItemCount() <= Style) t.AddItem(QStringLiteral(",,"));
+    TRow& r = *t.Items(Style);
+    while (r.ItemCount() < 3) r.AddItem(QString());
+    SetRowText(r, 0, S.Antialiasing ? QStringLiteral("-1") : QStringLiteral("0"));
+    SetRowInt(r, 1, std::clamp(S.Tolerance, 0, 255));
+    SetRowText(r, 2, S.Continuous ? QStringLiteral("-1") : QStringLiteral("0"));
+    if (store.FileName.isEmpty()) return;
+    try {
+        t.SaveAs(store.FileName);
+    } catch (const std::exception&) {
+        // A read-only data folder keeps the settings for this session.
+    }
 }
 
 void SelectImageCommand(TImageDraw& D, bool bAll) {

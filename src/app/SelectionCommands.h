@@ -27,6 +27,11 @@ struct TSelectionStyleSettings {
     bool Continuous = true;
 };
 TSelectionStyleSettings SelectionStyleSettings(int Style);
+// The highest style with a row of its own.
+inline constexpr int kMaxSelectionStyle = 10;
+// Stores the settings of Style as its row (rows before it are added empty)
+// and writes "Selection.db" of the data folder.
+void StoreSelectionStyleSettings(int Style, const TSelectionStyleSettings& S);
 
 // Adds the selection items to the window's pmEdit menu (created when the
 // window has none yet) and keeps their showing and enabling rules.

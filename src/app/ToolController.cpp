@@ -6,6 +6,7 @@
 #include "document/LineShapeSteps.h"
 #include "document/ShapeList.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 
 #include <algorithm>
@@ -115,7 +116,17 @@ void TToolController::SelectTool(TShapeType Tool) {
         FDoc->FToolType = Tool;
         CurrentTool().Activate(*this, Tool);
     }
+    KeepEveryPointerMove(CurrentTool().TracesPointer(*this));
     if (OnToolChanged) OnToolChanged();
+}
+
+void KeepEveryPointerMove(bool Keep) {
+    // The platform merges pointer moves queued behind one another into the
+    // last one; a traced path would lose its corners. The attribute is read
+    // as the window system's events are taken in, so it is set while the
+    // tool is chosen, before any press.
+    static const bool merging = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, merging && !Keep);
 }
 
 void TToolController::Redraw() {

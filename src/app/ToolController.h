@@ -30,6 +30,10 @@ const TToolButtonDef* ToolButtonDef(const QString& Name);
 // What the property panels show for a tool (nothing for a value no tool
 // serves).
 TToolPanels ToolPanelsFor(TShapeType Tool);
+// Keep: every pointer move the window system reports is delivered, none
+// merged into a later one (tools that trace the pointer's path); else the
+// platform's default merging.
+void KeepEveryPointerMove(bool Keep);
 // Item index of the gradient menu for a gradient mode.
 int GradientMenuIndex(int GradientMode);
 

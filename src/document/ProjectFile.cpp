@@ -12,6 +12,7 @@
 #include "gfx/BmpCodec.h"
 #include "gfx/ImageFiles.h"
 #include "gfx/ImageFormat.h"
+#include "objects/ImageSelection.h"
 #include "objects/ImageSmall.h"
 #include "tables/Cipher.h"
 
@@ -48,6 +49,10 @@ int32_t Int32At(const QByteArray& Data, qsizetype Pos) {
 [[noreturn]] void Damaged(const QString& What) {
     throw EReadError(QStringLiteral("The project file is damaged: %1").arg(What));
 }
+
+// Length of the lifted pixels' block in a parked selection row, after the
+// selection's own cells.
+constexpr int kLiftedPixelLength = SelCell::FeatherAmount + 1;
 
 // A length cell of the property row or an object row: missing or empty is
 // 0, anything that is not a non-negative integer is damage.
@@ -185,9 +190,20 @@ QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
     out += b;
     dt.Props(DocProp::SrcBmpLength)->SetValue(static_cast<int>(b.size()));
 
-    // C: pixels of picture objects in table order.
+    // C: pixels of picture objects in table order; a parked document also
+    // keeps the pixels its selection has lifted (a file never holds them).
     for (int i = 0; i < dt.ItemCount(); ++i) {
         TRow& row = *dt.Items(i);
+        if (RowInt(row, ObjCell::ShapeType) == shSelection) {
+            const auto* sel = dynamic_cast<const TImgSelection*>(RowShape(row));
+            const TBitmap32* lifted = Parked && sel ? sel->SelBitmap() : nullptr;
+            const QByteArray c = lifted ? PackLayer(*lifted) : QByteArray();
+            out += c;
+            while (row.ItemCount() <= kLiftedPixelLength) row.AddItem(QString());
+            if (c.isEmpty()) SetRowText(row, kLiftedPixelLength, QString());
+            else SetRowInt(row, kLiftedPixelLength, static_cast<int>(c.size()));
+            continue;
+        }
         if (RowInt(row, ObjCell::ShapeType) != shSmall) continue;
         const auto* pic = dynamic_cast<const TImgSmall*>(RowShape(row));
         const QByteArray c = pic ? PackLayer(pic->SrcBmp()) : QByteArray();
@@ -359,7 +375,13 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         std::vector<QByteArray> pictures(static_cast<size_t>(dt->ItemCount()));
         for (int i = 0; i < dt->ItemCount(); ++i) {
             const TRow& row = *dt->Items(i);
-            if (RowInt(row, ObjCell::ShapeType) != shSmall) continue;
+            const int type = RowInt(row, ObjCell::ShapeType);
+            if (type == shSelection && Parked) {
+                pictures[static_cast<size_t>(i)] =
+                    viewBlock(LengthCell(row, kLiftedPixelLength, "lifted pixels"), "lifted pixels");
+                continue;
+            }
+            if (type != shSmall) continue;
             pictures[static_cast<size_t>(i)] =
                 viewBlock(LengthCell(row, ObjCell::SmallPixelLength, "picture object"), "picture object");
         }
@@ -393,8 +415,14 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         if (version >= 1 && version < 13) UpgradeOldCalloutPoints(*D.FDT);
         for (size_t i = 0; i < pixels.size(); ++i) {
             if (pixels[i].Empty()) continue;
-            if (auto* pic = dynamic_cast<TImgSmall*>(RowShape(*D.FDT->Items(static_cast<int>(i)))))
-                pic->SetSrcBmp(pixels[i]);
+            const TRow& row = *D.FDT->Items(static_cast<int>(i));
+            if (auto* pic = dynamic_cast<TImgSmall*>(RowShape(row))) pic->SetSrcBmp(pixels[i]);
+            else if (auto* sel = dynamic_cast<TImgSelection*>(RowShape(row))) {
+                // Floating again where it was parked, not yet dropped; the
+                // next undo state takes the pixels.
+                sel->SetSelBitmap(std::make_unique<TBitmap32>(std::move(pixels[i])),
+                                  RowInt(row, SelCell::SelBitmapOX), RowInt(row, SelCell::SelBitmapOY));
+            }
         }
     } catch (const EReadError&) {
         throw;

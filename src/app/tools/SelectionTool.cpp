@@ -40,6 +40,10 @@ public:
     TToolPanels PanelsFor(TShapeType) const override { return Panels(0); }
     bool Working(TShapeType) const override { return true; }
     bool ShowsColorUnderPointer(TShapeType) const override { return true; }
+    // The lassos drawn with the button held follow the pointer's path.
+    bool TracesPointer(const TToolController& C) const override {
+        return C.StyleId() == selStyleLasso || C.StyleId() == selStyleNodeLasso;
+    }
 
     TCursor Cursor(const TToolController& C) const override {
         TImageDraw* d = C.Document();
@@ -210,6 +214,12 @@ void TSelectionTool::MouseUp(TToolController& C, const TViewMouse& M) const {
         }
         auto* s = dynamic_cast<TImgSelection*>(d.FCurrentShape);
         const QPoint p = C.LastPoint(), q = C.PressPoint();
+        // The release point ends the freehand outline, also when no move
+        // reported it.
+        if (s && style == selStyleLasso && !s->Points().empty()) {
+            const QPoint r = C.View()->ViewToImage(M.ViewPos);
+            if (r != s->Points().back()) d.DrawShape(q.x(), q.y(), r.x(), r.y());
+        }
         bool discard = !s;
         if (s) {
             const QRect box = s->SRect();

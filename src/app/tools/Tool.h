@@ -116,6 +116,9 @@ public:
     // open text edit stays open while the tool is current.
     virtual bool TypesText() const { return false; }
     virtual bool KeepsTextEdit(TShapeType) const { return false; }
+    // The tool traces the pointer's path (a freehand outline): every
+    // position the pointer reports must reach it, none merged away.
+    virtual bool TracesPointer(const TToolController&) const { return false; }
 
     // Pointer handlers, after the controller's common bookkeeping. The
     // defaults are the routing of object tools: hit test, select, move,
