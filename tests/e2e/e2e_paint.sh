@@ -4,8 +4,6 @@
 # and redone, and the picture saved. The saved picture differs from the
 # opened one exactly where the stroke and the fill went.
 # Usage: e2e_paint.sh VARNOTI E2E_CHECK ANNOTATE_CHECK WORKDIR
-# Not yet registered with CTest: it joins the suite once it has passed 20
-# runs in a row.
 set -u
 VARNOTI=$1
 CHECK=$2
