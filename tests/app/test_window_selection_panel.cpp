@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace varnoti;
 using namespace varnoti::test;
 
@@ -47,10 +49,10 @@ protected:
         QApplication::processEvents();
     }
     // "Selection.db" as another start of the program reads it.
-    TDataTable StoredTable() {
-        TDataTable t;
-        t.SetIsAddVerifyCode(true);
-        t.Load(DataDir + QStringLiteral("Selection.db"));
+    std::unique_ptr<TDataTable> StoredTable() {
+        auto t = std::make_unique<TDataTable>();
+        t->SetIsAddVerifyCode(true);
+        t->Load(DataDir + QStringLiteral("Selection.db"));
         return t;
     }
 };
@@ -95,7 +97,8 @@ TEST_F(SelectionPanelWindow, WandSettingsAreWrittenToTheStyleRowAndUsed) {
     Find<QSpinBox>("editSelectionTolerance")->setValue(7);
     Find<QCheckBox>("chkSelectionContinuous")->setChecked(false);
 
-    const TDataTable t = StoredTable();
+    const std::unique_ptr<TDataTable> stored = StoredTable();
+    const TDataTable& t = *stored;
     ASSERT_GT(t.ItemCount(), selStyleWand);
     const TRow& row = *t.Items(selStyleWand);
     EXPECT_EQ(RowInt(row, 1), 7);
@@ -122,7 +125,8 @@ TEST_F(SelectionPanelWindow, AntialiasingIsKeptPerStyle) {
     Find<QCheckBox>("chkSelectionAntialiasing")->setChecked(false);
     EXPECT_FALSE(SelectionStyleSettings(selStyleLasso).Antialiasing);
     EXPECT_TRUE(SelectionStyleSettings(selStyleEllipse).Antialiasing) << "another style keeps its own";
-    const TDataTable t = StoredTable();
+    const std::unique_ptr<TDataTable> stored = StoredTable();
+    const TDataTable& t = *stored;
     ASSERT_GT(t.ItemCount(), selStyleLasso);
     EXPECT_EQ(RowInt(*t.Items(selStyleLasso), 0), 0);
     // A new lasso selection is made without smoothing.
