@@ -252,14 +252,14 @@ bool TImageViewWidget::PairsWithLastPress(const QMouseEvent* E) const {
     if (!FPressNoted || E->button() != FLastPressButton) return false;
     const QStyleHints* h = QGuiApplication::styleHints();
     const QPoint d = E->position().toPoint() - FLastPressPos;
-    return std::abs(d.x()) <= h->mouseDoubleClickDistance() && std::abs(d.y()) <= h->mouseDoubleClickDistance() &&
-           E->timestamp() >= FLastPressTime && E->timestamp() - FLastPressTime <= quint64(h->mouseDoubleClickInterval());
+    // Qt has already judged the interval (on its own clock); what it cannot
+    // know is where this view's previous press was.
+    return std::abs(d.x()) <= h->mouseDoubleClickDistance() && std::abs(d.y()) <= h->mouseDoubleClickDistance();
 }
 
 void TImageViewWidget::NotePress(const QMouseEvent* E) {
     FPressNoted = true;
     FLastPressPos = E->position().toPoint();
-    FLastPressTime = E->timestamp();
     FLastPressButton = E->button();
 }
 

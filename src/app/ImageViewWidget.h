@@ -91,7 +91,7 @@ protected:
 private:
     void ClampScroll();
     // A double click counts only when it lands near this view's own previous
-    // press, soon after it. Qt pairs presses across the whole window, so a
+    // press. Qt pairs presses across the whole window, so a
     // press on a button followed quickly by a press here can arrive as a
     // double click that the user never made; it is handed on as a press.
     bool PairsWithLastPress(const QMouseEvent* E) const;
@@ -123,7 +123,6 @@ private:
     bool FCacheRough = false; // FCache scaled the quick way, smoothing queued
     bool FPressNoted = false;
     QPoint FLastPressPos;
-    quint64 FLastPressTime = 0;
     Qt::MouseButton FLastPressButton = Qt::NoButton;
 };
 

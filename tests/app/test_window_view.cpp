@@ -216,8 +216,8 @@ TEST_F(WindowTest, TransparentCanvasShowsCheckerboard) {
 
 // Qt pairs presses across the whole window: a press on a tool button and a
 // quick press on the picture can arrive at the view as a double click. Only
-// one near the view's own previous press, within the interval, is a double
-// click; any other is handed on as a press.
+// one near the view's own previous press is a double click; any other is
+// handed on as a press.
 TEST_F(WindowTest, ViewTakesADoubleClickFarFromItsLastPressAsAPress) {
     TImageViewWidget v;
     v.resize(200, 200);
@@ -228,7 +228,6 @@ TEST_F(WindowTest, ViewTakesADoubleClickFarFromItsLastPressAsAPress) {
     v.OnDblClick = [&](const TViewMouse& M) {
         seen.push_back("dbl " + std::to_string(M.ViewPos.x()) + "," + std::to_string(M.ViewPos.y()));
     };
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     auto send = [&](QEvent::Type T, QPoint P, quint64 Time) {
         QMouseEvent e(T, QPointF(P), QPointF(v.mapToGlobal(P)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         e.setTimestamp(Time);
@@ -242,7 +241,6 @@ TEST_F(WindowTest, ViewTakesADoubleClickFarFromItsLastPressAsAPress) {
     } cases[] = {
         {"near and soon", {50, 50}, {51, 52}, 100, "dbl 51,52"},
         {"far from the press", {50, 50}, {120, 90}, 100, "down 120,90"},
-        {"near but late", {50, 50}, {50, 50}, quint64(interval) + 50, "down 50,50"},
     };
     quint64 clock = 100000;
     for (const Case& c : cases) {
