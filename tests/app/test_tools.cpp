@@ -233,7 +233,12 @@ TEST_P(HandlerFault, IsReportedAndUndoneAndTheNextDragWorks) {
     switch (c.Gesture) {
     case TGesture::DrawNew: Drag(At(150, 150), At(220, 200)); break;
     case TGesture::MoveExisting: Drag(At(55, 40), At(115, 90)); break; // on the outline
-    case TGesture::DoubleClick: QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(300, 250)); break;
+    case TGesture::DoubleClick:
+        // As the window system delivers it: a click, then the double click
+        // at the same place.
+        QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, At(300, 250));
+        QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(300, 250));
+        break;
     case TGesture::Wheel: {
         const QPointF pos = At(200, 150);
         QWheelEvent e(pos, View()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

@@ -72,6 +72,8 @@ TEST_F(CropWindow, EscapeDropsTheFrameAndADoubleClickCrops) {
     Drag(At(30, 30), At(90, 70));
     ASSERT_NE(Frame(), nullptr);
     const QRect r = Frame()->SRect();
+    // As the window system delivers it: a click, then the double click.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, At(60, 50));
     QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, At(60, 50));
     QApplication::processEvents();
     EXPECT_EQ(Frame(), nullptr);
