@@ -19,37 +19,11 @@
 # ratio = ours / theirs (below 1: we are faster).
 # The peers are Debian packages libvips-tools and imagemagick.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-size="${BENCH_SIZE:-6000x4000}"
-runs="${RUNS:-3}"
-build="$root/build/bench-canvas"
-W=${size%x*}
-H=${size#*x}
-
-command -v vips >/dev/null || { echo "vips not found (install libvips-tools: bash scripts/setup.sh)"; exit 1; }
-have_magick=0
-command -v convert >/dev/null && have_magick=1
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF -DVARNOTI_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_canvas -j2 >/dev/null
-bench="$build/bench/bench_canvas"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-VARNOTI_BENCH_SIZE="$size" "$bench" --write-picture "$work/pic.ppm"
-vips copy "$work/pic.ppm" "$work/pic.v"
-[ "$have_magick" = 1 ] && convert "$work/pic.ppm" "$work/pic.mpc"
-
-# Best wall time in ms of a command over $runs runs.
-best() {
-  local b="" s e ms
-  for _ in $(seq "$runs"); do
-    s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
-    ms=$(( (e - s) / 1000000 ))
-    if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
-  done
-  echo "$b"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
+bench_require vips libvips-tools
+bench_build bench_canvas
+bench_work
+bench_picture
 
 VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_min_time=0.2 --benchmark_repetitions="$runs" \
   --benchmark_format=json >"$work/ours.json" 2>/dev/null

@@ -63,11 +63,13 @@ QPoint PathPoint(int64_t i, QSize S) {
     return QPoint(100 + static_cast<int>(i % cols) * 6, 100 + static_cast<int>((i / cols) * 6 % (S.height() - 200)));
 }
 
-void BM_BlurBrushDab(benchmark::State& state) {
+// One dab per iteration along the path, in a run of Mode at Strength.
+void Stroke(benchmark::State& state, TEffectMode Mode, int Strength) {
     TBench& b = Shared();
-    b.Doc->FEffectMode = emBlurring;
-    b.Brushes->EffectDrawBegin(20);
+    b.Doc->FEffectMode = Mode;
+    b.Brushes->EffectDrawBegin(Strength);
     const QSize s(b.Picture.Width(), b.Picture.Height());
+    if (Mode == emWarping) b.Brushes->EffectDrawPrepare(ssLeft, 100, 100);
     int64_t i = 0;
     for (auto _ : state) {
         const QPoint p = PathPoint(i++, s);
@@ -76,22 +78,11 @@ void BM_BlurBrushDab(benchmark::State& state) {
     b.Brushes->EffectDrawEnd();
     b.Brushes->EffectDrawOver(true);
 }
+
+void BM_BlurBrushDab(benchmark::State& state) { Stroke(state, emBlurring, 20); }
 BENCHMARK(BM_BlurBrushDab)->Unit(benchmark::kMillisecond);
 
-void BM_WarpBrushStep(benchmark::State& state) {
-    TBench& b = Shared();
-    b.Doc->FEffectMode = emWarping;
-    b.Brushes->EffectDrawBegin(60);
-    const QSize s(b.Picture.Width(), b.Picture.Height());
-    b.Brushes->EffectDrawPrepare(ssLeft, 100, 100);
-    int64_t i = 0;
-    for (auto _ : state) {
-        const QPoint p = PathPoint(i++, s);
-        b.Brushes->EffectDrawDo(true, ssLeft, p.x(), p.y());
-    }
-    b.Brushes->EffectDrawEnd();
-    b.Brushes->EffectDrawOver(true);
-}
+void BM_WarpBrushStep(benchmark::State& state) { Stroke(state, emWarping, 60); }
 BENCHMARK(BM_WarpBrushStep)->Unit(benchmark::kMillisecond);
 
 void BM_BlurBrushPrepare(benchmark::State& state) {

@@ -22,35 +22,11 @@
 # effects differ in detail from their peers; the figures compare the work of
 # one pass each. Peers: Debian packages imagemagick and libvips-tools.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-size="${BENCH_SIZE:-6000x4000}"
-runs="${RUNS:-3}"
-build="$root/build/bench-effects"
-
-command -v convert >/dev/null || { echo "convert not found (install imagemagick: bash scripts/setup.sh)"; exit 1; }
-have_vips=0
-command -v vips >/dev/null && have_vips=1
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF -DVARNOTI_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_effects -j2 >/dev/null
-bench="$build/bench/bench_effects"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-VARNOTI_BENCH_SIZE="$size" "$bench" --write-picture "$work/pic.ppm"
-convert "$work/pic.ppm" "$work/pic.mpc"
-[ "$have_vips" = 1 ] && vips copy "$work/pic.ppm" "$work/pic.v"
-
-# Best wall time in ms of a command over $runs runs.
-best() {
-  local b="" s e ms
-  for _ in $(seq "$runs"); do
-    s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
-    ms=$(( (e - s) / 1000000 ))
-    if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
-  done
-  echo "$b"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
+bench_require convert imagemagick
+bench_build bench_effects
+bench_work
+bench_picture
 
 VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_(Vignette|OldPhoto|AddNoise|Blur|Sharpen|HueSaturation|BrightnessContrast)$' \
   --benchmark_repetitions="$runs" --benchmark_format=json >"$work/ours.json" 2>/dev/null

@@ -18,36 +18,11 @@
 # The peers are Debian packages libvips-tools and imagemagick
 # (scripts/setup.sh installs them).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-size="${BENCH_SIZE:-6000x4000}"
-runs="${RUNS:-3}"
-build="$root/build/bench-flood"
-
-command -v vips >/dev/null || { echo "vips not found (install libvips-tools: bash scripts/setup.sh)"; exit 1; }
-have_magick=0
-command -v convert >/dev/null && have_magick=1
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF -DVARNOTI_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_flood -j2 >/dev/null
-bench="$build/bench/bench_flood"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-VARNOTI_BENCH_SIZE="$size" "$bench" --write-picture "$work/pic.ppm"
-vips copy "$work/pic.ppm" "$work/pic.v"
-[ "$have_magick" = 1 ] && convert "$work/pic.ppm" "$work/pic.mpc"
-
-# Best wall time in ms of a command over $runs runs.
-best() {
-  local b="" out ms
-  local TIMEFORMAT='%R'
-  for _ in $(seq "$runs"); do
-    out=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
-    ms=$(awk '{ printf "%d", $1 * 1000 }' <<<"$out")
-    if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
-  done
-  echo "$b"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
+bench_require vips libvips-tools
+bench_build bench_flood
+bench_work
+bench_picture
 
 # vips paints pic.v in place; the ink alternates so that every run fills a
 # region of the same shape (white -> red -> white ...).
@@ -58,14 +33,8 @@ vips_fill() { # x y
   vips_ink=$((vips_ink + 1))
   vips draw_flood "$work/pic.v" "$ink" "$1" "$2" --equal
 }
-vips_best() { # x y: best of $runs, alternating inks, ending on white
-  local b="" s e ms
-  for _ in $(seq $((runs * 2))); do
-    s=$(date +%s%N); vips_fill "$@" >/dev/null 2>&1; e=$(date +%s%N)
-    ms=$(( (e - s) / 1000000 ))
-    if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
-  done
-  echo "$b"
+vips_best() { # x y: best of twice $runs, alternating inks, ending on white
+  runs=$((runs * 2)) best vips_fill "$@"
 }
 
 # Best of $runs repetitions, as for the peers.

@@ -23,36 +23,10 @@
 # The peers are Debian packages libvips-tools and imagemagick
 # (scripts/setup.sh installs them).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-size="${BENCH_SIZE:-6000x4000}"
-runs="${RUNS:-3}"
-build="$root/build/bench-gradient"
-W="${size%x*}"
-H="${size#*x}"
-
-command -v vips >/dev/null || { echo "vips not found (install libvips-tools: bash scripts/setup.sh)"; exit 1; }
-have_magick=0
-command -v convert >/dev/null && have_magick=1
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF -DVARNOTI_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_gradient -j2 >/dev/null
-bench="$build/bench/bench_gradient"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-# Best wall time in ms of a shell function over $runs runs.
-best() {
-  local b="" s e ms
-  for _ in $(seq "$runs"); do
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    ms=$(( (e - s) / 1000000 ))
-    if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
-  done
-  echo "$b"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
+bench_require vips libvips-tools
+bench_build bench_gradient
+bench_work
 
 # ---- ours
 VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_GradientFill/[01]/0/' --benchmark_min_time=0.5 \

@@ -58,6 +58,21 @@ QString Text(int Index, const char* Fallback, bool Colon = false) {
     return t;
 }
 
+// The dialogs' closing row: OK (the default button) and Cancel, right-aligned.
+void AddOkCancel(QDialog* Dialog, QBoxLayout* Layout, QPushButton*& Ok, QPushButton*& Cancel) {
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    Ok = new QPushButton(Text(47, "OK"), Dialog);
+    Ok->setObjectName(QStringLiteral("btnOk"));
+    Ok->setDefault(true);
+    Cancel = new QPushButton(Text(48, "Cancel"), Dialog);
+    Cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(Ok);
+    buttons->addWidget(Cancel);
+    Layout->addLayout(buttons);
+}
+
+
 QColor QColorOf(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
 TColor TColorOf(const QColor& Q) {
     return static_cast<TColor>(Q.red() | (Q.green() << 8) | (Q.blue() << 16));
@@ -219,16 +234,7 @@ TfrmImageNew::TfrmImageNew(QWidget* Parent, QSize ClipboardSize) : TSizeDialogBa
     grid->addLayout(patternRow, 4, 1, 1, 3);
     grid->addWidget(rbTransparent, 5, 0, 1, 2);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    btnOk = new QPushButton(Text(47, "OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(Text(48, "Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    v->addLayout(buttons);
+    AddOkCancel(this, v, btnOk, btnCancel);
 
     // The pattern catalogue ("Pattern.dat" in the media folder); without it
     // the six items stay disabled.
@@ -440,16 +446,7 @@ TfrmImageCanvas::TfrmImageCanvas(QWidget* Parent, QSize PicSize, TColor CanvasCo
     c->addStretch();
     v->addWidget(gbCanvasColor);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    btnOk = new QPushButton(Text(47, "OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(Text(48, "Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    v->addLayout(buttons);
+    AddOkCancel(this, v, btnOk, btnCancel);
 
     chkCanvasTransparent->setChecked(Transparent);
     cbCanvasColor->SetColor(CanvasColor);
@@ -560,16 +557,7 @@ TfrmImageSize::TfrmImageSize(QWidget* Parent, QSize PicSize) : TSizeDialogBase(P
     chkPreserveRatio->setChecked(true);
     g->addWidget(chkPreserveRatio, 1, 0, 1, 4);
     v->addWidget(gbImageSize);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    btnOk = new QPushButton(Text(47, "OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(Text(48, "Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    v->addLayout(buttons);
+    AddOkCancel(this, v, btnOk, btnCancel);
 
     FImageWidth = PicSize.width();
     FImageHeight = PicSize.height();

@@ -122,8 +122,10 @@ TCaptureRequest ParseCaptureCommand(const QStringList& Args) {
         } else if (a == QLatin1String("--edit")) {
             r.Edit = true;
             ++outputs;
-        } else if (a.startsWith(QLatin1String("--data-dir"))) {
-            if (a == QLatin1String("--data-dir")) ++i; // the editor's own option
+        } else if (a.startsWith(QLatin1String("--data-dir="))) {
+            r.DataDir = a.mid(11);
+        } else if (a == QLatin1String("--data-dir")) {
+            if (i + 1 < Args.size()) r.DataDir = Args[++i];
         } else {
             fail(QStringLiteral("unexpected argument \"%1\"").arg(a));
         }

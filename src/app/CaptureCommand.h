@@ -19,6 +19,7 @@ struct TCaptureRequest {
     QString Output;       // -o FILE
     bool Clipboard = false;
     bool Edit = false;
+    QString DataDir;      // --data-dir, the editor's own option
     QString Error;        // the command line is wrong
 };
 

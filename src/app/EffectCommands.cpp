@@ -36,9 +36,8 @@ bool OnePictureSelected(TImageDraw& D) {
 } // namespace
 
 TEffectCommands::TEffectCommands(QMainWindow* Window, const QString& MediaDir)
-    : QObject(Window), FWindow(Window), FCatalog(std::make_unique<TDataTable>()) {
+    : QObject(Window), FWindow(Window), FMediaDir(MediaDir) {
     setObjectName(QStringLiteral("EffectCommands"));
-    LoadEffectCatalogue(*FCatalog, MediaDir);
     AskLargePicture = [this](qint64 Pixels) {
         return QMessageBox::question(FWindow, ProductTitle,
                                      Text("图片有 %1 像素，处理可能需要较长时间。继续吗？",
@@ -50,15 +49,25 @@ TEffectCommands::TEffectCommands(QMainWindow* Window, const QString& MediaDir)
     Settings = []() -> TRow* {
         return ConfigTable && ConfigTable->ItemCount() > 2 ? ConfigTable->Items(2) : nullptr;
     };
-    if (FWindow) {
-        FDock = new QDockWidget(Text("特效", "Effects"), FWindow);
-        FDock->setObjectName(QStringLiteral("dockEffects"));
-        FPanel = new TEffectCatalogPanel(FDock, FCatalog.get(), Chinese());
-        FDock->setWidget(FPanel);
-        FWindow->addDockWidget(Qt::RightDockWidgetArea, FDock);
-        FDock->hide();
-        FPanel->OnChoose = [this](int Row) { ChooseEffect(Row); };
+}
+
+TDataTable& TEffectCommands::Catalog() {
+    if (!FCatalog) {
+        FCatalog = std::make_unique<TDataTable>();
+        LoadEffectCatalogue(*FCatalog, FMediaDir);
     }
+    return *FCatalog;
+}
+
+void TEffectCommands::EnsureDock() {
+    if (FDock || !FWindow) return;
+    FDock = new QDockWidget(Text("特效", "Effects"), FWindow);
+    FDock->setObjectName(QStringLiteral("dockEffects"));
+    FPanel = new TEffectCatalogPanel(FDock, &Catalog(), Chinese());
+    FDock->setWidget(FPanel);
+    FWindow->addDockWidget(Qt::RightDockWidgetArea, FDock);
+    FDock->hide();
+    FPanel->OnChoose = [this](int Row) { ChooseEffect(Row); };
 }
 
 TEffectCommands::~TEffectCommands() {
@@ -69,6 +78,7 @@ TEffectCommands::~TEffectCommands() {
 }
 
 void TEffectCommands::ToggleCatalogue() {
+    EnsureDock();
     if (!FDock) return;
     FDock->setVisible(!FDock->isVisible());
     if (FDock->isVisible()) RefreshThumbnails();
@@ -135,8 +145,8 @@ bool TEffectCommands::ColorAdjust() {
 
 bool TEffectCommands::ChooseEffect(int Row) {
     TImageDraw* d = Document ? Document() : nullptr;
-    if (!d || Row < 0 || Row >= FCatalog->ItemCount()) return false;
-    const TRow& r = *FCatalog->Items(Row);
+    if (!d || Row < 0 || Row >= Catalog().ItemCount()) return false;
+    const TRow& r = *Catalog().Items(Row);
     const auto mode = static_cast<TEffectMode>(RowInt(r, CatCell::Mode));
     if (EffectDialogOf(mode) == TEffectDialogKind::None) return false;
     FinishPendingEdit(*d);

@@ -47,7 +47,8 @@ public:
     // null remembers nothing.
     std::function<TRow*()> Settings;
 
-    TDataTable& Catalog() { return *FCatalog; }
+    // The effect catalogue, read from the media folder on first use.
+    TDataTable& Catalog();
     TEffectCatalogPanel* Panel() const { return FPanel; }
     QDockWidget* Dock() const { return FDock; }
 
@@ -70,7 +71,11 @@ private:
     void FinishPendingEdit(TImageDraw& D);
     void Done();
 
+    // The dock with the catalogue panel, made the first time it is shown.
+    void EnsureDock();
+
     QMainWindow* FWindow;
+    QString FMediaDir;
     std::unique_ptr<TDataTable> FCatalog;
     QPointer<QDockWidget> FDock;
     TEffectCatalogPanel* FPanel = nullptr;

@@ -56,11 +56,8 @@ int main(int argc, char** argv) {
         args.removeAll(QStringLiteral("--capture")); // the rest is the editor's when --edit starts it
     }
     TCommandLine cl;
-    if (!capture) cl = ParseCommandLine(args);
-    for (qsizetype i = 0; capture && i < args.size(); ++i) {
-        if (args[i].startsWith(QStringLiteral("--data-dir="))) cl.DataDir = args[i].mid(11);
-        else if (args[i] == QStringLiteral("--data-dir") && i + 1 < args.size()) cl.DataDir = args[i + 1];
-    }
+    if (capture) cl.DataDir = capture->DataDir;
+    else cl = ParseCommandLine(args);
     if (cl.Help) {
         std::fputs(HelpText().toLocal8Bit().constData(), stdout);
         return 0;

@@ -35,6 +35,23 @@ void ReplacePicture(TBitmap32& Old, TBitmap32&& New) {
     Old = std::move(New);
 }
 
+// New becomes the document's background: the composed view follows it and
+// the document counts as changed.
+void SetBackground(TImageDraw& D, TBitmap32&& New) {
+    ReplacePicture(D.FSrcBmp, std::move(New));
+    D.FSrcBmpChanged = true;
+    D.InitBitmap();
+    D.SetChanged(true);
+}
+
+// The end of a rotation, skew or four-corner transform: the new background,
+// shown at once and reported.
+void FinishTransform(TImageDraw& D, TBitmap32&& New) {
+    SetBackground(D, std::move(New));
+    D.Draw();
+    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
+}
+
 // Src copied opaquely (alpha included) onto Dst with its top-left at (X, Y).
 void CopyOpaque(TBitmap32& Dst, int X, int Y, const TBitmap32& Src) {
     const QRect r = QRect(X, Y, Src.Width(), Src.Height()).intersected(Dst.BoundsRect());
@@ -121,10 +138,7 @@ bool ResizeImage(TImageDraw& D, int W, int H) {
     TBitmap32 out;
     StretchBitmap(D.FSrcBmp, out, W, H);
     if (out.Width() != W || out.Height() != H) return false;
-    ReplacePicture(D.FSrcBmp, std::move(out));
-    D.FSrcBmpChanged = true;
-    D.InitBitmap();
-    D.SetChanged(true);
+    SetBackground(D, std::move(out));
     return true;
 }
 
@@ -135,10 +149,7 @@ bool ResizeCanvas(TImageDraw& D, int W, int H) {
     TBitmap32 out(W, H, bg);
     const QPoint at = CentredOffset(D.FSrcBmp.Width(), D.FSrcBmp.Height(), W, H);
     CopyOpaque(out, at.x(), at.y(), D.FSrcBmp);
-    ReplacePicture(D.FSrcBmp, std::move(out));
-    D.FSrcBmpChanged = true;
-    D.InitBitmap();
-    D.SetChanged(true);
+    SetBackground(D, std::move(out));
     return true;
 }
 
@@ -149,10 +160,7 @@ bool ExtendCanvas(TImageDraw& D, int iLeft, int iRight, int iTop, int iBottom) {
     const TColor32 bg = D.FCanvasTransparent ? kTransparentWhite : D.FCanvasColor;
     TBitmap32 out(e.Size.width(), e.Size.height(), bg);
     CopyOpaque(out, e.Left, e.Top, D.FSrcBmp);
-    ReplacePicture(D.FSrcBmp, std::move(out));
-    D.FSrcBmpChanged = true;
-    D.InitBitmap();
-    D.SetChanged(true);
+    SetBackground(D, std::move(out));
     return true;
 }
 
@@ -233,12 +241,7 @@ bool EffectDoRotate(TImageDraw& D, float RatateAngle) {
     t.Translate(r.width() / 2.0 - cx, r.height() / 2.0 - cy);
     TBitmap32 out(r.width(), r.height(), kTransparentWhite);
     TransformInto(out, src, t);
-    ReplacePicture(D.FSrcBmp, std::move(out));
-    D.FSrcBmpChanged = true;
-    D.InitBitmap();
-    D.SetChanged(true);
-    D.Draw();
-    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
+    FinishTransform(D, std::move(out));
     return true;
 }
 
@@ -258,12 +261,7 @@ bool EffectDoSkew(TImageDraw& D, int SkewX, int SkewY) {
     if (!CanvasSizeAllowed(w, h)) return false;
     TBitmap32 out(w, h, kTransparentWhite);
     TransformInto(out, src, t);
-    ReplacePicture(D.FSrcBmp, std::move(out));
-    D.FSrcBmpChanged = true;
-    D.InitBitmap();
-    D.SetChanged(true);
-    D.Draw();
-    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
+    FinishTransform(D, std::move(out));
     return true;
 }
 
@@ -305,12 +303,7 @@ bool EffectDoTransform(TImageDraw& D, float X0, float Y0, float X1, float Y1, fl
         TransformInto(scaled, out, s);
         out = std::move(scaled);
     }
-    ReplacePicture(D.FSrcBmp, std::move(out));
-    D.FSrcBmpChanged = true;
-    D.InitBitmap();
-    D.SetChanged(true);
-    D.Draw();
-    if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
+    FinishTransform(D, std::move(out));
     return true;
 }
 

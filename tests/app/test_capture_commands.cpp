@@ -220,6 +220,9 @@ TEST(CaptureCommandLine, ParsesModesDelayAndOneOutput) {
     EXPECT_TRUE(b.Error.isEmpty());
     EXPECT_TRUE(CaptureIsInteractive(b));
     EXPECT_TRUE(CaptureNeedsGui(ParseCaptureCommand({"--capture", "menu", "--clipboard"})));
+    // The editor's settings folder is taken in both spellings.
+    EXPECT_EQ(ParseCaptureCommand({"--capture", "rect", "--edit", "--data-dir", "/d1"}).DataDir, "/d1");
+    EXPECT_EQ(ParseCaptureCommand({"--data-dir=/d2", "--capture", "rect", "--edit"}).DataDir, "/d2");
     struct Case { QStringList args; const char* why; };
     const Case bad[] = {
         {{"--capture"}, "no mode"},

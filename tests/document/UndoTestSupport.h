@@ -7,6 +7,7 @@
 #include "document/AvailableMemory.h"
 #include "document/ObjectRows.h"
 #include "document/UndoRedo.h"
+#include "objects/ImageSelection.h"
 #include "objects/ImageSmall.h"
 
 #include <map>
@@ -87,6 +88,18 @@ public:
     }
     void Select(TImgShape* S) {
         S->Select();
+    }
+    // A rectangle selection from A to B drawn as the selection tool draws it,
+    // one undo step; false when no selection resulted.
+    bool SelectRect(QPoint A, QPoint B) {
+        Doc.FLeftMouseDown = true;
+        if (!Doc.CreateShape(shSelection)) return false;
+        Doc.FCurrentShape->SetStyleId(selStyleRect);
+        Doc.DrawShape(A.x(), A.y(), B.x(), B.y());
+        Doc.FLeftMouseDown = false;
+        Doc.CreateShapeOver(false);
+        Doc.SaveUndo();
+        return Doc.SelectionExists();
     }
     void SelectOnly(TImgShape* S) {
         for (int i = 0; i < Doc.ShapeRowCount(); ++i)

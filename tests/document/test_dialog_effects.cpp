@@ -32,16 +32,7 @@ protected:
         D.SaveUndo();
     }
 
-    void SelectRect(QPoint A, QPoint B) {
-        D.FLeftMouseDown = true;
-        ASSERT_TRUE(D.CreateShape(shSelection));
-        D.FCurrentShape->SetStyleId(selStyleRect);
-        D.DrawShape(A.x(), A.y(), B.x(), B.y());
-        D.FLeftMouseDown = false;
-        D.CreateShapeOver(false);
-        D.SaveUndo();
-        ASSERT_TRUE(D.SelectionExists());
-    }
+    void SelectRect(QPoint A, QPoint B) { ASSERT_TRUE(U.SelectRect(A, B)); }
 
     const TUndoState& LastState() const { return *UndoStateOf(*U.Undo.Items(U.Undo.ItemCount() - 1)); }
 };

@@ -45,16 +45,7 @@ protected:
         D.FMovedX = E.x();
         D.FMovedY = E.y();
     }
-    void SelectRect(QPoint A, QPoint B) {
-        D.FLeftMouseDown = true;
-        ASSERT_TRUE(D.CreateShape(shSelection));
-        D.FCurrentShape->SetStyleId(selStyleRect);
-        D.DrawShape(A.x(), A.y(), B.x(), B.y());
-        D.FLeftMouseDown = false;
-        D.CreateShapeOver(false);
-        D.SaveUndo();
-        ASSERT_TRUE(D.Selection());
-    }
+    void SelectRect(QPoint A, QPoint B) { ASSERT_TRUE(U.SelectRect(A, B)); }
     TColor32 Src(int X, int Y) const { return D.FSrcBmp.Pixel(X, Y); }
 };
 
