@@ -887,6 +887,10 @@ void TfrmImageEditor::WriteWidgetMap() {
         const QPoint g = FImage->mapToGlobal(QPoint(d->OffsetHorz(), d->OffsetVert()));
         text += QStringLiteral("picture %1 %2 %3 %4 %5\n").arg(g.x()).arg(g.y()).arg(FViewCtl->Zoom()).arg(d->Width()).arg(d->Height());
         text += QStringLiteral("file %1\n").arg(d->FFileName);
+        if (d->SelectionExists()) {
+            const QSize s = d->SelectionSize();
+            text += QStringLiteral("selection %1 %2\n").arg(s.width()).arg(s.height());
+        }
     }
     text += QStringLiteral("tool %1 %2\n").arg(static_cast<int>(FTools->Tool())).arg(FTools->StyleId());
     if (text == FWidgetMap) return;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -18,6 +19,10 @@
 #include <utility>
 
 namespace varnoti {
+
+// Pointer events as the view receives them, for tracing a run driven from
+// outside: QT_LOGGING_RULES="varnoti.pointer.debug=true".
+Q_LOGGING_CATEGORY(lcPointer, "varnoti.pointer", QtWarningMsg)
 
 TImageViewWidget::TImageViewWidget(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Image"));
@@ -263,17 +268,28 @@ void TImageViewWidget::NotePress(const QMouseEvent* E) {
     FLastPressButton = E->button();
 }
 
+namespace {
+void TracePointer(const char* What, const QMouseEvent* E) {
+    qCDebug(lcPointer, "%s %d %d buttons %d", What, E->position().toPoint().x(), E->position().toPoint().y(),
+            int(E->buttons()));
+}
+} // namespace
+
 void TImageViewWidget::mousePressEvent(QMouseEvent* E) {
+    TracePointer("press", E);
     NotePress(E);
     if (OnMouseDown) Guarded([&] { OnMouseDown(MouseOf(E)); });
 }
 void TImageViewWidget::mouseMoveEvent(QMouseEvent* E) {
+    TracePointer("move", E);
     if (OnMouseMove) Guarded([&] { OnMouseMove(MouseOf(E)); });
 }
 void TImageViewWidget::mouseReleaseEvent(QMouseEvent* E) {
+    TracePointer("release", E);
     if (OnMouseUp) Guarded([&] { OnMouseUp(MouseOf(E)); });
 }
 void TImageViewWidget::mouseDoubleClickEvent(QMouseEvent* E) {
+    TracePointer("double-click", E);
     if (!PairsWithLastPress(E)) {
         mousePressEvent(E);
         return;

@@ -21,7 +21,10 @@ picture_origin
 
 # trace X Y ...: presses at the first point, moves through the corners in
 # steps of a few pixels and releases at the last, all in one xdotool call
-# (so the moves queue up behind one another as a fast hand's do).
+# (so the moves queue up behind one another in the editor as a fast hand's
+# do). Each move waits until the server has moved the pointer: the server
+# itself merges fake motions that it has not yet handed on, so unsynced
+# moves sent in one burst could reach the editor as one move or none.
 trace() {
     local steps=() x0=$1 y0=$2 x1 y1 i n=20
     shift 2
@@ -30,7 +33,7 @@ trace() {
         x1=$1 y1=$2
         shift 2
         for ((i = 1; i <= n; i++)); do
-            steps+=(mousemove $((PX + sx + (x1 - sx) * i / n)) $((PY + sy + (y1 - sy) * i / n)))
+            steps+=(mousemove --sync $((PX + sx + (x1 - sx) * i / n)) $((PY + sy + (y1 - sy) * i / n)))
         done
         sx=$x1 sy=$y1
     done
@@ -43,6 +46,8 @@ trace() {
 click_control sbSelection3_2
 wait_until "the freehand lasso chosen" map_has "tool 14 3"
 trace 100 60 300 60 100 260 100 60
+has_selection() { awk '$1 == "selection" { found = 1 } END { exit !found }' "$WORK/map.txt" 2>/dev/null; }
+wait_until "the lasso's selection made" has_selection
 xdotool key ctrl+c
 targets() { xclip -selection clipboard -t TARGETS -o 2>/dev/null; }
 offers_picture() { targets | grep -qx image/png; }
