@@ -8,6 +8,7 @@
 // initial values, captioned, seven to a row, to look at by eye.
 
 #include "document/ImageDraw.h"
+#include "effects/BlendModes.h"
 #include "effects/EffectCatalog.h"
 #include "effects/EffectTable.h"
 #include "effects/Filters.h"
@@ -105,6 +106,20 @@ void BM_Blur(benchmark::State& s) { RunEffect(s, "Blur", {3}); }
 void BM_Sharpen(benchmark::State& s) { RunEffect(s, "Sharpen", {1}); }
 void BM_HueSaturation(benchmark::State& s) { RunEffect(s, "ColorAdjust", {0, 0, 0, 50, 36, 0, 0, 0, 1}); }
 void BM_BrightnessContrast(benchmark::State& s) { RunEffect(s, "ColorAdjust", {20, 64, 0, 0, 0, 0, 0, 0, 1}); }
+void BM_Soften(benchmark::State& s) { RunEffect(s, "Soften", {3}); }
+// One colour-tone layer: a flat colour at alpha 128 laid over in overlay mode.
+void BM_ToneLayer(benchmark::State& state) {
+    TBitmap32 b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b = LargePhoto();
+        state.ResumeTiming();
+        BlendColorLayer(b, 0x80C87830u, bmOverlay, 255);
+        benchmark::DoNotOptimize(b.Bits());
+    }
+}
+BENCHMARK(BM_Soften)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToneLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vignette)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OldPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddNoise)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,9 @@
 #   sharpen           Sharpen 1             : convert -sharpen 0x1
 #   hue/saturation    ImageAdjust hue 36, saturation 50 : convert -modulate 100,150,120
 #   brightness/contr. ImageAdjust 20, 64    : vips linear 1.25 -12
+#   soften            Soften 3 (9 x 9 mean) : vips conv with a 9 x 9 mean matrix
+#   tone layer        overlay colour layer  : vips composite2 ... overlay (a flat
+#                                             colour picture at alpha 128)
 # Each line ends in ratio = ours / theirs (below 1: we are faster). The
 # effects differ in detail from their peers; the figures compare the work of
 # one pass each. Peers: Debian packages imagemagick and libvips-tools.
@@ -28,7 +31,7 @@ bench_build bench_effects
 bench_work
 bench_picture
 
-VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_(Vignette|OldPhoto|AddNoise|Blur|Sharpen|HueSaturation|BrightnessContrast)$' \
+VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_filter='BM_(Vignette|OldPhoto|AddNoise|Blur|Sharpen|HueSaturation|BrightnessContrast|Soften|ToneLayer)$' \
   --benchmark_repetitions="$runs" --benchmark_format=json >"$work/ours.json" 2>/dev/null
 ours() { # benchmark name -> best ms
   python3 - "$work/ours.json" "$1" <<'PY'
@@ -66,6 +69,21 @@ if [ "$have_vips" = 1 ]; then
   v_base=$(best vips copy "$work/pic.v" "$work/out.v")
   v=$(best vips linear "$work/pic.v" "$work/out.v" 1.25 -12)
   line "brightness/contrast" "$(ours BM_BrightnessContrast)" "vips linear" "$((v - v_base))"
+  python3 - "$work/mean.mat" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("9 9 81 0\n")
+    for _ in range(9):
+        f.write(" ".join(["1"] * 9) + "\n")
+PY
+  v=$(best vips conv "$work/pic.v" "$work/out.v" "$work/mean.mat" --precision integer)
+  line "soften" "$(ours BM_Soften)" "vips conv 9x9 mean" "$((v - v_base))"
+  vips black "$work/flat.v" "$W" "$H" --bands 4
+  vips linear "$work/flat.v" "$work/tone.v" "0 0 0 0" "48 120 200 128" --uchar
+  vips bandjoin_const "$work/pic.v" "$work/pic4.v" 255
+  v4_base=$(best vips copy "$work/pic4.v" "$work/out.v")
+  v=$(best vips composite2 "$work/pic4.v" "$work/tone.v" "$work/out.v" overlay)
+  line "tone layer" "$(ours BM_ToneLayer)" "vips composite2 overlay" "$((v - v4_base))"
 else
   echo "libvips not installed: no brightness/contrast line"
 fi

@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   # end-to-end runs in a real window
   xvfb xauth openbox xdotool x11-utils xclip
+  # a private session bus for the desktop-portal tests
+  dbus-daemon
   # independent checkers and peer tools for the benchmarks
   imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
 )

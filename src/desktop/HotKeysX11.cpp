@@ -3,6 +3,7 @@
 // Lock held, because X matches the modifier state exactly.
 
 #include "desktop/HotKeys.h"
+#include "desktop/Portal.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -155,6 +156,13 @@ std::unique_ptr<IHotKeyRegistrar> CreateX11HotKeyRegistrar(xcb_connection_t* Con
 
 std::unique_ptr<IHotKeyRegistrar> CreateHotKeyRegistrar(THotKeySource* Source) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    // On Wayland X key grabs see only keys typed into X windows: the
+    // portal's shortcuts reach the whole desktop.
+    const QString backend = qEnvironmentVariable("VARNOTI_SCREEN_BACKEND");
+    if (Source && (backend == QLatin1String("portal") || (backend != QLatin1String("x11") && WaylandSession()))) {
+        auto portal = std::make_unique<TPortalHotKeyRegistrar>(QDBusConnection::sessionBus(), Source);
+        if (portal->Available()) return portal;
+    }
     if (app && Source && QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>()) {
             if (xcb_connection_t* conn = x11->connection()) return CreateX11HotKeyRegistrar(conn, Source);

@@ -4,6 +4,7 @@
 // half-way leaves nothing behind.
 
 #include "desktop/ScreenGrabber.h"
+#include "desktop/Portal.h"
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -340,6 +341,17 @@ std::unique_ptr<IScreenGrabber> CreateX11ScreenGrabber(const char* DisplayName, 
 }
 
 std::unique_ptr<IScreenGrabber> CreateScreenGrabber(QString* Error) {
+    // On Wayland the X server shows only its own clients: the portal reads
+    // the real screen. VARNOTI_SCREEN_BACKEND=portal or x11 chooses.
+    const QString backend = qEnvironmentVariable("VARNOTI_SCREEN_BACKEND");
+    if (backend == QLatin1String("portal") || (backend != QLatin1String("x11") && WaylandSession())) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (PortalHas(bus, QString::fromLatin1(kPortalScreenshot))) return std::make_unique<TPortalScreenGrabber>(bus);
+        if (backend == QLatin1String("portal") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+            if (Error) *Error = QStringLiteral("this desktop offers no screenshot portal (org.freedesktop.portal.Screenshot)");
+            return nullptr;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         if (Error) *Error = QStringLiteral("no X display (DISPLAY is not set); screen capture needs X11");
         return nullptr;
