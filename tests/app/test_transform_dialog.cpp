@@ -3,6 +3,8 @@
 // fractions handed to the picture, presets followed by drags, the scales
 // and their Reset, and what OK remembers.
 
+#include "EditorWindowTest.h"
+
 #include "app/ConfigDefaults.h"
 #include "app/EffectCommands.h"
 #include "document/CanvasOps.h"
@@ -10,6 +12,7 @@
 #include "effects/ui/TransformDialog.h"
 #include "tables/RowCells.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -388,4 +391,43 @@ TEST(TransformDialog, PresetPicturesShowTheirCorners) {
     EXPECT_NE(a.pixel(10, 10), qRgb(255, 255, 255));
     EXPECT_EQ(b.pixel(8, 8), qRgb(255, 255, 255)); // left of the top-left corner, which moved right
     EXPECT_NE(b.pixel(20, 20), qRgb(255, 255, 255));
+}
+
+namespace {
+
+class TransformWindowTest : public TEditorWindowTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenEditor(120, 80, 0xFF3060C0u)); }
+};
+
+} // namespace
+
+TEST_F(TransformWindowTest, TheMoreMenuEntryTransformsThePictureAsOneUndoStep) {
+    auto* effects = W->findChild<TEffectCommands*>();
+    ASSERT_NE(effects, nullptr);
+    auto* entry = W->findChild<QAction*>(QStringLiteral("muImageTransform"));
+    ASSERT_NE(entry, nullptr);
+    bool shown = false;
+    effects->ExecDialog = [&shown](QDialog& D) {
+        auto* d = dynamic_cast<TfrmImageTransform*>(&D);
+        if (!d) return int(QDialog::Rejected);
+        shown = true;
+        d->lstPresets->setCurrentRow(5); // the top-left corner moved half way right
+        d->btnOk->click();
+        return d->result();
+    };
+    const int undo = Doc()->UndoCount();
+    entry->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Doc()->FEffectMode, emNone);
+    EXPECT_FALSE(Doc()->EffectRunning());
+    EXPECT_EQ(Doc()->UndoCount(), undo + 1);
+    // Left of the slanted top edge the picture is now transparent; the
+    // right and the bottom are still the picture.
+    EXPECT_EQ(Doc()->FSrcBmp.Pixel(2, 2) >> 24, 0u);
+    EXPECT_EQ(Doc()->FSrcBmp.Pixel(90, 10), 0xFF3060C0u);
+    EXPECT_EQ(RowText(*ConfigTable->Items(2), kTransformLastCell), QStringLiteral("74.140.73.8.8.8.140.140"));
+    ASSERT_TRUE(Button("sbUndo")->isEnabled());
+    Button("sbUndo")->click();
+    EXPECT_EQ(Doc()->FSrcBmp.Pixel(2, 2), 0xFF3060C0u);
 }
