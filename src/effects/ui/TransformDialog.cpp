@@ -309,6 +309,10 @@ TfrmImageTransform::TfrmImageTransform(QWidget* Parent, TImageDraw* Doc, const Q
     lstPresets->setFixedSize(3 * (icon + 8) + 8, 3 * (icon + 8) + 8);
     lstPresets->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstPresets->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The items have pictures only: the chosen one is framed as a whole.
+    lstPresets->setStyleSheet(QStringLiteral("QListWidget::item { border: 1px solid transparent; }"
+                                             "QListWidget::item:selected { border: 1px solid #3b78c4;"
+                                             " background: #d6e6fa; }"));
     for (int i = 0; i < kTransformPresetCount; ++i) {
         QImage pic = TransformPresetPicture(FPresets[static_cast<size_t>(i)], icon);
         if (i >= kTransformUserPreset1) {
