@@ -101,6 +101,9 @@ void RunEffect(benchmark::State& state, const char* Name, TEffectValues Values) 
 
 void BM_Vignette(benchmark::State& s) { RunEffect(s, "Glow", {80, 70, 0}); }
 void BM_OldPhoto(benchmark::State& s) { RunEffect(s, "OldPhoto", {60, 40}); }
+void BM_Lomo(benchmark::State& s) { RunEffect(s, "Lomo", {80, 15, 50, 25}); }
+void BM_Freeze(benchmark::State& s) { RunEffect(s, "Freeze", {70}); }
+void BM_Elegant(benchmark::State& s) { RunEffect(s, "Elegant", {80, 80}); }
 void BM_AddNoise(benchmark::State& s) { RunEffect(s, "AddNoise", {30, 0}); }
 void BM_Blur(benchmark::State& s) { RunEffect(s, "Blur", {3}); }
 void BM_Sharpen(benchmark::State& s) { RunEffect(s, "Sharpen", {1}); }
@@ -122,6 +125,9 @@ BENCHMARK(BM_Soften)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vignette)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OldPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lomo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Freeze)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Elegant)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blur)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond);

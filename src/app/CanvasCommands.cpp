@@ -2,6 +2,7 @@
 
 #include "app/CanvasDialogs.h"
 #include "app/EditMenu.h"
+#include "app/EffectCommands.h"
 #include "app/Global.h"
 #include "app/ConfigDefaults.h"
 #include "app/ImageEditorForm.h"
@@ -252,6 +253,13 @@ void InstallCanvasCommands(TfrmImageEditor& W) {
             TfrmImageSize dlg(win, QSize(d.FSrcBmp.Width(), d.FSrcBmp.Height()));
             if (dlg.exec() == QDialog::Accepted) ApplyImageSize(d, dlg.FImageWidth, dlg.FImageHeight);
         }));
+        // The four-corner transform runs as an effect dialog with a preview.
+        QAction* transform = Item(*m, "muImageTransform",
+                                  CurrentLanguage == 0 ? QStringLiteral("变换...") : QStringLiteral("Transform..."));
+        QObject::connect(transform, &QAction::triggered, &W, [win] {
+            if (auto* effects = win->findChild<TEffectCommands*>()) effects->Transform();
+            win->RefreshIdle();
+        });
         QAction* skew = Item(*m, "muImageSkew", Text(1, 89, "Skew..."));
         QObject::connect(skew, &QAction::triggered, &W, run([win](TImageDraw& d) {
             double v = 0;

@@ -7,6 +7,7 @@
 #include "effects/EffectCatalog.h"
 #include "effects/ui/EffectCatalogPanel.h"
 #include "effects/ui/EffectDialogs.h"
+#include "effects/ui/TransformDialog.h"
 #include "objects/ImageSelection.h"
 #include "tables/RowCells.h"
 
@@ -143,6 +144,15 @@ bool TEffectCommands::ColorAdjust() {
     return RunEffectDialog(emColorAdjust, QString());
 }
 
+bool TEffectCommands::Transform() {
+    TImageDraw* d = Document ? Document() : nullptr;
+    if (!d) return false;
+    FinishPendingEdit(*d);
+    // The transform works on the whole picture, never on a picture object.
+    d->FEffectSmall = false;
+    return RunEffectDialog(emTransform, Text("变换", "Transform"));
+}
+
 bool TEffectCommands::ChooseEffect(int Row) {
     TImageDraw* d = Document ? Document() : nullptr;
     if (!d || Row < 0 || Row >= Catalog().ItemCount()) return false;
@@ -175,7 +185,14 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     TRow* settings = Settings ? Settings() : nullptr;
     QWidget* parent = FWindow;
     std::unique_ptr<QDialog> dialog;
-    switch (EffectDialogOf(Mode)) {
+    // One remembered place per kind of dialog; the one-value and edge
+    // dialogs share theirs.
+    int place = static_cast<int>(EffectDialogOf(Mode));
+    if (EffectDialogOf(Mode) == TEffectDialogKind::Edge) place = static_cast<int>(TEffectDialogKind::OneValue);
+    if (Mode == emTransform) {
+        dialog = std::make_unique<TfrmImageTransform>(parent, d, Title, settings);
+        place = -1;
+    } else switch (EffectDialogOf(Mode)) {
     case TEffectDialogKind::MultiValue:
         dialog = std::make_unique<TfrmImageEffects>(parent, d, Mode, Title, settings);
         break;
@@ -195,6 +212,7 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     // The colour-adjustment dialog decides on live dragging from the
     // snapshot's size, so it is made after EffectBegin.
     if (!dialog) dialog = std::make_unique<TfrmImageColorAdjust>(parent, d);
+    if (FDialogPositions.contains(place)) dialog->move(FDialogPositions.value(place));
     int result = QDialog::Rejected;
     try {
         result = ExecDialog ? ExecDialog(*dialog) : dialog->exec();
@@ -203,6 +221,8 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
         d->FEffectMode = emNone;
         throw;
     }
+    if (auto* b = dynamic_cast<TEffectDialogBase*>(dialog.get()); b && b->WasShown())
+        FDialogPositions.insert(place, dialog->pos());
     d->EffectEnd(result == QDialog::Accepted);
     d->FEffectMode = emNone;
     Done();

@@ -8,6 +8,8 @@
 
 #include <QObject>
 #include <QDockWidget>
+#include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -60,6 +62,8 @@ public:
     // muColorAdjust, muGrayscale, muInvert.
     bool ColorAdjust();
     bool ApplyAtOnce(TEffectMode Mode);
+    // muImageTransform: the four-corner transform dialog on the picture.
+    bool Transform();
     // Shows or hides the panel; shown, it makes its thumbnails.
     void ToggleCatalogue();
     void RefreshThumbnails();
@@ -78,6 +82,9 @@ private:
     QString FMediaDir;
     std::unique_ptr<TDataTable> FCatalog;
     QPointer<QDockWidget> FDock;
+    // Where each kind of dialog was last closed, for the rest of the run
+    // (the one-value and edge dialogs share one place).
+    QHash<int, QPoint> FDialogPositions;
     TEffectCatalogPanel* FPanel = nullptr;
 };
 

@@ -184,6 +184,13 @@ QWidget* Group(QWidget* Parent, const char* Name, const char* Caption, const QSt
     return g;
 }
 
+// Undo and redo end a running effect brush first, as leaving the brush
+// would: its intermediate states lose their names and the brush is gone, so
+// the step undone is one of the picture's own.
+void EndEffectBrushRun(QObject& Window) {
+    if (auto* c = Window.findChild<TEffectBrushController*>(); c && c->Active()) c->EndEffectDrawing(false);
+}
+
 } // namespace
 
 TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
@@ -507,10 +514,12 @@ QWidget* TfrmImageEditor::BuildTop() {
     connect(top->findChild<QToolButton*>(QStringLiteral("sbSaveMenu")), &QToolButton::clicked, this,
             [this] { FCommands->SaveAsDialog(); });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbUndo")), &QToolButton::clicked, this, [this] {
+        EndEffectBrushRun(*this);
         FCommands->Undo();
         RefreshIdle();
     });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbRedo")), &QToolButton::clicked, this, [this] {
+        EndEffectBrushRun(*this);
         FCommands->Redo();
         RefreshIdle();
     });
@@ -839,8 +848,14 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
             return true;
         }
         break;
-    case TKeyCommand::Undo: FCommands->Undo(); break;
-    case TKeyCommand::Redo: FCommands->Redo(); break;
+    case TKeyCommand::Undo:
+        EndEffectBrushRun(*this);
+        FCommands->Undo();
+        break;
+    case TKeyCommand::Redo:
+        EndEffectBrushRun(*this);
+        FCommands->Redo();
+        break;
     case TKeyCommand::Delete: FCommands->Delete(); break;
     case TKeyCommand::MoveLeft:
     case TKeyCommand::MoveUp:

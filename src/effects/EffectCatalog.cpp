@@ -4,6 +4,7 @@
 
 #include "base/Numbers.h"
 #include "effects/BlendModes.h"
+#include "effects/EffectLayers.h"
 #include "effects/Filters.h"
 
 // The reader of the Media folder's catalogue files comes from its own
@@ -55,13 +56,6 @@ uint8_t Alpha(int a) { return static_cast<uint8_t>(std::clamp(a, 0, 255)); }
 TColor32 HueColor(double degrees) { return HSLToRGB(degrees / 360.0, 1.0, 0.5); }
 
 void ColorLayer(TBitmap32& s, TColor32 c, int alpha, int mode) { BlendColorLayer(s, SetAlpha(c, Alpha(alpha)), mode, 255); }
-
-void CopyLayer(TBitmap32& s, const std::function<void(TBitmap32&)>& Prepare, int alpha, int mode) {
-    TBitmap32 t = s;
-    Prepare(t);
-    t.ResetAlpha(Alpha(alpha));
-    BlendLayer(s, t, mode, 255);
-}
 
 void Texture(TBitmap32& s, const TBitmap32* tex, int alpha, int mode) {
     if (!tex || tex->Empty() || s.Empty()) return;
@@ -257,7 +251,6 @@ bool EffectAsksForLargePictures(TEffectMode Mode) {
 
 void ApplyEffectPreview(TBitmap32& T, TEffectMode Mode, int V, const TBitmap32* Tex) {
     if (T.Empty()) return;
-    auto grey = [](TBitmap32& b) { Greyscale(b); };
     switch (Mode) {
     case emBlur: ExpBlur(T, 4); break;
     case emSharpen:
@@ -278,30 +271,11 @@ void ApplyEffectPreview(TBitmap32& T, TEffectMode Mode, int V, const TBitmap32* 
         AddNoise(T, 15, true);
         ColorLayer(T, 0xFF7F7F7Fu, 100, bmFreeze);
         ColorLayer(T, HueColor(25), 60, bmSoftLight);
-        TBitmap32 dark(T.Width(), T.Height(), clBlack32);
-        ApplyVignetteAlpha(dark, 80);
-        BlendLayer(T, dark, bmDarken, 255);
+        VignetteDarken(T, 80);
         break;
     }
-    case emGlow: {
-        TBitmap32 glow(T.Width(), T.Height(), clWhite32);
-        ApplyGlowAlpha(glow, 80, 70);
-        MultiplyAlphaInRect(glow, T, glow.BoundsRect());
-        glow.SetDrawMode(dmBlend);
-        T.Draw(0, 0, glow);
-        break;
-    }
-    case emOldPhoto: {
-        TBitmap32 sepia = T;
-        Greyscale(sepia);
-        ColorLayer(sepia, HueColor(30), 255, bmSoftLight);
-        sepia.ResetAlpha(153);
-        MultiplyAlphaInRect(sepia, T, sepia.BoundsRect());
-        AddNoise(sepia, 30, true);
-        sepia.SetDrawMode(dmBlend);
-        T.Draw(0, 0, sepia);
-        break;
-    }
+    case emGlow: GlowLayer(T, clWhite32, 80, 70); break;
+    case emOldPhoto: SepiaLayer(T, 153, 30); break;
     case emFade: FadeEdges(T, 45, edgeRight); break;
     case emTorn: TearEdges(T, 6, edgeRight, true); break;
     case emBevel: BevelEdges(T, 5, edgeLeft | edgeTop | edgeRight | edgeBottom); break;
@@ -316,8 +290,8 @@ void ApplyEffectPreview(TBitmap32& T, TEffectMode Mode, int V, const TBitmap32* 
         break;
     }
     case emYellowing: ColorLayer(T, 0xFFFFFF00u, 130, bmColorBurn); break;
-    case emElegant: CopyLayer(T, grey, 255, bmOverlay); break;
-    case emFreeze: CopyLayer(T, grey, 200, bmFreeze); break;
+    case emElegant: ElegantGreyLayer(T, 255, 0); break;
+    case emFreeze: FreezeGreyLayer(T, 200); break;
     case emAttemper: ColorLayer(T, 0xFFAA692Fu, 200, bmSoftLight); break;
     case emBlendMode: ColorLayer(T, HueColor(V), 255, bmOverlay); break;
     case emStyleSunshine: Texture(T, Tex, PercentToAlpha(V), bmReflect); break;

@@ -11,6 +11,7 @@
 #include "base/Numbers.h"
 #include "effects/BlendModes.h"
 #include "effects/ColorBalance.h"
+#include "effects/EffectLayers.h"
 #include "effects/Filters.h"
 
 #include <algorithm>
@@ -97,18 +98,6 @@ void ColorLayer(TBitmap32& s, TColor32 color, int alpha, int mode) {
 void PictureLayer(TBitmap32& s, TBitmap32& layer, int alpha, int mode) {
     layer.ResetAlpha(AlphaByte(alpha));
     BlendLayer(s, layer, mode, 255);
-}
-
-TBitmap32 GreyCopy(const TBitmap32& s) {
-    TBitmap32 t = s;
-    Greyscale(t);
-    return t;
-}
-
-// Drawn with the bitmap's blend draw mode ("alpha-blended").
-void AlphaBlendOnto(TBitmap32& s, TBitmap32& layer) {
-    layer.SetDrawMode(dmBlend);
-    s.Draw(0, 0, layer);
 }
 
 void TextureLayer(TBitmap32& s, const TEffectContext& c, int alpha, int mode) {
@@ -233,9 +222,7 @@ std::vector<TEffectEntry> BuildEffectTable() {
                           AddNoise(s, IntAt(v, 1), true);
                           ColorLayer(s, 0xFF7F7F7Fu, PercentToAlpha(IntAt(v, 2)), bmFreeze);
                           ColorLayer(s, HueColor(IntAt(v, 3)), 60, bmSoftLight);
-                          TBitmap32 dark(s.Width(), s.Height(), clBlack32);
-                          ApplyVignetteAlpha(dark, IntAt(v, 0));
-                          BlendLayer(s, dark, bmDarken, 255);
+                          VignetteDarken(s, IntAt(v, 0));
                       }));
     t.back().UsesRandom = true;
     t.push_back(Entry(emGlow, "Glow", "晕影", "Vignette", O::MultiValue,
@@ -243,21 +230,13 @@ std::vector<TEffectEntry> BuildEffectTable() {
                        IntParam("Intensity", 0, 100, 70, "晕影强度:", "Intensity:", 4),
                        ColorParam("Color", clWhite, "颜色:", "Color:", 7)},
                       [](TBitmap32& s, const TEffectValues& v, const TEffectContext&) {
-                          TBitmap32 glow(s.Width(), s.Height(), ColorAt(v, 2));
-                          ApplyGlowAlpha(glow, IntAt(v, 0), IntAt(v, 1));
-                          MultiplyAlphaInRect(glow, s, glow.BoundsRect());
-                          AlphaBlendOnto(s, glow);
+                          GlowLayer(s, ColorAt(v, 2), IntAt(v, 0), IntAt(v, 1));
                       }));
     t.push_back(Entry(emOldPhoto, "OldPhoto", "旧照片", "Old", O::MultiValue,
                       {IntParam("Level", 0, 100, 60, "程度:", "Level:", 3),
                        IntParam("Noise", 0, 100, 40, "噪点:", "Noise:", 4)},
                       [](TBitmap32& s, const TEffectValues& v, const TEffectContext&) {
-                          TBitmap32 sepia = GreyCopy(s);
-                          ColorLayer(sepia, HueColor(30), 255, bmSoftLight);
-                          sepia.ResetAlpha(AlphaByte(PercentToAlpha(IntAt(v, 0))));
-                          MultiplyAlphaInRect(sepia, s, sepia.BoundsRect());
-                          AddNoise(sepia, IntAt(v, 1), true);
-                          AlphaBlendOnto(s, sepia);
+                          SepiaLayer(s, PercentToAlpha(IntAt(v, 0)), IntAt(v, 1));
                       }));
     t.back().UsesRandom = true;
 
@@ -297,15 +276,11 @@ std::vector<TEffectEntry> BuildEffectTable() {
                       {IntParam("Intensity", 0, 100, 80, "强度:", "Intensity:", 3),
                        IntParam("Saturation", 0, 100, 80, "饱和度:", "Saturation:", 4)},
                       [](TBitmap32& s, const TEffectValues& v, const TEffectContext&) {
-                          TBitmap32 grey = GreyCopy(s);
-                          grey.ResetAlpha(AlphaByte(PercentToAlpha(IntAt(v, 0))));
-                          AdjustHueSaturation(s, 0, IntAt(v, 1) - 100);
-                          BlendLayer(s, grey, bmOverlay, 255);
+                          ElegantGreyLayer(s, PercentToAlpha(IntAt(v, 0)), IntAt(v, 1) - 100);
                       }));
     t.push_back(Entry(emFreeze, "Freeze", "冰冻", "Freeze", O::OneValue, {Amount(0, 100, 70)},
                       [](TBitmap32& s, const TEffectValues& v, const TEffectContext&) {
-                          TBitmap32 grey = GreyCopy(s);
-                          PictureLayer(s, grey, PercentToAlpha(IntAt(v, 0)), bmFreeze);
+                          FreezeGreyLayer(s, PercentToAlpha(IntAt(v, 0)));
                       }));
     t.push_back(Entry(emAttemper, "Attemper", "调温", "Attemperation", O::OneValue, {Amount(-100, 100, 0)},
                       [](TBitmap32& s, const TEffectValues& v, const TEffectContext&) {

@@ -2,6 +2,7 @@
 // and torn edges.
 
 #include "effects/Filters.h"
+#include "effects/EffectLayers.h"
 #include "effects/Parallel.h"
 
 #include "base/Numbers.h"
@@ -94,55 +95,13 @@ void ApplyConeAlpha(TBitmap32& bmp, const QRect& dabRect, int peak) {
     });
 }
 
+// Both shape whole pictures the way the strip-wise layers shape their rows.
 void ApplyVignetteAlpha(TBitmap32& bmp, int amount) {
-    if (bmp.Empty()) return;
-    const int w = bmp.Width(), h = bmp.Height();
-    const double cx = w / 2.0, cy = h / 2.0;
-    const double D = std::sqrt(cx * cx + cy * cy);
-    // 255 / (100 / a * D); an amount of 0 or below makes the factor 0.
-    const double k = amount > 0 ? 255 / (100.0 / amount * D) : 0.0;
-    ParallelFor(h, w * 10, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            TColor32* p = bmp.ScanLine(y);
-            const double dy = y - cy;
-            for (int x = 0; x < w; ++x) {
-                const int a = AlphaOf(p[x]);
-                if (a == 0) continue;
-                const double dx = x - cx;
-                const int v = std::clamp(Round(k * std::sqrt(dx * dx + dy * dy)), 0, 255);
-                p[x] = WithAlpha(p[x], std::min(a, v));
-            }
-        }
-    });
+    VignetteAlphaRows(bmp, bmp.Width(), bmp.Height(), 0, amount);
 }
 
 void ApplyGlowAlpha(TBitmap32& bmp, int range, int intensity) {
-    if (bmp.Empty()) return;
-    range = std::clamp(range, 0, 100);
-    intensity = std::clamp(intensity, 0, 100);
-    const int w = bmp.Width(), h = bmp.Height();
-    const int g = std::clamp(Round(range / 100.0 * 255 * intensity / 100), 0, 255);
-    const int t = Round(range / 100.0 * std::min(w / 2.0, h / 2.0) * 0.95);
-    if (t < 2) return;
-    const float s = static_cast<float>(g) / static_cast<float>(t);
-    for (int k = 0; k < t; ++k) {
-        const int m = 255 - g + Round(k * static_cast<double>(s));
-        for (int y = 0; y < h; ++y) {
-            TColor32& c = bmp.ScanLine(y)[k];
-            c = WithAlpha(c, MulAlpha(AlphaOf(c), m));
-        }
-        for (TColor32* p = bmp.ScanLine(k); p != bmp.ScanLine(k) + w; ++p) *p = WithAlpha(*p, MulAlpha(AlphaOf(*p), m));
-        for (int y = 0; y < h; ++y) {
-            TColor32& c = bmp.ScanLine(y)[w - 1 - k];
-            c = WithAlpha(c, MulAlpha(AlphaOf(c), m));
-        }
-        for (TColor32* p = bmp.ScanLine(h - 1 - k); p != bmp.ScanLine(h - 1 - k) + w; ++p)
-            *p = WithAlpha(*p, MulAlpha(AlphaOf(*p), m));
-    }
-    for (int y = 0; y < h; ++y) {
-        TColor32* p = bmp.ScanLine(y);
-        for (int x = 0; x < w; ++x) p[x] ^= 0xFF000000u;
-    }
+    GlowAlphaRows(bmp, bmp.Width(), bmp.Height(), 0, range, intensity);
 }
 
 void FadeEdges(TBitmap32& bmp, int width, int edges) {

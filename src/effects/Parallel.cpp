@@ -15,6 +15,16 @@ namespace {
 // Below this many pixel operations a job runs on the calling thread.
 constexpr int64_t kMinParallelCost = 1 << 17;
 
+// Set on every thread working a band: a loop started from inside a band
+// runs there, on its own rows, instead of starting threads of its own.
+thread_local bool tInBand = false;
+
+struct TBandScope {
+    bool Was = tInBand;
+    TBandScope() { tInBand = true; }
+    ~TBandScope() { tInBand = Was; }
+};
+
 std::mt19937& ThreadGenerator() {
     thread_local std::mt19937 gen([] {
         const auto t = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -40,7 +50,7 @@ void ParallelFor(int count, int64_t costPerItem, const std::function<void(int, i
     if (count <= 0) return;
     const int64_t total = static_cast<int64_t>(count) * std::max<int64_t>(costPerItem, 1);
     int bands = ParallelThreadCount();
-    if (total < kMinParallelCost) bands = 1;
+    if (total < kMinParallelCost || tInBand) bands = 1;
     bands = std::min(bands, count);
     if (bands <= 1) {
         body(0, count);
@@ -52,6 +62,7 @@ void ParallelFor(int count, int64_t costPerItem, const std::function<void(int, i
     auto bandStart = [&](int b) { return static_cast<int>(static_cast<int64_t>(count) * b / bands); };
     for (int b = 1; b < bands; ++b) {
         workers.emplace_back([&, b] {
+            TBandScope scope;
             try {
                 body(bandStart(b), bandStart(b + 1));
             } catch (...) {
@@ -60,6 +71,7 @@ void ParallelFor(int count, int64_t costPerItem, const std::function<void(int, i
         });
     }
     try {
+        TBandScope scope;
         body(bandStart(0), bandStart(1));
     } catch (...) {
         errors[0] = std::current_exception();

@@ -10,7 +10,8 @@ namespace varnoti {
 
 // Calls body(begin, end) over [0, count) in contiguous bands. costPerItem is a
 // rough number of pixel operations per item; small jobs stay on the calling
-// thread (starting threads costs more than it saves).
+// thread (starting threads costs more than it saves), and so does a loop
+// started from inside another loop's band.
 void ParallelFor(int count, int64_t costPerItem, const std::function<void(int begin, int end)>& body);
 
 // The number of worker bands ParallelFor uses at most (>= 1).

@@ -14,6 +14,8 @@
 #include "tables/RowCells.h"
 
 #include <QSlider>
+
+#include <functional>
 #include <QTest>
 #include <QToolButton>
 
@@ -168,4 +170,57 @@ TEST_F(EffectBrushWindowTest, LeavingTheBokehBrushUnusedChangesNothing) {
     Button("sbToolBokeh")->click();
     EXPECT_TRUE(Doc()->FSrcBmp == before);
     EXPECT_EQ(Doc()->UndoCount(), undo);
+}
+
+TEST_F(EffectBrushWindowTest, UndoKeysEndTheRunFirstAndThenStepThroughItsStrokes) {
+    struct TCase {
+        const char* How;
+        std::function<void()> Undo, Redo;
+    };
+    const TCase cases[] = {
+        {"keys", [this] { QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); },
+         [this] { QTest::keyClick(View(), Qt::Key_Y, Qt::ControlModifier); }},
+        {"buttons", [this] { Button("sbUndo")->click(); }, [this] { Button("sbRedo")->click(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.How);
+        W->Tools()->SelectTool(shRectangle);
+        Button("sbToolBlurring")->setVisible(true);
+        Button("sbToolBlurring")->click();
+        ASSERT_TRUE(Controller()->Active());
+        const int undo = Doc()->UndoCount();
+        const TBitmap32 before = Doc()->FSrcBmp;
+        Drag(At(60, 100), At(200, 100));
+        const TBitmap32 first = Doc()->FSrcBmp;
+        Drag(At(60, 150), At(200, 150));
+        const TBitmap32 second = Doc()->FSrcBmp;
+        ASSERT_FALSE(first == second);
+        ASSERT_EQ(Doc()->UndoCount(), undo + 2);
+        EXPECT_EQ(Doc()->FUndoDT->Items(undo + 1)->Items(UndoCell::Name)->RawText(), EffectDrawStateName);
+
+        c.Undo();
+        // The run is over as at a normal end, and one stroke is undone.
+        EXPECT_FALSE(Controller()->Active());
+        EXPECT_FALSE(Button("sbToolBlurring")->isChecked());
+        EXPECT_EQ(Doc()->FEffectMode, emNone);
+        EXPECT_NE(Doc()->GetControlMode(), cmEffectDraw);
+        EXPECT_EQ(W->Tools()->Tool(), shRectangle);
+        for (int i = 0; i < Doc()->UndoCount(); ++i)
+            EXPECT_TRUE(Doc()->FUndoDT->Items(i)->Items(UndoCell::Name)->RawText().isEmpty()) << i;
+        EXPECT_TRUE(Doc()->FSrcBmp == first);
+        c.Undo();
+        EXPECT_TRUE(Doc()->FSrcBmp == before);
+        c.Redo();
+        c.Redo();
+        EXPECT_TRUE(Doc()->FSrcBmp == second);
+        // The redo key with a run going ends it as well, with nothing left
+        // to redo (the button is disabled then).
+        if (std::string(c.How) == "keys") {
+            Button("sbToolBlurring")->click();
+            ASSERT_TRUE(Controller()->Active());
+            c.Redo();
+            EXPECT_FALSE(Controller()->Active());
+            EXPECT_TRUE(Doc()->FSrcBmp == second);
+        }
+    }
 }

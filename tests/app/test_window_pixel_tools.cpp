@@ -143,35 +143,45 @@ TEST_F(PixelToolsTest, EraserMakesPixelsTransparentWhite) {
 }
 
 // The brush list offers the catalogue's rows; the chosen one is kept in the
-// configuration and gives the brush its spacing.
-// Disabled: written with the brush tools but never yet passing in the window
-// (the dab under the chosen shape is missing at x 108/111); to be found and
-// enabled with the brush catalogue work.
-TEST_F(PixelToolsTest, DISABLED_ChosenBrushShapeIsKeptAndSpacesTheDabs) {
+// configuration and gives the brush its spacing. Row 1 is the soft brush:
+// its dab gets a margin of 30 % of the width on each side (round(2 * 0.3) =
+// 1 pixel here), so the spacing is checked with row 2 and the margin with
+// row 1.
+TEST_F(PixelToolsTest, ChosenBrushShapeIsKeptAndSpacesTheDabs) {
     TDataTable cat;
     cat.AddItem(QStringLiteral("0,,Square,Square,Square,,,,-1,1,0"));
-    cat.AddItem(QStringLiteral("1,,Wide,Wide,Wide,,,,-1,30,0"));
+    cat.AddItem(QStringLiteral("1,,Soft,Soft,Soft,,,,-1,30,0"));
+    cat.AddItem(QStringLiteral("2,,Wide,Wide,Wide,,,,-1,30,0"));
     SetBrushCatalogue(&cat);
     Choose("sbToolBrush");
     Box("editBrushDiameter")->setValue(2);
+    SetRowInt(Preset(shBrush), ObjCell::Opacity, 255);
     auto* list = Button("sbBrushList");
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isEnabled());
-    QMetaObject::invokeMethod(list->menu(), "aboutToShow");
-    auto* wide = list->menu()->findChild<QAction*>(QStringLiteral("muBrush1"));
-    ASSERT_NE(wide, nullptr);
-    wide->trigger();
-    EXPECT_EQ(CellInt(ConfigCell(1, 22)), 1);
-    EXPECT_EQ(BrushIndex(), 1);
+    const struct {
+        const char* Item;
+        int Index, Y, Margin;
+    } cases[] = {{"muBrush2", 2, 50, 0}, {"muBrush1", 1, 120, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Item);
+        QMetaObject::invokeMethod(list->menu(), "aboutToShow");
+        auto* item = list->menu()->findChild<QAction*>(QString::fromLatin1(c.Item));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(CellInt(ConfigCell(1, 22)), c.Index);
+        EXPECT_EQ(BrushIndex(), c.Index);
 
-    SetRowInt(Preset(shBrush), ObjCell::Opacity, 255);
-    Drag(At(50, 50), At(120, 50));
-    QApplication::processEvents();
-    // Dabs 30 pixels apart, 2 pixels wide, centred: at x 49, 79, 109.
-    const TBitmap32& b = Doc()->FSrcBmp;
-    for (int x = 40; x < 130; ++x) {
-        const bool dab = (x >= 49 && x < 51) || (x >= 79 && x < 81) || (x >= 109 && x < 111);
-        EXPECT_EQ(b.Pixel(x, 49) != kWhite, dab) << x;
+        Drag(At(50, c.Y), At(120, c.Y));
+        QApplication::processEvents();
+        // Dabs 30 pixels apart, 2 pixels wide plus the margin, centred on
+        // the pointer: from x 49, 79 and 109.
+        const TBitmap32& b = Doc()->FSrcBmp;
+        for (int x = 40; x < 130; ++x) {
+            bool dab = false;
+            for (int left : {49, 79, 109}) dab = dab || (x >= left - c.Margin && x < left + 2 + c.Margin);
+            EXPECT_EQ(b.Pixel(x, c.Y - 1) != kWhite, dab) << x;
+        }
     }
 }
 

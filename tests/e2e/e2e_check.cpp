@@ -18,6 +18,12 @@
 //   e2e_check line PX PY X1 Y1 X2 Y2 checks that the screen shows a line
 //                                    painted from (X1, Y1) to (X2, Y2) of the
 //                                    picture whose top left is at (PX, PY)
+//   e2e_check band FILE W H X0 X1    writes a grey W x H PNG with the columns
+//                                    X0 .. X1 - 1 black (sharp edges at X0
+//                                    and X1, the corners grey)
+//   e2e_check red PX PY X Y          prints the red value the screen shows at
+//                                    (X, Y) of the picture whose top left is
+//                                    at (PX, PY)
 #include "document/ImageDraw.h"
 #include "e2e_pixels.h"
 #include "gfx/ImageFiles.h"
@@ -160,11 +166,23 @@ int main(int argc, char** argv) {
     const auto arg = [&](int i) { return std::atoi(argv[i]); };
     if (cmd == "shown" && argc == 6) return Shown(arg(2), arg(3), arg(4), arg(5));
     if (cmd == "line" && argc == 8) return Line(arg(2), arg(3), arg(4), arg(5), arg(6), arg(7));
+    if (cmd == "red" && argc == 6) {
+        const QImage s = Grab(arg(2) + arg(4), arg(3) + arg(5), 1, 1);
+        if (s.width() != 1 || s.height() != 1) return Fail("cannot grab the screen");
+        std::printf("%d\n", qRed(s.pixel(0, 0)));
+        return 0;
+    }
+    if (cmd == "band" && argc == 7) {
+        TBitmap32 b(arg(3), arg(4), kGrey);
+        b.FillRect(arg(5), 0, arg(6), b.Height(), 0xFF000000u);
+        return WriteImageFile(b, QString::fromLocal8Bit(argv[2]), ifPng, 0) ? 0 : Fail("cannot write");
+    }
     if (argc == 5 && QByteArray(argv[1]) == "make") {
         TBitmap32 b(std::atoi(argv[3]), std::atoi(argv[4]), kGrey);
         return WriteImageFile(b, QString::fromLocal8Bit(argv[2]), ifPng, 0) ? 0 : Fail("cannot write");
     }
-    if (argc != 7 || QByteArray(argv[1]) != "rect") return Fail("usage: make FILE W H | rect FILE L T R B | keys TEXT | shown X Y W H | line PX PY X1 Y1 X2 Y2");
+    if (argc != 7 || QByteArray(argv[1]) != "rect") return Fail("usage: make FILE W H | band FILE W H X0 X1 | rect FILE L T R B | keys TEXT | shown X Y W H | "
+                    "line PX PY X1 Y1 X2 Y2 | red PX PY X Y");
     const QString file = QString::fromLocal8Bit(argv[2]);
     const int l = std::atoi(argv[3]), t = std::atoi(argv[4]), r = std::atoi(argv[5]), b = std::atoi(argv[6]);
     TDecodedImage img = DecodeImageFile(file);

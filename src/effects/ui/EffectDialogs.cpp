@@ -98,6 +98,7 @@ QString TEffectDialogBase::Tr(const char* Zh, const char* En) const {
 
 void TEffectDialogBase::showEvent(QShowEvent* E) {
     QDialog::showEvent(E);
+    FWasShown = true;
     FCycle->Start();
 }
 

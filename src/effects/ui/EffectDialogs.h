@@ -38,6 +38,8 @@ class TEffectDialogBase : public QDialog {
 public:
     TEffectDialogBase(QWidget* Parent, TImageDraw* Doc, TEffectMode Mode, const QString& Title);
     TEffectPreviewCycle& Cycle() { return *FCycle; }
+    // Whether the dialog has been on screen (its position means something).
+    bool WasShown() const { return FWasShown; }
     QCheckBox* chkPreview = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -54,6 +56,7 @@ protected:
     TEffectPreviewCycle* FCycle = nullptr;
     const TEffectEntry* FEntry = nullptr;
     bool FChinese = false;
+    bool FWasShown = false;
 };
 
 class TfrmImageMosaic : public TEffectDialogBase {
