@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 
 namespace varnoti {
 
@@ -23,6 +24,41 @@ QString MTimeText(const QString& FileName) {
 QSize FitInto(QSize Size, int W, int H) {
     if (Size.width() <= W && Size.height() <= H) return Size;
     return Size.scaled(W, H, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// The text chunks (tEXt, and iTXt without compression) before the pixel
+// data of a PNG held in Data. Qt's reader folds the keys it finds into one
+// description, and keys with "::" do not survive that, so the chunks are
+// read here.
+std::map<QString, QString> PngTexts(const QByteArray& Data) {
+    std::map<QString, QString> out;
+    if (Data.size() < 8 || !Data.startsWith("\x89PNG\r\n\x1a\n")) return out;
+    qsizetype p = 8;
+    const auto be32 = [&](qsizetype At) {
+        const auto* u = reinterpret_cast<const uchar*>(Data.constData()) + At;
+        return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
+    };
+    while (p + 12 <= Data.size()) {
+        const quint32 n = be32(p);
+        if (n > quint32(Data.size() - p - 12)) break;
+        const QByteArray type = Data.mid(p + 4, 4);
+        if (type == "IDAT" || type == "IEND") break;
+        const QByteArray body = Data.mid(p + 8, n);
+        if (type == "tEXt") {
+            const qsizetype z = body.indexOf('\0');
+            if (z > 0) out[QString::fromLatin1(body.left(z))] = QString::fromLatin1(body.mid(z + 1));
+        } else if (type == "iTXt") {
+            const qsizetype z = body.indexOf('\0');
+            if (z > 0 && z + 2 < body.size() && body[z + 1] == 0) {
+                // keyword, 0, flag, method, language, 0, translated keyword, 0, text
+                const qsizetype l = body.indexOf('\0', z + 3);
+                const qsizetype t = l < 0 ? -1 : body.indexOf('\0', l + 1);
+                if (t > 0) out[QString::fromLatin1(body.left(z))] = QString::fromUtf8(body.mid(t + 1));
+            }
+        }
+        p += 12 + n;
+    }
+    return out;
 }
 
 } // namespace
@@ -48,21 +84,32 @@ QString ThumbnailCachePath(const QString& FileName, int ClassSize) {
            QString::fromLatin1(md5) + QStringLiteral(".png");
 }
 
-TThumbCacheState CheckCachedThumbnail(const QString& FileName, int ClassSize, QImage* Image) {
+TThumbCacheState CheckCachedThumbnail(const QString& FileName, int ClassSize, QImage* Image, QSize* ImageSize) {
     const QString path = ThumbnailCachePath(FileName, ClassSize);
     const QFileInfo fi(path);
     if (!fi.exists()) return TThumbCacheState::Missing;
     if (!fi.isFile() || fi.size() > 4 * 1024 * 1024) return TThumbCacheState::Damaged;
-    QImageReader r(path, "png");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return TThumbCacheState::Damaged;
+    const QByteArray bytes = f.readAll();
     // The text chunks come before the pixels: a stale entry is recognised
     // without decoding it.
-    const QSize size = r.size();
-    if (!size.isValid() || size.width() > ClassSize || size.height() > ClassSize) return TThumbCacheState::Damaged;
-    if (r.text(QStringLiteral("Thumb::URI")) != ThumbnailUri(FileName) ||
-        r.text(QStringLiteral("Thumb::MTime")) != MTimeText(FileName))
+    const std::map<QString, QString> texts = PngTexts(bytes);
+    if (texts.empty()) return TThumbCacheState::Damaged;
+    const auto text = [&](const char* Key) {
+        auto it = texts.find(QString::fromLatin1(Key));
+        return it == texts.end() ? QString() : it->second;
+    };
+    if (text("Thumb::URI") != ThumbnailUri(FileName) || text("Thumb::MTime") != MTimeText(FileName))
         return TThumbCacheState::Stale;
     QImage img;
-    if (!r.read(&img) || img.isNull()) return TThumbCacheState::Damaged;
+    if (!img.loadFromData(bytes, "png") || img.isNull() || img.width() > ClassSize || img.height() > ClassSize)
+        return TThumbCacheState::Damaged;
+    if (ImageSize) {
+        const int w = text("Thumb::Image::Width").toInt();
+        const int h = text("Thumb::Image::Height").toInt();
+        *ImageSize = w > 0 && h > 0 ? QSize(w, h) : QSize();
+    }
     if (Image) *Image = std::move(img);
     return TThumbCacheState::Valid;
 }
@@ -124,12 +171,8 @@ TThumbResult CachedThumbnail(const QString& FileName, int BoxWidth, int BoxHeigh
     TThumbResult res;
     const int cls = ThumbnailClassSize(BoxWidth, BoxHeight);
     QImage cached;
-    if (CheckCachedThumbnail(FileName, cls, &cached) == TThumbCacheState::Valid) {
+    if (CheckCachedThumbnail(FileName, cls, &cached, &res.ImageSize) == TThumbCacheState::Valid) {
         res.FromCache = true;
-        QImageReader r(ThumbnailCachePath(FileName, cls));
-        const int w = r.text(QStringLiteral("Thumb::Image::Width")).toInt();
-        const int h = r.text(QStringLiteral("Thumb::Image::Height")).toInt();
-        if (w > 0 && h > 0) res.ImageSize = QSize(w, h);
     } else {
         cached = ReadScaledImage(FileName, cls, &res.ImageSize, &res.Error);
         if (cached.isNull()) return res;

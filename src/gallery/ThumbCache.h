@@ -27,8 +27,10 @@ QString ThumbnailCacheRoot();
 int ThumbnailClassSize(int BoxWidth, int BoxHeight);
 // The cache file of FileName for the size class (128 or 256).
 QString ThumbnailCachePath(const QString& FileName, int ClassSize);
-// What the cache holds for FileName in the size class.
-TThumbCacheState CheckCachedThumbnail(const QString& FileName, int ClassSize, QImage* Image = nullptr);
+// What the cache holds for FileName in the size class; for a valid entry
+// its image and the picture size it records.
+TThumbCacheState CheckCachedThumbnail(const QString& FileName, int ClassSize, QImage* Image = nullptr,
+                                      QSize* ImageSize = nullptr);
 
 // A picture of at most MaxSide pixels a side, decoded at that size where the
 // format allows (the decoder scales while reading). ImageSize receives the

@@ -95,8 +95,10 @@ TEST_F(BackupArchive, LongKeyAndExtraTextChangeTheTrailer) {
     const QString out = dir.path() + QStringLiteral("/o/");
     EXPECT_EQ(UnpackFiles(Archive(), out, key).Written, 1);
     EXPECT_EQ(ReadBytes(out + "0.dat"), QByteArray("payload"));
-    // The wrong key reads no table.
-    EXPECT_FALSE(UnpackFiles(Archive(), dir.path() + QStringLiteral("/w/"), QStringLiteral("other key here!")).TableRead);
+    // Under the wrong key the table deciphers to noise: nothing is written.
+    const QString wrong = dir.path() + QStringLiteral("/w/");
+    EXPECT_EQ(UnpackFiles(Archive(), wrong, QStringLiteral("other key here!")).Written, 0);
+    EXPECT_TRUE(QDir(wrong).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(BackupArchive, EmptyFolderGivesAnEmptyTableAndTheTrailer) {

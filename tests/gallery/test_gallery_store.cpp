@@ -69,8 +69,9 @@ TEST_F(GalleryStore, AddingKeepsWrittenFormatsAndStoresOthersAsPng) {
         EXPECT_EQ(r.Items(kPicHeight)->Value(), 30);
         EXPECT_EQ(r.Items(kPicName)->Text(), QFileInfo(c.name).completeBaseName());
         EXPECT_EQ(r.Items(kPicFileSize)->Value(), QFileInfo(s->StoredPath(r)).size());
-        if (c.stored != ifPng || QByteArray(c.format) == "PNG")
+        if (c.stored != ifPng || QByteArray(c.format) == "PNG") {
             EXPECT_EQ(ReadBytes(s->StoredPath(r)), ReadBytes(src)) << "copied unchanged: " << c.name;
+        }
     }
     EXPECT_EQ(s->Catalog().Props(kCatPropCounter)->Value(), last);
     // Reopened, the pictures are there with their ids.
@@ -221,7 +222,8 @@ TEST_F(GalleryStore, RowsWithPathsOrRepeatedIdsAreLeftOutAndMissingFilesReported
     auto s = OpenStore();
     TDataTable* l = s->ImageDT(1);
     ASSERT_EQ(l->ItemCount(), 2);
-    EXPECT_EQ(l->Items(1)->Items(kPicName)->Text(), QStringLiteral("line\nbreak / slash"));
+    // A name is one line: the table keeps the break as a space; the slash stays.
+    EXPECT_EQ(l->Items(1)->Items(kPicName)->Text(), QStringLiteral("line break / slash"));
     EXPECT_EQ(s->Notices().size(), 2) << s->Notices().join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(G() + "1.dat.before-repair"));
     // Deleting the row of the missing file touches nothing else.

@@ -46,10 +46,12 @@ TEST_F(ThumbCache, MadeOnceStoredPrivatelyAndReused) {
     EXPECT_EQ(QFileInfo(cached).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                  QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
-    QImageReader r(cached);
-    EXPECT_EQ(r.text(QStringLiteral("Thumb::URI")), ThumbnailUri(file));
-    EXPECT_EQ(r.text(QStringLiteral("Thumb::MTime")), QString::number(QFileInfo(file).lastModified().toSecsSinceEpoch()));
-    EXPECT_EQ(r.size(), QSize(128, 64));
+    // The text chunks as other programs read them: key, NUL, value.
+    const QByteArray png = ReadBytes(cached);
+    EXPECT_TRUE(png.contains(QByteArray("tEXtThumb::URI") + '\0' + ThumbnailUri(file).toLatin1()));
+    EXPECT_TRUE(png.contains(QByteArray("tEXtThumb::MTime") + '\0' +
+                             QByteArray::number(QFileInfo(file).lastModified().toSecsSinceEpoch())));
+    EXPECT_EQ(QImageReader(cached).size(), QSize(128, 64));
     EXPECT_EQ(CheckCachedThumbnail(file, 128), TThumbCacheState::Valid);
     const TThumbResult second = CachedThumbnail(file, 120, 90);
     EXPECT_TRUE(second.FromCache);
@@ -99,7 +101,9 @@ TEST_F(ThumbCache, HugeHeadersAndNonPicturesGiveNoThumbnail) {
     EXPECT_TRUE(CachedThumbnail(dir.path() + QStringLiteral("/missing.png"), 120, 90).Image.isNull());
     const QString unreadable = WritePicture(dir.path() + QStringLiteral("/locked.png"), 10, 10, Qt::red);
     QFile::setPermissions(unreadable, QFileDevice::Permissions());
-    if (!QFileInfo(unreadable).isReadable()) EXPECT_TRUE(CachedThumbnail(unreadable, 120, 90).Image.isNull());
+    if (!QFileInfo(unreadable).isReadable()) {
+        EXPECT_TRUE(CachedThumbnail(unreadable, 120, 90).Image.isNull());
+    }
     EXPECT_FALSE(QFileInfo::exists(ThumbnailCachePath(huge, 128)));
 }
 

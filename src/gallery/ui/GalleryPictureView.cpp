@@ -6,6 +6,7 @@
 #include "gallery/ui/ImageGalleryForm.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QLinearGradient>
 #include <QMenu>

@@ -8,12 +8,14 @@
 #include <QRect>
 #include <QTimer>
 
+class QPainter;
+
 namespace varnoti {
 
 class TfrmImageGallery;
 
 // Paints one cell's highlight: style 1 selected, style 2 under the pointer.
-void PaintHighlight(class QPainter& P, const QRect& Cell, int Style);
+void PaintHighlight(QPainter& P, const QRect& Cell, int Style);
 
 class TGalleryPictureView : public QAbstractScrollArea {
 public:

@@ -58,16 +58,6 @@ int IdOf(const TRow& R) {
     return kPicId < R.ItemCount() && TryCellTextToInt(R.Items(kPicId)->RawText(), v) ? v : -1;
 }
 
-std::vector<int> IdsOf(const QMimeData* M) {
-    std::vector<int> ids;
-    for (const QByteArray& l : M->data(QString::fromLatin1(kGalleryPicturesMime)).split('\n')) {
-        bool ok = false;
-        const int id = l.toInt(&ok);
-        if (ok) ids.push_back(id);
-    }
-    return ids;
-}
-
 QStringList LocalFiles(const QMimeData* M) {
     QStringList files;
     if (!M->hasUrls()) return files;
