@@ -91,8 +91,14 @@ TEST_F(CaptureCommands, TrayMenuHasItsItemsInOrderWithoutScrollingAndGalleryItem
                                   "muTrayCaptureFullScreen", "muTrayCaptureMenu", "muTrayCaptureActiveWindow",
                                   "muTrayCaptureFixedRegion", "muTrayCapturePolygonRegion", "muTrayCaptureRegion",
                                   "muTrayShowMainWindow", "muTrayClose"}));
-    EXPECT_EQ(hidden, (QStringList{"muTrayCaptureDefaultFormat", "muTrayCaptureScrollWindow"}));
-    EXPECT_FALSE(Item("muTrayCaptureToGallery")->isVisible()) << "no gallery yet";
+    EXPECT_EQ(hidden, (QStringList{"muTrayCaptureScrollWindow"}));
+    // Without a gallery folder holding its category file, the gallery outputs
+    // are shown but cannot be chosen.
+    auto* outputs = FCtl->TrayMenu()->findChild<QMenu*>(QStringLiteral("muTrayCaptureOutput"));
+    ASSERT_NE(outputs, nullptr);
+    emit outputs->aboutToShow();
+    EXPECT_TRUE(Item("muTrayCaptureToGallery")->isVisible());
+    EXPECT_FALSE(Item("muTrayCaptureToGallery")->isEnabled()) << "no gallery yet";
     EXPECT_TRUE(Item("muTrayCaptureToClipboard")->isVisible());
 }
 
