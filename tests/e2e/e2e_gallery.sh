@@ -36,6 +36,7 @@ add_picture() { # PATH COUNT-AFTER
     type_text "$1"
     xdotool key Return
     wait_until "$2 pictures with thumbnails in the category shown" gmap_has "shown 1 $2 $2"
+    wait_until "the keyboard focus back on the gallery" focused_named "My Gallery - "
 }
 
 start_editor "$VARNOTI" "$WORK/pic.png"
@@ -44,6 +45,9 @@ click_control sbGallery
 wait_until "the gallery folder dialog with the focus" focused_named "My Gallery"
 xdotool key Return
 wait_until "the gallery window showing its first category" gmap_has "shown 1 0 0"
+# The window manager places the window and then gives it the focus; the map
+# follows the window's place.
+wait_until "the keyboard focus on the gallery" focused_named "My Gallery - "
 [ -f "$GALLERY/Catalog.dat" ] || fail "no Catalog.dat in $GALLERY"
 [ -f "$GALLERY/Backup.db" ] || fail "the daily backup was not made"
 
@@ -71,6 +75,7 @@ rm -f "$GMAP"
 start_editor "$VARNOTI" "$WORK/pic.png"
 click_control sbGallery
 wait_until "the gallery window" gmap_has "shown "
+wait_until "the keyboard focus on the gallery" focused_named "My Gallery - "
 read -r cx cy <<<"$(gcenter category 4)"
 [ -n "${cx:-}" ] || fail "no category 4 after reopening"
 xdotool mousemove "$cx" "$cy" click 1
