@@ -26,17 +26,37 @@ gcenter() { awk -v n="$1" -v k="$2" '$1 == n && $2 == k { printf "%d %d", $3 + $
 gcontrol() { awk -v n="$1" '$1 == n { printf "%d %d", $2 + $4 / 2, $3 + $5 / 2 }' "$GMAP"; }
 window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 focused_named() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q "$1"; }
+# The gallery has the focus and its map is written. The window manager may
+# move a window after it appears, so pointer positions are given relative to
+# the gallery's window (its origin is the map's "window" line): xdotool then
+# places the pointer from where the window really is.
+gallery_placed() {
+    focused_named "My Gallery - " && gmap_has "window "
+}
+# grel NAME [KEY]: centre of a control (or of "category KEY", "picture KEY")
+# relative to the gallery's window.
+grel() {
+    local wx wy x y
+    read -r wx wy <<<"$(awk '$1 == "window" { print $2, $3 }' "$GMAP")"
+    if [ $# = 2 ]; then read -r x y <<<"$(gcenter "$1" "$2")"; else read -r x y <<<"$(gcontrol "$1")"; fi
+    [ -n "${x:-}" ] && [ -n "${wx:-}" ] && echo "$((x - wx)) $((y - wy))"
+}
+gwin() { xdotool getwindowfocus; }
 
 add_picture() { # PATH COUNT-AFTER
     local x y
-    read -r x y <<<"$(gcontrol sbAdd)"
+    read -r x y <<<"$(grel sbAdd)"
     [ -n "${x:-}" ] || fail "no sbAdd in the gallery's map"
-    xdotool mousemove "$x" "$y" click 1
+    xdotool mousemove --window "$(gwin)" "$x" "$y" click 1
+    # The window manager may leave a new dialog without the focus: it is
+    # given the focus explicitly.
+    wait_until "the file dialog" window_named "^Add pictures$"
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "^Add pictures$" | head -1)" 2>/dev/null
     wait_until "the file dialog with the keyboard focus" focused_named "Add pictures"
     type_text "$1"
     xdotool key Return
     wait_until "$2 pictures with thumbnails in the category shown" gmap_has "shown 1 $2 $2"
-    wait_until "the keyboard focus back on the gallery" focused_named "My Gallery - "
+    wait_until "the keyboard focus back on the gallery" gallery_placed
 }
 
 start_editor "$VARNOTI" "$WORK/pic.png"
@@ -47,7 +67,7 @@ xdotool key Return
 wait_until "the gallery window showing its first category" gmap_has "shown 1 0 0"
 # The window manager places the window and then gives it the focus; the map
 # follows the window's place.
-wait_until "the keyboard focus on the gallery" focused_named "My Gallery - "
+wait_until "the gallery placed, with the keyboard focus" gallery_placed
 [ -f "$GALLERY/Catalog.dat" ] || fail "no Catalog.dat in $GALLERY"
 [ -f "$GALLERY/Backup.db" ] || fail "the daily backup was not made"
 
@@ -55,15 +75,16 @@ add_picture "$WORK/pics/first.png" 1
 add_picture "$WORK/pics/second.png" 2
 
 # Drag the first picture onto the category "Other" (row 4).
-read -r px py <<<"$(gcenter picture 1)"
-read -r cx cy <<<"$(gcenter category 4)"
+read -r px py <<<"$(grel picture 1)"
+read -r cx cy <<<"$(grel category 4)"
 [ -n "${px:-}" ] && [ -n "${cx:-}" ] || fail "no picture 1 or category 4 in the gallery's map"
+win=$(gwin)
 steps=()
 for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
-    steps+=(mousemove $((px + (cx - px) * i / 12)) $((py + (cy - py) * i / 12)))
+    steps+=(mousemove --window "$win" $((px + (cx - px) * i / 12)) $((py + (cy - py) * i / 12)))
 done
-xdotool mousemove --sync "$px" "$py" mousedown 1 mousemove $((px + 8)) $((py + 8)) "${steps[@]}" \
-    mousemove "$cx" $((cy + 1)) mousemove "$cx" "$cy" mouseup 1
+xdotool mousemove --window "$win" --sync "$px" "$py" mousedown 1 mousemove --window "$win" $((px + 8)) $((py + 8)) \
+    "${steps[@]}" mousemove --window "$win" "$cx" $((cy + 1)) mousemove --window "$win" "$cx" "$cy" mouseup 1
 wait_until "one picture left in the category shown" gmap_has "shown 1 1 1"
 gmap_has "picture 1 " && fail "picture 1 is still shown in its old category"
 
@@ -75,10 +96,10 @@ rm -f "$GMAP"
 start_editor "$VARNOTI" "$WORK/pic.png"
 click_control sbGallery
 wait_until "the gallery window" gmap_has "shown "
-wait_until "the keyboard focus on the gallery" focused_named "My Gallery - "
-read -r cx cy <<<"$(gcenter category 4)"
+wait_until "the gallery placed, with the keyboard focus" gallery_placed
+read -r cx cy <<<"$(grel category 4)"
 [ -n "${cx:-}" ] || fail "no category 4 after reopening"
-xdotool mousemove "$cx" "$cy" click 1
+xdotool mousemove --window "$(gwin)" "$cx" "$cy" click 1
 wait_until "the dragged picture in category 4" gmap_has "shown 4 1 1"
 gmap_has "picture 1 " || fail "picture 1 is not in category 4"
 echo "PASS"

@@ -952,6 +952,8 @@ void TfrmImageGallery::WriteWidgetMap() {
     if (base.isEmpty()) return;
     QString text;
     if (isVisible()) {
+        const QPoint origin = mapToGlobal(QPoint(0, 0));
+        text += QStringLiteral("window %1 %2 %3 %4\n").arg(origin.x()).arg(origin.y()).arg(width()).arg(height());
         for (QWidget* w : findChildren<QWidget*>()) {
             if (w->objectName().isEmpty() || !w->isVisible()) continue;
             const QPoint g = w->mapToGlobal(QPoint(0, 0));
