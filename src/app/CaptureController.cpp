@@ -1,4 +1,5 @@
 #include "app/CaptureController.h"
+#include "app/GalleryCommands.h"
 
 #include "app/AppHotKeys.h"
 #include "app/ClipboardCommands.h"
@@ -266,8 +267,6 @@ void TCaptureController::BuildTrayMenu() {
     connect(formats, &QMenu::aboutToShow, this, [formats] {
         for (QAction* a : formats->actions()) a->setChecked(a->data().toInt() == CaptureSetting(kCaptureCellFormat));
     });
-    // The gallery formats only matter for the gallery outputs.
-    formats->menuAction()->setVisible(false);
 
     QMenu* outputs = pmTray->addMenu(LangText(kSection, 11));
     outputs->setObjectName(QStringLiteral("muTrayCaptureOutput"));
@@ -287,11 +286,14 @@ void TCaptureController::BuildTrayMenu() {
         og->addAction(a);
         const int tag = o.tag;
         connect(a, &QAction::triggered, this, [tag] { SetCaptureSetting(kCaptureCellOutput, tag); });
-        // No gallery yet: its outputs stay hidden.
-        if (tag == 2 || tag == 3) a->setVisible(false);
     }
     connect(outputs, &QMenu::aboutToShow, this, [outputs] {
-        for (QAction* a : outputs->actions()) a->setChecked(a->data().toInt() == CaptureSetting(kCaptureCellOutput));
+        // The gallery outputs need a gallery with its category file.
+        const bool gallery = GalleryOutputsAvailable();
+        for (QAction* a : outputs->actions()) {
+            a->setChecked(a->data().toInt() == CaptureSetting(kCaptureCellOutput));
+            if (a->data().toInt() == 2 || a->data().toInt() == 3) a->setEnabled(gallery);
+        }
     });
 
     QAction* cursor = add(pmTray, "muTrayCaptureCursor", LangText(kSection, 10));
@@ -481,7 +483,18 @@ bool TCaptureController::StartCapture(TSnapMode Mode, int Width, int Height) {
 
 void TCaptureController::DeliverCapture(const TBitmap32& B) {
     int output = CaptureSetting(kCaptureCellOutput);
-    // Without a window (or a gallery yet) the capture goes to the editor.
+    if ((output == 2 || output == 3) && GalleryOutputsAvailable()) {
+        QString error;
+        const QString path = StoreCaptureInGallery(B, CaptureSetting(kCaptureCellFormat), &error);
+        if (path.isEmpty()) {
+            Message(error);
+        } else if (output == 3 && FWindow) {
+            FWindow->Commands()->OpenFileAsking(path);
+            BringToFront(FWindow);
+        }
+        return;
+    }
+    // Without a gallery the capture goes to the editor.
     if (output == 2 || output == 3) output = 0;
     if (output == 1 || output == 4 || !FWindow) {
         SystemClipboard().SetMimeData(std::make_unique<TEditorMimeData>(std::make_shared<const TBitmap32>(B)));

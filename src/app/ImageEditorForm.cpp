@@ -1,4 +1,5 @@
 #include "app/ImageEditorForm.h"
+#include "app/GalleryCommands.h"
 
 #include "app/ApplyLanguage.h"
 #include "app/CanvasCommands.h"
@@ -295,7 +296,10 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     };
     FViewCtl->OnZoomChanged = [this](int P) { ZoomChanged(P); };
     FCommands->OnDocumentChanged = [this](TImageDraw* D) { DocumentChanged(D); };
-    FCommands->OnSaved = [this](TImageDraw* D) { ShowFileName(D); };
+    FCommands->OnSaved = [this](TImageDraw* D) {
+        ShowFileName(D);
+        if (D) GalleryFileSaved(D->FFileName);
+    };
     // The magic tools: effect brushes over the picture.
     new TEffectBrushController(this);
 
@@ -524,7 +528,9 @@ QWidget* TfrmImageEditor::BuildTop() {
         RefreshIdle();
     });
     // Commands of later work: shown, not active.
-    for (const char* n : {"sbPrint", "sbGallery", "sbCanvas", "sbRotate", "sbCopy", "sbPaste", "sbMore", "sbEffects"})
+    connect(top->findChild<QToolButton*>(QStringLiteral("sbGallery")), &QToolButton::clicked, this,
+            [this] { OpenGallery(this); });
+    for (const char* n : {"sbPrint", "sbCanvas", "sbRotate", "sbCopy", "sbPaste", "sbMore", "sbEffects"})
         top->findChild<QToolButton*>(QString::fromLatin1(n))->setEnabled(false);
     return top;
 }

@@ -10,6 +10,8 @@
 #include "capture/FakeScreen.h"
 #include "capture/SnapSession.h"
 #include "document/FakeClipboard.h"
+#include "gallery/GalleryCells.h"
+#include "gallery/GalleryStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -91,8 +95,14 @@ TEST_F(CaptureCommands, TrayMenuHasItsItemsInOrderWithoutScrollingAndGalleryItem
                                   "muTrayCaptureFullScreen", "muTrayCaptureMenu", "muTrayCaptureActiveWindow",
                                   "muTrayCaptureFixedRegion", "muTrayCapturePolygonRegion", "muTrayCaptureRegion",
                                   "muTrayShowMainWindow", "muTrayClose"}));
-    EXPECT_EQ(hidden, (QStringList{"muTrayCaptureDefaultFormat", "muTrayCaptureScrollWindow"}));
-    EXPECT_FALSE(Item("muTrayCaptureToGallery")->isVisible()) << "no gallery yet";
+    EXPECT_EQ(hidden, (QStringList{"muTrayCaptureScrollWindow"}));
+    // Without a gallery folder holding its category file, the gallery outputs
+    // are shown but cannot be chosen.
+    auto* outputs = FCtl->TrayMenu()->findChild<QMenu*>(QStringLiteral("muTrayCaptureOutput"));
+    ASSERT_NE(outputs, nullptr);
+    emit outputs->aboutToShow();
+    EXPECT_TRUE(Item("muTrayCaptureToGallery")->isVisible());
+    EXPECT_FALSE(Item("muTrayCaptureToGallery")->isEnabled()) << "no gallery yet";
     EXPECT_TRUE(Item("muTrayCaptureToClipboard")->isVisible());
 }
 
@@ -237,4 +247,33 @@ TEST(CaptureCommandLine, ParsesModesDelayAndOneOutput) {
         {{"--capture", "full", "--bogus", "-o", "x.png"}, "unknown option"},
     };
     for (const Case& c : bad) EXPECT_FALSE(ParseCaptureCommand(c.args).Error.isEmpty()) << c.why;
+}
+
+TEST_F(CaptureCommands, GalleryOutputStoresTheCaptureInTheCategoryShownLast) {
+    QTemporaryDir dir;
+    const QString g = dir.path() + QStringLiteral("/gallery");
+    {
+        TGalleryStore s(g);
+        ASSERT_TRUE(s.Open());
+    }
+    std::unique_ptr<TRow> saved = std::move(ShareRow);
+    ShareRow = std::make_unique<TRow>();
+    ShareRow->Init(QString(14, u','));
+    ShareRow->Items(14)->SetText(EscapeTableText(g));
+    auto* outputs = FCtl->TrayMenu()->findChild<QMenu*>(QStringLiteral("muTrayCaptureOutput"));
+    emit outputs->aboutToShow();
+    EXPECT_TRUE(Item("muTrayCaptureToGallery")->isEnabled());
+    Item("muTrayCaptureToGallery")->trigger();
+    Item("muTrayCaptureFormat1")->trigger(); // PNG
+    FCtl->DeliverCapture(TBitmap32(20, 10, 0xFF123456));
+    TGalleryStore s(g);
+    ASSERT_TRUE(s.Open());
+    TDataTable* t = s.ImageDT(1);
+    ASSERT_EQ(t->ItemCount(), 1);
+    EXPECT_EQ(t->Items(0)->Items(kPicFormat)->Value(), ifPng);
+    EXPECT_EQ(t->Items(0)->Items(kPicWidth)->Value(), 20);
+    EXPECT_TRUE(QFileInfo(s.StoredPath(*t->Items(0))).isFile());
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'\n').toStdString();
+    EXPECT_TRUE(ClipboardPicture().Empty()) << "the gallery output leaves the clipboard alone";
+    ShareRow = std::move(saved);
 }
