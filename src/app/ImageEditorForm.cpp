@@ -1,6 +1,7 @@
 #include "app/ImageEditorForm.h"
 
 #include "app/ApplyLanguage.h"
+#include "app/BatchProcessForm.h"
 #include "app/CanvasCommands.h"
 #include "app/ClipboardCommands.h"
 #include "app/DocumentNotices.h"
@@ -305,6 +306,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     qApp->installEventFilter(FKeyHook.get());
     InstallClipboardCommands(this);
     InstallCanvasCommands(*this);
+    InstallBatchProcessCommand(*this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);
