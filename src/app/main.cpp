@@ -31,9 +31,8 @@ int main(int argc, char** argv) {
     // Batch processing needs no window either; its arguments stay raw bytes
     // (file names need not be UTF-8).
     if (args.contains(QStringLiteral("--batch")) && !args.contains(QStringLiteral("--help"))) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Nothing is shown: a display that is set but gone must not matter.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         QList<QByteArray> raw;
         for (int i = 1; i < argc; ++i) raw << QByteArray(argv[i]);
         QGuiApplication batchApp(argc, argv);
