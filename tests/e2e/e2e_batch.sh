@@ -31,19 +31,28 @@ wait_until "the More menu" map_has muBatchProcess
 click_control muBatchProcess
 wait_until "the batch dialog" map_has frmBatchProcess
 
-# choose_folder BUTTON PATH: the folder dialog from BUTTON, PATH typed in.
+# The folder dialog's window (titled "Choose the ... folder") has the
+# keyboard focus; no such window is on the screen any more.
+folder_dialog_focused() { xdotool getwindowfocus getwindowname | grep -qE 'folder|文件夹'; }
+no_folder_dialog() { ! xdotool search --onlyvisible --name 'Choose the (source|output) folder|文件夹' >/dev/null; }
+
+# choose_folder BUTTON PATH: the folder dialog from BUTTON, PATH typed in
+# its name field (which has the focus when the dialog opens).
 choose_folder() {
     click_control "$1"
     wait_until "the folder dialog" map_has fileNameEdit
-    click_control fileNameEdit
+    wait_until "the keyboard focus on the folder dialog" folder_dialog_focused
     xdotool key ctrl+a
     type_text "$2"
     xdotool key Return
     wait_until "the folder dialog closed" map_lacks dlgChooseFolder
+    wait_until "the folder dialog gone from the screen" no_folder_dialog
 }
 choose_folder btnSelectSourcePath "$SRC"
 choose_folder sbSelectOutputPath "$DST"
 click_control rbFormatPNG
+# The quality box shows only with JPG.
+wait_until "PNG chosen" map_lacks cbQuality
 click_control btnStartProcess
 wait_until "the summary of the run" map_has msgBatchSummary
 
