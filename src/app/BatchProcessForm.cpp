@@ -76,6 +76,7 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     setObjectName(QStringLiteral("frmBatchProcess"));
     setWindowTitle(Caption("Batch processing"));
     setModal(true);
+    setMinimumWidth(560);
     FDT = std::make_unique<TDataTable>();
 
     auto* v = new QVBoxLayout(this);
@@ -86,6 +87,7 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     editSourcePath = new QLineEdit(gbFolders);
     editSourcePath->setObjectName(QStringLiteral("editSourcePath"));
     editSourcePath->setReadOnly(true);
+    editSourcePath->setMinimumWidth(360);
     btnSelectSourcePath = new QPushButton(Caption("Source folder..."), gbFolders);
     btnSelectSourcePath->setObjectName(QStringLiteral("btnSelectSourcePath"));
     lblTotalImages = new QLabel(gbFolders);
