@@ -40,13 +40,41 @@ TCommandLine ParseCommandLine(const QStringList& Args) {
 QString HelpText() {
     return QStringLiteral(
                "Usage: varnoti [OPTION]... [FILE [CALLER-ID]]\n"
+               "       varnoti --render PICTURE -o OUTPUT\n"
+               "       varnoti --batch RECIPE (--in DIR | --files-from FILE|-) --out DIR [BATCH OPTION]...\n"
+               "       varnoti --capture full|rect|window|active|menu [--delay S] [--pointer]\n"
+               "               [-o FILE | --clipboard | --edit]\n"
                "Image editor with screen capture.\n"
                "\n"
+               "Editor:\n"
                "  FILE               picture to open; when the editor already runs it opens there\n"
                "  CALLER-ID          number of the program that called the editor\n"
                "  --data-dir=FOLDER  keep settings in FOLDER (also the %1 variable)\n"
                "  -h, --help         show this help and exit\n"
-               "  -v, --version      show the version and exit\n")
+               "  -v, --version      show the version and exit\n"
+               "  example: varnoti ~/Pictures/holiday.jpg\n"
+               "\n"
+               "Render (no window): write PICTURE with the objects of its project file\n"
+               "(PICTURE.vtda) as OUTPUT, in the format of OUTPUT's extension.\n"
+               "  example: varnoti --render shot.png -o shot-flat.jpg\n"
+               "\n"
+               "Batch (no window): give every picture (jpg, jpeg, jpe, bmp, png, gif) of DIR, or\n"
+               "every file named in FILE (one per line; - reads standard input), the size,\n"
+               "objects and watermark of RECIPE (a picture or its .vtda project file) and\n"
+               "write it to DIR under its own name. One line per file, then a summary;\n"
+               "exit 0 all succeeded, 1 some failed, 2 wrong command line or unusable recipe.\n"
+               "  --format png|jpg|bmp|gif   output format (jpg)\n"
+               "  --quality 1-10             JPEG quality in tens (9)\n"
+               "  --jobs N                   pictures processed at once (1; 0 = one per core)\n"
+               "  --apply LIST               size,watermark,objects,effects,frames or all (all)\n"
+               "  --actions FILE             recorded effect rows to replay, one per line\n"
+               "  --null                     names in FILE end with NUL (find -print0)\n"
+               "  --same-folder              allow --out to be the source folder\n"
+               "  example: varnoti --batch banner.png.vtda --in photos --out web --format png --jobs 2\n"
+               "  example: find photos -name '*.jpg' | varnoti --batch banner.png --files-from - --out web\n"
+               "\n"
+               "Capture (X11): capture the screen into FILE, onto the clipboard or into the editor.\n"
+               "  example: varnoti --capture rect --delay 3 -o ~/shot.png\n")
         .arg(QString::fromLatin1(kDataDirEnv));
 }
 

@@ -2,6 +2,7 @@
 #include "app/GalleryCommands.h"
 
 #include "app/ApplyLanguage.h"
+#include "app/BatchProcessForm.h"
 #include "app/CanvasCommands.h"
 #include "app/ClipboardCommands.h"
 #include "app/DocumentNotices.h"
@@ -316,6 +317,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     qApp->installEventFilter(FKeyHook.get());
     InstallClipboardCommands(this);
     InstallCanvasCommands(*this);
+    InstallBatchProcessCommand(*this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);

@@ -14,6 +14,7 @@
 #include "app/Language.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
+#include "document/BatchCommand.h"
 #include "document/RenderCommand.h"
 #include "desktop/HotKeys.h"
 
@@ -27,6 +28,16 @@ using namespace varnoti;
 int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    // Batch processing needs no window either; its arguments stay raw bytes
+    // (file names need not be UTF-8).
+    if (args.contains(QStringLiteral("--batch")) && !args.contains(QStringLiteral("--help"))) {
+        // Nothing is shown: a display that is set but gone must not matter.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QList<QByteArray> raw;
+        for (int i = 1; i < argc; ++i) raw << QByteArray(argv[i]);
+        QGuiApplication batchApp(argc, argv);
+        return RunBatchCommand(raw);
+    }
     // Rendering a picture needs no window: offscreen when there is no display.
     if (args.contains(QStringLiteral("--render"))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
