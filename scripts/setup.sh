@@ -21,6 +21,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils xclip
   # independent checkers and peer tools for the benchmarks
   imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
+  # printed PDF files turned back into pictures
+  poppler-utils
 )
 
 missing=()
