@@ -20,9 +20,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QtPrintSupport/QPageSetupDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>

@@ -3,7 +3,7 @@
 #include "base/Numbers.h"
 
 #include <QFile>
-#include <QPrinter>
+#include <QtPrintSupport/QPrinter>
 
 #include <algorithm>
 #include <cmath>

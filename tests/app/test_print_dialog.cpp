@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
-#include <QPrinter>
+#include <QtPrintSupport/QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -240,15 +240,16 @@ TEST_F(PrintDialog, PrintingTheDocumentLeavesTheClipboardAlone) {
     s.W = 30;
     s.H = 20;
     TImageDraw doc(nullptr, s);
-    bool shown = false;
+    doc.InitBitmap();
+    QSize shown;
     QTimer::singleShot(0, [&] {
         if (auto* dlg = qobject_cast<TfrmImagePrint*>(QApplication::activeModalWidget())) {
-            shown = dlg->Geometry().Image == QSize(30, 20);
+            shown = dlg->Geometry().Image;
             dlg->reject();
         }
     });
     PrintDocument(nullptr, doc);
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(shown, QSize(30, 20));
     ASSERT_NE(SystemClipboard().MimeData(), nullptr);
     EXPECT_EQ(SystemClipboard().MimeData()->text(), QStringLiteral("what the user copied"));
 }

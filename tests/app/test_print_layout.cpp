@@ -171,7 +171,9 @@ TEST(PrintLayout, TallPicturesGoOnBandsThatCoverEveryRowOnce) {
             EXPECT_EQ(d.Target.top(), 0);
             EXPECT_EQ(d.Target.width(), g.PrintWidth);
             EXPECT_LE(d.Target.height(), 7016);
-            if (i < g.PageCount - 1) EXPECT_EQ(d.Target.height(), 7016);
+            if (i < g.PageCount - 1) {
+                EXPECT_EQ(d.Target.height(), 7016);
+            }
             row = d.Source.bottom();
             printed += d.Target.height();
             // The preview shows the same band.

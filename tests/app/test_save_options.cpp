@@ -61,6 +61,7 @@ protected:
         s.W = 24;
         s.H = 16;
         Doc = std::make_unique<TImageDraw>(nullptr, s);
+        Doc->InitBitmap();
     }
     void TearDown() override {
         Doc.reset();
@@ -158,6 +159,7 @@ TEST_F(SaveOptions, EstimateFollowsTheLastChangeAfterTheDelay) {
 }
 
 TEST_F(SaveOptions, RealEstimateOfTheDocumentGrowsWithQuality) {
+    Doc->Draw();
     ASSERT_GT(Doc->CalcJpgFileSize(100), Doc->CalcJpgFileSize(10));
     TEstimates e;
     TfrmJpgOption d(*Doc->FileDT()->Items(0), [this](int Q) { return int64_t(Doc->CalcJpgFileSize(Q)); });
