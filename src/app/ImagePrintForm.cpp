@@ -36,22 +36,21 @@
 namespace varnoti {
 
 // One of the nine position boxes: aqua when chosen, yellow under the pointer.
+// Painted by hand: the skins' style sheets would override a palette.
 class TPositionBox : public QWidget {
 public:
     TPositionBox(QWidget* Parent, int Tag, std::function<void(int)> Pressed)
         : QWidget(Parent), FTag(Tag), FPressed(std::move(Pressed)) {
         setObjectName(QStringLiteral("Shape%1").arg(Tag + 1));
         setFixedSize(20, 20);
-        setAutoFillBackground(true);
         setProperty("tag", Tag);
-        SetColor(Qt::white);
     }
     void SetChosen(bool Chosen) {
         FChosen = Chosen;
         SetColor(Chosen ? QColor(0, 255, 255) : QColor(Qt::white));
     }
     bool Chosen() const { return FChosen; }
-    QColor Color() const { return palette().color(QPalette::Window); }
+    QColor Color() const { return FColor; }
 
 protected:
     void mousePressEvent(QMouseEvent*) override {
@@ -63,22 +62,31 @@ protected:
     void leaveEvent(QEvent*) override {
         if (!FChosen) SetColor(Qt::white);
     }
-    void paintEvent(QPaintEvent* E) override {
-        QWidget::paintEvent(E);
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.fillRect(rect(), FColor);
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
 private:
     void SetColor(const QColor& C) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, C);
-        setPalette(pal);
+        FColor = C;
+        update();
     }
     int FTag;
     std::function<void(int)> FPressed;
     bool FChosen = false;
+    QColor FColor = Qt::white;
+};
+
+// The preview page's shadow.
+class TShadowPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(128, 128, 128)); }
 };
 
 namespace {
@@ -149,6 +157,8 @@ QStringList TfrmImagePrint::PrinterNames() {
     names.append(PdfPrinterEntry());
     return names;
 }
+
+void TfrmImagePrint::ForgetPrinterChoice() { AppPrinterChoice() = TAppPrinterChoice{}; }
 
 TfrmImagePrint::TfrmImagePrint(const QImage& Picture, QWidget* Parent, double ScreenDPI)
     : QDialog(Parent), FBitmap(Picture) {
@@ -324,12 +334,8 @@ void TfrmImagePrint::BuildControls() {
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("pnlPreviewArea"));
     area->setFixedSize(kPreviewAreaWidth + 6, kPreviewAreaHeight + 6);
-    Panel1 = new QWidget(area);
+    Panel1 = new TShadowPanel(area);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    QPalette shadow = Panel1->palette();
-    shadow.setColor(QPalette::Window, QColor(128, 128, 128));
-    Panel1->setPalette(shadow);
     Image = new QLabel(area);
     Image->setObjectName(QStringLiteral("Image"));
     right->addWidget(area);

@@ -47,6 +47,9 @@ public:
 
     // Printers offered: the system's queues, then printing into a PDF file.
     static QStringList PrinterNames();
+    // The printer, orientation and copies chosen are kept for the rest of
+    // the run; this forgets them (a new run, or a test).
+    static void ForgetPrinterChoice();
 
     // The PDF file to print into; a file dialog unless replaced (tests).
     std::function<QString()> AskPdfFileName;

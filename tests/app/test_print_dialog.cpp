@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -35,8 +36,12 @@ class PrintDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
+        TfrmImagePrint::ForgetPrinterChoice();
     }
-    void TearDown() override { FreeAppGlobals(); }
+    void TearDown() override {
+        TfrmImagePrint::ForgetPrinterChoice();
+        FreeAppGlobals();
+    }
 
     // A picture whose top half is red and bottom half blue.
     static QImage TwoColours(int W, int H) {
@@ -195,6 +200,19 @@ TEST_F(PrintDialog, PreviewSitsInItsAreaWithTheShadowBehind) {
     EXPECT_GT(d->Geometry().Page.Width, d->Geometry().Page.Height);
 }
 
+TEST_F(PrintDialog, OrientationAndCopiesLastForTheRun) {
+    {
+        auto d = Dialog(TwoColours(40, 30));
+        Child<QRadioButton>(d.get(), "rdoLandscape")->setChecked(true);
+        Child<QSpinBox>(d.get(), "seCopies")->setValue(3);
+    }
+    auto d = Dialog(TwoColours(40, 30));
+    EXPECT_TRUE(Child<QRadioButton>(d.get(), "rdoLandscape")->isChecked());
+    EXPECT_EQ(d->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(Child<QSpinBox>(d.get(), "seCopies")->value(), 3);
+    EXPECT_EQ(d->Printer().copyCount(), 3);
+}
+
 TEST_F(PrintDialog, SettingsGoToTheConfigurationAndMarginsUseTheLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -207,6 +225,9 @@ TEST_F(PrintDialog, SettingsGoToTheConfigurationAndMarginsUseTheLocale) {
         top->setValue(2.25);
         QTest::mousePress(Child<QWidget>(d.get(), "Shape5"), Qt::LeftButton);
         EXPECT_EQ(ConfigCell(4, 0)->RawText(), QStringLiteral("4"));
+        // The chosen box is aqua, the others white.
+        EXPECT_EQ(Child<QWidget>(d.get(), "Shape5")->grab().toImage().pixelColor(10, 10), QColor(0, 255, 255));
+        EXPECT_EQ(Child<QWidget>(d.get(), "Shape1")->grab().toImage().pixelColor(10, 10), QColor(Qt::white));
         EXPECT_EQ(d->Geometry().Settings.Position, 4);
         Child<QRadioButton>(d.get(), "rdoSizeFitToWidth")->setChecked(true);
         EXPECT_EQ(ConfigCell(4, 2)->RawText(), QStringLiteral("1"));
