@@ -133,7 +133,7 @@ constexpr const char* kMarginNames[4] = {"seMarginTop", "seMarginBottom", "seMar
 } // namespace
 
 QString PdfPrinterEntry() {
-    const QString t = LangText(4, 29);
+    const QString t = LangText(1, 288);
     return t.isEmpty() ? QStringLiteral("PDF file") : t;
 }
 
