@@ -23,6 +23,8 @@ packages=(
   dbus-daemon
   # independent checkers and peer tools for the benchmarks
   imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
+  # printed PDF files turned back into pictures
+  poppler-utils
 )
 
 missing=()

@@ -115,6 +115,9 @@ QString HotKeyText(int Modifiers, int Key) {
     if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) s += QChar(Key);
     else if (Key == 91 || Key == 92) s += QStringLiteral("Win");
     else if (Key == 93) s += QStringLiteral("Menu");
+    else if (Key == 219) s += QStringLiteral("[");
+    else if (Key == 220) s += QStringLiteral("\\");
+    else if (Key == 221) s += QStringLiteral("]");
     return s;
 }
 

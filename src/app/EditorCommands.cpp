@@ -8,6 +8,7 @@
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/Language.h"
+#include "app/SaveOptionsForms.h"
 #include "base/Errors.h"
 #include "document/ImageDraw.h"
 #include "document/ShapeProperties.h"
@@ -276,6 +277,7 @@ bool TEditorCommands::Save() {
     // Without a name, or in a type that cannot be written (TIFF, WebP, ICO),
     // only a new name can save the picture.
     if (FDoc->FFileName.isEmpty() || !IsWritableImageFormat(FDoc->FFileType)) return SaveAsDialog();
+    if (!AskSaveOptions(FWindow, *FDoc, FDoc->FFileType, false)) return false;
     try {
         FDoc->Save();
         if (OnSaved) OnSaved(FDoc.get());
@@ -310,7 +312,9 @@ bool TEditorCommands::SaveAsDialog() {
                           ? AskSaveFileName(p, &filter)
                           : QFileDialog::getSaveFileName(FWindow, QString(), p.FileName, SaveDialogFilter(), &filter);
     if (f.isEmpty()) return false;
-    return SaveAs(SaveFileNameWithExtension(f, filter));
+    const QString name = SaveFileNameWithExtension(f, filter);
+    if (!AskSaveOptions(FWindow, *FDoc, GetImageFormat(name), true)) return false;
+    return SaveAs(name);
 }
 
 bool TEditorCommands::CanUndo() const { return FDoc && FDoc->UndoIndex() > 0; }

@@ -20,6 +20,7 @@
 #include "app/SelectionToolPanel.h"
 #include "app/LineToolPanels.h"
 #include "app/PolygonPanels.h"
+#include "app/PrintCommands.h"
 #include "app/PropertyPanels.h"
 #include "app/Language.h"
 #include "app/SelectionCommands.h"
@@ -305,6 +306,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     new TEffectBrushController(this);
 
     InstallSelectionCommands(*this);
+    InstallPrintAndOptionsCommands(*this);
     // Keys before any control sees them.
     FKeyHook = std::make_unique<TKeyHook>();
     FKeyHook->Handler = [this](QKeyEvent* E, bool Down) {

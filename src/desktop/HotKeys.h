@@ -23,9 +23,9 @@ public:
     // Id for a named hot key (the same name gives the same id); 0 on failure.
     virtual uint32_t FindOrAddAtom(const QString& Name) = 0;
     virtual void DeleteAtom(uint32_t Atom) = 0;
-    // Modifiers are hkAlt/hkCtrl/hkShift bits; Key a capital letter, digit or
-    // 91..93 (left/right logo key, menu key). False when the key is taken or
-    // cannot be grabbed.
+    // Modifiers are hkAlt/hkCtrl/hkShift bits; Key a capital letter, digit,
+    // 91..93 (left/right logo key, menu key) or 219..221 ("[", "\", "]").
+    // False when the key is taken or cannot be grabbed.
     virtual bool RegisterHotKey(uint32_t Id, int Modifiers, int Key) = 0;
     virtual void UnregisterHotKey(uint32_t Id) = 0;
     // False when this desktop offers no global keys at all.

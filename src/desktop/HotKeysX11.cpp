@@ -25,6 +25,9 @@ uint32_t KeyCodeToKeySym(int Key) {
     case 91: return 0xffeb; // left logo key (Super_L)
     case 92: return 0xffec; // right logo key (Super_R)
     case 93: return 0xff67; // menu key
+    case 219: return 0x5b;  // bracketleft
+    case 220: return 0x5c;  // backslash
+    case 221: return 0x5d;  // bracketright
     default: return 0;
     }
 }
