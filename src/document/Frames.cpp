@@ -625,6 +625,7 @@ void TFrames::FrameBegin() {
 }
 
 void TFrames::Place(TFrameResult&& R) {
+    FLastRefusal.clear();
     if (FDoc.FCustomBmp) {
         TBitmap32& t = *FDoc.FCustomBmp;
         const TDrawMode dm = t.DrawMode();
@@ -659,10 +660,10 @@ void TFrames::Place(TFrameResult&& R) {
 }
 
 void TFrames::Refuse() {
-    FLastRefusal = FrameSizeRefusal(FChinese);
     TFrameResult r;
     r.Bmp = FDoc.FSrcBmp_T;
     Place(std::move(r));
+    FLastRefusal = FrameSizeRefusal(FChinese);
     if (TRow* a = Action()) {
         a->Init(QStringLiteral(",,,,,,,,,,,,,,2"));
         a->SetData(nullptr);
