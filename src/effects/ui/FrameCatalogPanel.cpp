@@ -31,6 +31,8 @@ TFrameCatalogPanel::TFrameCatalogPanel(QWidget* Parent, TDataTable* Catalog, boo
     v->setContentsMargins(2, 2, 2, 2);
     FTabs = new QTabBar(this);
     FTabs->setObjectName(QStringLiteral("tabFrames"));
+    // Tabs of one width: tab i's place follows from the bar's.
+    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 44px; }"));
     const QString names = FCatalog && FCatalog->PropCount() > kCaptionEn
                               ? FCatalog->Props(Chinese ? kCaptionZh : kCaptionEn)->Text()
                               : QString();
