@@ -24,6 +24,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -262,7 +263,9 @@ TEST(FrameCatalogue, TabsComeFromTheMediaFilesAndAMissingOneIsNoted) {
     panel.ShowTab(1);
     EXPECT_EQ(panel.List()->count(), 16);
     EXPECT_FALSE(panel.List()->item(0)->icon().isNull());
-    EXPECT_EQ(panel.Tabs()->tabText(2), QStringLiteral("Pattern"));
+    EXPECT_EQ(panel.TabButton(2)->text(), QStringLiteral("Pattern"));
+    EXPECT_TRUE(panel.TabButton(1)->isChecked());
+    EXPECT_FALSE(panel.TabButton(0)->isChecked());
     // A click opens the frames dialog for that row's frame.
     int opened = 0;
     f.Drive<TfrmImageFrames>([&opened](TfrmImageFrames& d) {

@@ -12,7 +12,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <QTabBar>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,16 +30,25 @@ TFrameCatalogPanel::TFrameCatalogPanel(QWidget* Parent, TDataTable* Catalog, boo
     setObjectName(QStringLiteral("pnlFrameCatalog"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
-    FTabs = new QTabBar(this);
-    FTabs->setObjectName(QStringLiteral("tabFrames"));
-    // Tabs of one width: tab i's place follows from the bar's.
-    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 44px; }"));
     const QString names = FCatalog && FCatalog->PropCount() > kCaptionEn
                               ? FCatalog->Props(Chinese ? kCaptionZh : kCaptionEn)->Text()
                               : QString();
     const QStringList parts = names.split(u'.');
-    for (int i = 0; i < 4; ++i) FTabs->addTab(i < parts.size() ? parts[i].trimmed() : QString::number(i + 1));
-    v->addWidget(FTabs);
+    // The tabs are buttons, each a control of its own name.
+    auto* tabs = new QHBoxLayout();
+    tabs->setSpacing(2);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("tabFrame%1").arg(i));
+        b->setText(i < parts.size() ? parts[i].trimmed() : QString::number(i + 1));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, [this, i] { ShowTab(i); });
+        FTabButtons[size_t(i)] = b;
+        tabs->addWidget(b);
+    }
+    tabs->addStretch(1);
+    v->addLayout(tabs);
     FNote = new QLabel(this);
     FNote->setObjectName(QStringLiteral("lblFrameNote"));
     FNote->setWordWrap(true);
@@ -53,22 +63,19 @@ TFrameCatalogPanel::TFrameCatalogPanel(QWidget* Parent, TDataTable* Catalog, boo
     FList->setMovement(QListView::Static);
     FList->setMinimumWidth(2 * (kThumbW + 8) + 24);
     v->addWidget(FList, 1);
-    connect(FTabs, &QTabBar::currentChanged, this, [this](int Tab) {
-        if (FCatalog && FCatalog->PropCount() > kLastTab) FCatalog->Props(kLastTab)->SetValue(Tab);
-        Rebuild();
-    });
     connect(FList, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
         const int i = FList->row(Item);
         if (OnChoose && i >= 0 && i < int(FShownRows.size())) OnChoose(FShownRows[size_t(i)]);
     });
 }
 
-int TFrameCatalogPanel::CurrentTab() const { return FTabs->currentIndex(); }
+int TFrameCatalogPanel::CurrentTab() const { return FTab; }
 
 void TFrameCatalogPanel::ShowTab(int Tab) {
-    Tab = std::clamp(Tab, 0, 3);
-    if (FTabs->currentIndex() == Tab) Rebuild();
-    else FTabs->setCurrentIndex(Tab);
+    FTab = std::clamp(Tab, 0, 3);
+    for (int i = 0; i < 4; ++i) FTabButtons[size_t(i)]->setChecked(i == FTab);
+    if (FCatalog && FCatalog->PropCount() > kLastTab) FCatalog->Props(kLastTab)->SetValue(FTab);
+    Rebuild();
 }
 
 QImage TFrameCatalogPanel::Thumbnail(const TRow& Row, int Tab) {
@@ -94,7 +101,7 @@ QImage TFrameCatalogPanel::Thumbnail(const TRow& Row, int Tab) {
 void TFrameCatalogPanel::Rebuild() {
     FList->clear();
     FShownRows.clear();
-    const int tab = FTabs->currentIndex();
+    const int tab = std::max(FTab, 0);
     const bool loaded = LoadTab ? LoadTab(tab) : true;
     FNote->setVisible(!loaded);
     if (!loaded)

@@ -6,12 +6,13 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
 class QLabel;
 class QListWidget;
-class QTabBar;
+class QToolButton;
 
 namespace varnoti {
 
@@ -33,7 +34,8 @@ public:
     void Rebuild();
     const std::vector<int>& ShownRows() const { return FShownRows; }
     QListWidget* List() const { return FList; }
-    QTabBar* Tabs() const { return FTabs; }
+    // The tab buttons "tabFrame0" .. "tabFrame3" (checkable, one checked).
+    QToolButton* TabButton(int Tab) const { return FTabButtons[size_t(Tab)]; }
     QLabel* Note() const { return FNote; }
 
     // The thumbnail of a catalogue row as the panel shows it (78 x 66 on
@@ -44,7 +46,8 @@ public:
 private:
     TDataTable* FCatalog;
     bool FChinese;
-    QTabBar* FTabs = nullptr;
+    std::array<QToolButton*, 4> FTabButtons{};
+    int FTab = -1;
     QListWidget* FList = nullptr;
     QLabel* FNote = nullptr;
     std::vector<int> FShownRows;
