@@ -9,9 +9,6 @@
 # and yellow in the band, shows the watermark at the bottom right, and its
 # project keeps the rectangle moved by the frame's margin; reopened, the
 # window shows the framed picture.
-# Not in the suite yet: the frame steps pass, the watermark is not yet found
-# in the saved picture (the step that types the watermark's file name is
-# suspected) and the run has not been repeated under load.
 # Usage: e2e_frames.sh VARNOTI E2E_CHECK ANNOTATE_CHECK WORKDIR
 set -u
 VARNOTI=$1
@@ -32,6 +29,7 @@ def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zl
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
                               + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 PY
+map_keys "$WM"
 start_editor "$VARNOTI" "$PIC"
 picture_origin
 
@@ -79,10 +77,12 @@ click_control sbMore
 wait_until "the More menu" map_has muWatermark
 click_control muWatermark
 wait_until "the watermark dialog" map_has frmImageWatermark
-click_control chkEnabled
+# The check box is wider than its text: click its box, at the left.
+read -r CX CY CH <<<"$(awk '$1 == "chkEnabled" { print $2, $3, $5 }' "$WORK/map.txt")"
+xdotool mousemove $((CX + 8)) $((CY + CH / 2)) click 1
 click_control editFile
 xdotool key ctrl+a
-xdotool type --delay 10 "$WM"
+type_text "$WM"
 click_control btnOk
 wait_until "the watermark dialog closed" map_lacks frmImageWatermark
 save_and_wait "$PIC"
