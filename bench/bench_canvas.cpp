@@ -6,10 +6,14 @@
 // the picture as PPM (for the side-by-side script) and ends.
 
 #include "document/CanvasOps.h"
+#include "document/Frames.h"
+#include "document/Watermark.h"
 #include "document/ImageDraw.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -111,6 +115,35 @@ void BM_Crop(benchmark::State& S) {
 void BM_ExtendCanvas(benchmark::State& S) {
     Run(S, [](TImageDraw& D) { ExtendCanvas(D, 100, 100, 100, 100); });
 }
+// A band frame of 20 pixels (rectangular opening): the picture framed, the
+// objects moved, the display rebuilt.
+void BM_BandFrame(benchmark::State& S) {
+    Run(S, [](TImageDraw& D) {
+        TFrames f(D);
+        f.FFrameType = 1;
+        f.FFrameMode = 1;
+        f.FrameBegin();
+        f.FrameDo1(20, 0x00FFFF, 0, QString());
+        f.FrameEnd(true);
+    });
+}
+// A tiled watermark (VARNOTI_BENCH_WATERMARK, else a 240 x 80 picture of
+// our own) laid over the picture: the layer painted and composed.
+void BM_TiledWatermark(benchmark::State& S) {
+    static const QString file = [] {
+        const QByteArray env = qgetenv("VARNOTI_BENCH_WATERMARK");
+        if (!env.isEmpty() && QFile::exists(QString::fromLocal8Bit(env))) return QString::fromLocal8Bit(env);
+        const QString f = QDir::tempPath() + QStringLiteral("/varnoti_bench_wm.png");
+        QImage img(240, 80, QImage::Format_ARGB32);
+        img.fill(QColor(32, 32, 140, 128));
+        img.save(f);
+        return f;
+    }();
+    Run(S, [](TImageDraw& D) {
+        AddWatermark(D, file, 1, 0, 10, 10, 50, 50, 0, 255, false, 0);
+        D.InitBitmap();
+    });
+}
 
 BENCHMARK(BM_Resize50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Resize150)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -118,6 +151,8 @@ BENCHMARK(BM_Rotate7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuarterTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BandFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TiledWatermark)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

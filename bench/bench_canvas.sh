@@ -15,7 +15,9 @@
 # Operations: resize to 50 % and 150 % (vips resize, -resize), rotation by 7
 # degrees (vips rotate, -rotate 7), a quarter turn (vips rot d90, -rotate
 # 90), a crop to the middle quarter (vips crop, -crop) and a canvas extended
-# by 100 pixels each side (vips embed, -extent). Each line ends in
+# by 100 pixels each side (vips embed, -extent); then, against ImageMagick
+# only, a band frame of 20 pixels (-border 20) and a watermark of 240 x 80
+# tiled over the picture (tile: then -composite). Each line ends in
 # ratio = ours / theirs (below 1: we are faster).
 # The peers are Debian packages libvips-tools and imagemagick.
 set -euo pipefail
@@ -25,7 +27,10 @@ bench_build bench_canvas
 bench_work
 bench_picture
 
-VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_min_time=0.2 --benchmark_repetitions="$runs" \
+# The watermark both sides tile: 240 x 80, translucent.
+wm="$work/wm.png"
+if [ "$have_magick" = 1 ]; then convert -size 240x80 'xc:rgba(32,32,140,0.5)' "$wm"; fi
+VARNOTI_BENCH_WATERMARK="$wm" VARNOTI_BENCH_SIZE="$size" "$bench" --benchmark_min_time=0.2 --benchmark_repetitions="$runs" \
   --benchmark_format=json >"$work/ours.json" 2>/dev/null
 ours() { # benchmark name: best real time in ms
   python3 - "$work/ours.json" "$1" <<'PY'
@@ -68,3 +73,15 @@ run "rotate 7"       BM_Rotate7      "rotate $in $out 7"                        
 run "quarter turn"   BM_QuarterTurn  "rot $in $out d90"                                      "-rotate 90"
 run "crop"           BM_Crop         "crop $in $out $((W / 4)) $((H / 4)) $((W / 2)) $((H / 2))" "-crop $((W / 2))x$((H / 2))+$((W / 4))+$((H / 4))"
 run "canvas +100"    BM_ExtendCanvas "embed $in $out 100 100 $((W + 200)) $((H + 200)) --extend background" "-gravity center -background white -extent $((W + 200))x$((H + 200))"
+
+# Frames and watermark: the peer is ImageMagick alone (vips has no one-step
+# equivalent).
+run_magick() { # label benchmark "magick args"
+  [ "$have_magick" = 1 ] || return 0
+  local o m
+  o=$(ours "$2")
+  m=$(best convert "$work/pic.mpc" $3 "$work/out.mpc")
+  line "$1" "$o" "magick ${3%% *}" "$((m > m_base ? m - m_base : 1))"
+}
+run_magick "band frame 20"  BM_BandFrame      "-bordercolor yellow -border 20"
+run_magick "tiled watermark" BM_TiledWatermark "( -size ${W}x${H} tile:$wm ) -composite"

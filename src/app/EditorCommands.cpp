@@ -12,6 +12,7 @@
 #include "base/Errors.h"
 #include "document/ImageDraw.h"
 #include "document/ShapeProperties.h"
+#include "document/Watermark.h"
 #include "gfx/ImageFiles.h"
 
 #include <QCheckBox>
@@ -27,6 +28,11 @@
 namespace varnoti {
 
 namespace {
+
+// The watermark row a new document is built with (settings row 3).
+std::unique_ptr<TRow> DocumentWatermarkRow() {
+    return ConfigTable && ConfigTable->ItemCount() > 3 ? WatermarkRowOf(*ConfigTable->Items(3)) : nullptr;
+}
 const QStringList& OpenExtensions() {
     static const QStringList ext = {QStringLiteral("jpg"), QStringLiteral("jpe"), QStringLiteral("jpeg"),
                                     QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("bmp"),
@@ -142,6 +148,8 @@ void TEditorCommands::Install(std::unique_ptr<TImageDraw> Doc) {
 
 void TEditorCommands::NewImage(const TBitmap32* Pattern) {
     TImageDrawSource s;
+    const std::unique_ptr<TRow> wm = DocumentWatermarkRow();
+    s.WatermarkRow = wm.get();
     s.T = RowInt(3, 0) == 2;
     s.CanvasPattern = Pattern && !Pattern->Empty() ? Pattern : nullptr;
     s.W = std::clamp(RowInt(0, 800), 1, 30000);
@@ -231,6 +239,8 @@ bool TEditorCommands::OpenFile(const QString& FileName) {
             return false;
         }
         TImageDrawSource s;
+        const std::unique_ptr<TRow> wm = DocumentWatermarkRow();
+        s.WatermarkRow = wm.get();
         s.ImageFile = FileName;
         // Handed over, not copied: the document keeps it as the first undo
         // state's background. Drawn opaque, as the document's background is.
@@ -254,6 +264,8 @@ bool TEditorCommands::OpenPictureAsking(const TBitmap32& B) {
     if (B.Empty() || !ConfirmDropChanges()) return false;
     try {
         TImageDrawSource s;
+        const std::unique_ptr<TRow> wm = DocumentWatermarkRow();
+        s.WatermarkRow = wm.get();
         s.B = &B;
         s.FromClipboard = true;
         s.LangIndex = DocumentLanguageIndex();

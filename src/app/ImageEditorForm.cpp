@@ -9,6 +9,7 @@
 #include "app/EditorCommands.h"
 #include "app/EffectBrushPanel.h"
 #include "app/EffectCommands.h"
+#include "app/FrameCommands.h"
 #include "app/FlowLayout.h"
 #include "app/GuidesRulerUi.h"
 #include "app/FreeShapePanel.h"
@@ -248,6 +249,17 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
         effects->AddMenuItems(pmMore);
         more->setEnabled(true);
     }
+    // Frames and watermark: the frame catalogue beside the picture, the
+    // frames dialog and the watermark dialog.
+    auto* frames = new TFrameCommands(this, MediaDir);
+    frames->Document = [this] { return Document(); };
+    frames->Changed = [this] { RefreshIdle(); };
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbFrames"))) {
+        b->setEnabled(true);
+        connect(b, &QToolButton::clicked, frames, &TFrameCommands::ToggleCatalogue);
+    }
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("sbMore")); more && more->menu())
+        frames->AddMenuItems(more->menu());
 
     // Pointer routing.
     FImage->OnMouseDown = [this](const TViewMouse& M) {
@@ -424,6 +436,7 @@ QWidget* TfrmImageEditor::BuildTop() {
     AddButton(body, "sbPaste", {}, QStringLiteral("Paste"), false);
     AddButton(body, "sbMore", {}, QStringLiteral("More"), false);
     AddButton(body, "sbEffects", {}, QStringLiteral("Effects"), false);
+    AddButton(body, "sbFrames", {}, QStringLiteral("Frames"), false);
 
     QWidget* shape = nullptr;
     h->addWidget(Group(top, "pnlShape", "lblVectorTools", QStringLiteral("Vector tools"), &shape, 1));
@@ -534,7 +547,7 @@ QWidget* TfrmImageEditor::BuildTop() {
     // Commands of later work: shown, not active.
     connect(top->findChild<QToolButton*>(QStringLiteral("sbGallery")), &QToolButton::clicked, this,
             [this] { OpenGallery(this); });
-    for (const char* n : {"sbPrint", "sbCanvas", "sbRotate", "sbCopy", "sbPaste", "sbMore", "sbEffects"})
+    for (const char* n : {"sbPrint", "sbCanvas", "sbRotate", "sbCopy", "sbPaste", "sbMore", "sbEffects", "sbFrames"})
         top->findChild<QToolButton*>(QString::fromLatin1(n))->setEnabled(false);
     return top;
 }

@@ -7,6 +7,7 @@
 #include "document/DocumentComposer.h"
 #include "document/ProjectFile.h"
 #include "document/RasterTools.h"
+#include "document/Watermark.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ShapeKinds.h"
 #include "tables/RowCells.h"
@@ -100,6 +101,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) : FRa
     }
 
     ReadGuidesAndRuler();
+    const bool watermarked = Source.WatermarkRow && ApplyWatermarkRow(*this, *Source.WatermarkRow);
     FComposer = std::make_unique<TDocumentComposer>(*this);
     FOwner->SetControlLayerPainter([this](TBitmap32& Layer) { PaintControlLayer(Layer); }, this);
     TFont32 viewFont;
@@ -107,7 +109,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) : FRa
     viewFont.Size = 9;
     FBitmap->SetFont(viewFont);
 
-    FChanged = fromParked || newPicture;
+    FChanged = fromParked || newPicture || watermarked;
     FAntialiasing = true;
     FOriBmpThumbChanged = true;
     FCropRateIndex = -2;
@@ -123,6 +125,7 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) : FRa
 
 TImageDraw::~TImageDraw() {
     FOwner->SetControlLayerPainter(TControlLayerPainter(), this);
+    RemoveWatermark(*this);
     FreeShapes();
 }
 
@@ -187,14 +190,7 @@ void TImageDraw::InitBitmap() {
         FCanvasColor = Color32(static_cast<TColor>(CellInt(FDT->Props(DocProp::CanvasColor), clWhite)));
     FSrcBmpRect = FSrcBmp.BoundsRect();
     // A full-size layer only when a watermark is shown; otherwise none is held.
-    if (FWMEnabled) {
-        FWMBmp.SetSize(FBitmap->Width(), FBitmap->Height());
-        FWMBmp.Clear(kTransparentWhite);
-        FWMBmp.SetDrawMode(dmBlend);
-    } else {
-        FWMBmp = TBitmap32();
-    }
-    // Redrawing an enabled watermark belongs to the frames and watermark code.
+    PaintWatermarkLayer(*this);
     FOwner->BitmapChanged(FBitmap->BoundsRect());
 }
 

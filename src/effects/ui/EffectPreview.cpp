@@ -25,6 +25,11 @@ void TEffectPreviewCycle::BindPreview(QCheckBox* Box) {
     FPreview = Box;
     connect(Box, &QCheckBox::toggled, this, [this](bool On) {
         if (FPending || !FDoc) return;
+        if (Restart) {
+            Restart(On);
+            if (On) Recompute();
+            return;
+        }
         if (!On) {
             FDoc->EffectEnd(false);
             return;
@@ -59,7 +64,7 @@ void TEffectPreviewCycle::Accept() {
 
 void TEffectPreviewCycle::Recompute() {
     FFirst.stop();
-    if (FPending || !FDoc || !Routine || !PreviewOn() || !FDoc->EffectRunning()) return;
+    if (FPending || !FDoc || !Routine || !PreviewOn() || !(Running ? Running() : FDoc->EffectRunning())) return;
     const bool busy = !FFastEffectsSet.contains(FMode);
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     QElapsedTimer t;

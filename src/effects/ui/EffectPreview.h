@@ -32,6 +32,11 @@ public:
     // Elapsed time of a recompute, "%0.2n ms" style (the window shows it
     // when timing is on); empty: not shown.
     std::function<void(const QString& Text)> OnTiming;
+    // A dialog of another frame than EffectBegin ... EffectEnd (frames) sets
+    // these: Restart(false) when Preview is unchecked, Restart(true) when it
+    // is checked again; Running tells whether previews may be computed.
+    std::function<void(bool On)> Restart;
+    std::function<bool()> Running;
     // True while controls are being filled from code: changes do nothing.
     bool FPending = false;
     QSet<TEffectMode> FFastEffectsSet;
