@@ -1,5 +1,7 @@
 #include "app/ImageEditorForm.h"
 #include "app/GalleryCommands.h"
+#include "app/OptionsForm.h"
+#include "gallery/BackupArchive.h"
 
 #include "app/ApplyLanguage.h"
 #include "app/BatchProcessForm.h"
@@ -319,6 +321,11 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
 
     InstallSelectionCommands(*this);
     InstallPrintAndOptionsCommands(*this);
+    // The options dialog's gallery repair unpacks the gallery's own backup.
+    SetGalleryBackupUnpacker([](const QString& BackupFile, const QString& GalleryDir) {
+        if (QFileInfo(BackupFile) != QFileInfo(QDir(GalleryDir).filePath(QStringLiteral("Backup.db")))) return false;
+        return RestoreGalleryBackup(GalleryDir).TableRead;
+    });
     // Keys before any control sees them.
     FKeyHook = std::make_unique<TKeyHook>();
     FKeyHook->Handler = [this](QKeyEvent* E, bool Down) {

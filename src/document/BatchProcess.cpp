@@ -2,6 +2,8 @@
 // worker pool that keeps outputs and report order equal to a serial run.
 
 #include "document/BatchProcess.h"
+#include "document/Frames.h"
+#include "document/Watermark.h"
 
 #include "base/Errors.h"
 #include "document/ImageDraw.h"
@@ -309,7 +311,16 @@ std::vector<TBatchAction> ParseBatchActions(const QByteArray& Text) {
 
 TBatchHooks DefaultBatchHooks() {
     TBatchHooks h;
+    h.ReplayFrame = [](TImageDraw& Doc, TBitmap32& Picture, const TBatchAction& Frame) {
+        if (Frame.Row) ReplayFrameRecord(Doc, *Frame.Row, Picture);
+    };
     h.DrawWatermark = [](TImageDraw& Doc, TBitmap32& Picture) {
+        // The document's watermark laid out for this picture; a document
+        // that only holds a finished layer has it blended as it is.
+        if (Doc.FWMEnabled && Doc.FWMShape) {
+            DrawWatermarkTo(Doc, Picture);
+            return;
+        }
         if (Doc.FWMBmp.Empty()) return;
         TBitmap32& layer = Doc.FWMBmp;
         layer.SetDrawMode(dmBlend);
