@@ -265,7 +265,7 @@ TSeeds SeedsClipboardObjects() {
 
 TSeeds SeedsRegionString() {
     TSeeds out;
-    const char* texts[] = {"10.20.110.70", "0.0.4.4.4.0.8.2", "2.2.10.8.4.8.12.14.1.14.20.16", "5.5.5.9",
+    const char* texts[] = {"10.20.110.70", "0.0.4.4.4.0.8.2", "2.2.10.8.4.8.12.14.1.14.20.16", "5.5.6.9",
                            "-3.-3.4.4", "0.0.48.32"};
     int i = 0;
     for (const char* t : texts) out.emplace_back(QStringLiteral("region_%1").arg(i++), QByteArray(t));

@@ -1,5 +1,11 @@
 #include "FuzzEntries.h"
 
+// Adding a target: its entry and seeds in the Entries*.cpp of its level, a
+// line here, a two-line fuzz_<name>.cpp and, below the document level, its
+// level in CMakeLists.txt; scripts/fuzz.sh lists it too. Still to come: the
+// gallery backup archive ("Backup.db") reader, once it is in the gallery
+// module.
+
 namespace varnoti::fuzz {
 
 const std::vector<TFuzzTarget>& FuzzTargets() {

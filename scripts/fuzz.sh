@@ -6,6 +6,7 @@
 #   scripts/fuzz.sh TARGET [SECONDS] one target (table_file, bmp, ...)
 #   scripts/fuzz.sh --list          the targets
 #   scripts/fuzz.sh --build-only [TARGET]
+#   scripts/fuzz.sh --report        executions, coverage and faults of the last runs
 #
 # Corpora live in build/fuzz/corpus/<target> and start from the seeds the
 # target writes with the editor's own code plus the shared test pictures.
@@ -27,6 +28,17 @@ if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${targets[@]}"
   exit 0
 fi
+if [ "${1:-}" = "--report" ]; then
+  # One line per run in logs/<target>.runs: seconds, executions, cov, ft, faults.
+  printf '%-18s %8s %12s %8s %8s %7s\n' target seconds executions cov ft faults
+  for t in "${targets[@]}"; do
+    runs="$build/logs/$t.runs"
+    [ -f "$runs" ] || continue
+    awk -v t="$t" '{s+=$1; e+=$2; if ($3>c) c=$3; if ($4>f) f=$4; x+=$5}
+         END {printf "%-18s %8d %12d %8d %8d %7d\n", t, s, e, c, f, x}' "$runs"
+  done
+  exit 0
+fi
 build_only=0
 if [ "${1:-}" = "--build-only" ]; then
   build_only=1
@@ -46,10 +58,17 @@ if [ $# -ge 1 ]; then
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # -O1 with line tables only: what fuzzing needs, and compiled several
+  # times faster than an optimised build with full debug information.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DVARNOTI_FUZZ=ON -DVARNOTI_TESTS=OFF
 fi
-cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${selected[@]/#/fuzz_}"
+# VARNOTI_FUZZ_NO_BUILD=1 runs what is built (while another build of the
+# same folder is busy with the other targets).
+if [ "${VARNOTI_FUZZ_NO_BUILD:-0}" != 1 ]; then
+  cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${selected[@]/#/fuzz_}"
+fi
 [ $build_only -eq 1 ] && exit 0
 
 # Inputs from the shared test pictures that fit a target.
@@ -94,6 +113,12 @@ for t in "${selected[@]}"; do
     status=1
     echo "   $t found a fault: see $build/logs/$t.log and $crashes" >&2
   fi
-  grep -E "^(#[0-9]+|stat::)" "$build/logs/$t.log" | tail -3 || true
+  last=$(grep -E "^#[0-9]+" "$build/logs/$t.log" | tail -1 || true)
+  execs=$(grep -E "^stat::number_of_executed_units" "$build/logs/$t.log" | awk '{s+=$2} END {print s+0}')
+  cov=$(echo "$last" | grep -oE "cov: [0-9]+" | awk '{print $2}')
+  ft=$(echo "$last" | grep -oE "ft: [0-9]+" | awk '{print $2}')
+  faults=$(grep -c "Test unit written to" "$build/logs/$t.log" || true)
+  echo "$seconds ${execs:-0} ${cov:-0} ${ft:-0} ${faults:-0}" >> "$build/logs/$t.runs"
+  echo "   executions ${execs:-0}, cov ${cov:-0}, ft ${ft:-0}, faults ${faults:-0}"
 done
 exit $status

@@ -12,8 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace varnoti::fuzz {
+// Test names carry the target's name; gtest prints the parameter by it too.
+void PrintTo(const TFuzzTarget& Target, std::ostream* Os) { *Os << Target.Name; }
+} // namespace varnoti::fuzz
 
 namespace varnoti::test {
 namespace {
