@@ -29,10 +29,11 @@ filter_for() {
 # optimised one with full debug information.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVARNOTI_TSAN=ON >/dev/null
+# The build runs generators built with TSan too (the Media catalogues).
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 report_signal_unsafe=0 ${TSAN_OPTIONS:-}"
 cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${modules[@]/%/_tests}"
 
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 report_signal_unsafe=0 ${TSAN_OPTIONS:-}"
 status=0
 for m in "${modules[@]}"; do
   exe="$build/tests/$m/${m}_tests"
