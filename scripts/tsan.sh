@@ -8,6 +8,8 @@
 #   scripts/tsan.sh             build and run everything listed below
 #   scripts/tsan.sh MODULE...   only these modules (gfx effects document app capture)
 # Suppressions (scripts/tsan.supp) cover only Qt and glib internals.
+# Not part of CI: on a shared 2-core machine gfx_tests take about 3 minutes
+# and effects_tests about 5 under TSan, after a full build of their modules.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VARNOTI_TSAN_BUILD_DIR:-$root/build/tsan}"
