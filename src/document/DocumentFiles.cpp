@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "document/ProjectFile.h"
+#include "gfx/AtomicFiles.h"
 #include "gfx/ImageFiles.h"
 #include "gfx/ImageFormat.h"
 #include "gfx/PngWriter.h"
@@ -230,15 +231,14 @@ void TImageDraw::Save() {
     const QString oldBits = FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->RawText();
     if (written) FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(bits);
     // The picture encoder runs on its own thread while the project is built
-    // (compression uses the other cores); the project file is written only
-    // once the picture is in place.
-    auto picture = std::async(std::launch::async, [&] {
-        if (!mergeInEncoder) return WriteImageFile(work, FFileName, FFileType, option);
+    // (compression uses the other cores).
+    auto picture = std::async(std::launch::async, [&]() -> QByteArray {
+        if (!written) return QByteArray();
+        if (!mergeInEncoder) return EncodeImage(work, FFileType, option);
         TPngWriteOptions png;
         png.MergeOntoBackground = true;
         png.Background = FCanvasColor;
-        WriteFileAtomic(FFileName, EncodePng(*FBitmap, png));
-        return true;
+        return EncodePng(*FBitmap, png);
     });
     QByteArray project;
     std::exception_ptr projectError;
@@ -247,15 +247,20 @@ void TImageDraw::Save() {
     } catch (...) {
         projectError = std::current_exception();
     }
+    std::vector<std::pair<QString, QByteArray>> files;
     try {
-        picture.get(); // raises on failure: the document stays changed
+        QByteArray pictureBytes = picture.get();
+        if (projectError) std::rethrow_exception(projectError);
+        // Both files are written completely before either replaces its old
+        // version (a full disk keeps both old files), the picture first.
+        if (written) files.emplace_back(FFileName, std::move(pictureBytes));
+        if (!FNotSaveDataFile) files.emplace_back(FProfile, std::move(project));
+        WriteFilesTogether(files); // raises on failure: the document stays changed
     } catch (...) {
         FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetText(oldBits);
         throw;
     }
     if (written) FSrcBmpBitsPixelPer = bits;
-    if (projectError) std::rethrow_exception(projectError);
-    if (!FNotSaveDataFile) WriteFileAtomic(FProfile, project);
     FChanged = false;
     if (OnChanged) OnChanged(this);
 }

@@ -78,7 +78,13 @@ void SaveAtomically(const QString& FileName, WriteFn Write) {
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError(QStringLiteral("Cannot create the file %1: %2").arg(FileName, f.errorString()));
-    Write(f);
+    try {
+        Write(f);
+    } catch (const EFileError&) {
+        // The user is told which file could not be saved; the temporary
+        // file goes with f.
+        throw EFileError(QStringLiteral("Cannot save the file %1: %2").arg(FileName, f.errorString()));
+    }
     if (!f.commit())
         throw EFileError(QStringLiteral("Cannot save the file %1: %2").arg(FileName, f.errorString()));
 }

@@ -1,0 +1,3 @@
+#include "FuzzMain.h"
+
+VARNOTI_FUZZ_TARGET(FuzzClipboardObjects, SeedsClipboardObjects)
