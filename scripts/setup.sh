@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   # end-to-end runs in a real window
   xvfb xauth openbox xdotool x11-utils xclip
+  # checkers of the desktop entry, the metainfo and the MIME type; the package tools
+  desktop-file-utils appstream libxml2-utils dpkg-dev fakeroot
   # independent checkers and peer tools for the benchmarks
   imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
 )

@@ -271,6 +271,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
         FImage->update();
     };
     FImage->OnFault = [this](const QString& Message) { HandlerFault(Message); };
+    FImage->OnPixelRatioChanged = [this] { FViewCtl->PixelRatioChanged(); };
     FTools->OnPosition = [this](const QString& S) { lblXY->setText(S); };
     FTools->OnColor = [this](const QString& S) { lblARGB->setText(S); };
     FTools->ShowColorUnderPointer = [] {
@@ -595,7 +596,8 @@ void TfrmImageEditor::ZoomChanged(int Percent) {
     FPending = true;
     trbZoom->setValue(ZoomToTrackBar(Percent));
     FPending = false;
-    if (Document()) Document()->SetScale(static_cast<float>(Percent / 100.0));
+    // The view's scale: the zoom over the screen's pixel ratio.
+    if (Document()) Document()->SetScale(static_cast<float>(FImage->Scale()));
     sbZoom->setText(QStringLiteral("%1%").arg(Percent));
     if (Document()) Document()->Draw();
 }
@@ -668,7 +670,8 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     ShowFileName(Doc);
     FTools->SelectTool(FTools->Tool());
     // A picture larger than the view starts fitted, a smaller one at 100 %.
-    if (FImage->width() < Doc->Width() || FImage->height() < Doc->Height()) FViewCtl->FitToWindow();
+    const QSize room = FViewCtl->DeviceRoom();
+    if (room.width() < Doc->Width() || room.height() < Doc->Height()) FViewCtl->FitToWindow();
     else FViewCtl->SetZoom(100);
     RefreshIdle();
     ShowDocumentMessage(this, statusBar(), *Doc, ProductTitle);
