@@ -63,10 +63,13 @@ namespace {
 // Room for the tool groups (three rows at this width) and a picture below.
 constexpr QSize kMinimumWindowSize(760, 560);
 
-// Our own small icons where the theme has nothing that fits.
-QIcon DrawnIcon(const QString& Name) {
-    QPixmap pm(24, 24);
+// Our own small icons where the theme has nothing that fits, drawn at
+// each pixel ratio a screen may have so that they stay sharp when scaled.
+QPixmap DrawnIconPixmap(const QString& Name, int Ratio) {
+    QPixmap pm(24 * Ratio, 24 * Ratio);
+    pm.setDevicePixelRatio(Ratio);
     pm.fill(Qt::transparent);
+    const QRectF whole(0, 0, 24, 24);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(QColor(40, 60, 90), 2);
@@ -95,7 +98,7 @@ QIcon DrawnIcon(const QString& Name) {
         f.setBold(true);
         f.setPixelSize(18);
         p.setFont(f);
-        p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("T"));
+        p.drawText(whole, Qt::AlignCenter, QStringLiteral("T"));
     } else if (Name.startsWith(QLatin1String("sbSelection"))) {
         pen.setStyle(Qt::DashLine);
         pen.setWidth(1);
@@ -124,9 +127,15 @@ QIcon DrawnIcon(const QString& Name) {
         f.setBold(true);
         p.setFont(f);
         p.setPen(QColor(30, 50, 80));
-        p.drawText(pm.rect(), Qt::AlignCenter, t.left(2));
+        p.drawText(whole, Qt::AlignCenter, t.left(2));
     }
-    return QIcon(pm);
+    return pm;
+}
+
+QIcon DrawnIcon(const QString& Name) {
+    QIcon icon;
+    for (int ratio : {1, 2, 3}) icon.addPixmap(DrawnIconPixmap(Name, ratio));
+    return icon;
 }
 
 struct TIconName {

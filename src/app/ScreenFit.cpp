@@ -1,6 +1,7 @@
 #include "app/ScreenFit.h"
 
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,11 +27,16 @@ void FitWindowIntoScreen(QWidget* W) {
     const QScreen* s = W->screen();
     if (!s) return;
     const QRect avail = s->availableGeometry();
-    // Before the window is shown its frame is not known: none is assumed.
+    // Until the window manager has framed the window its frame is not
+    // known: a title bar and thin borders are allowed for.
     const QRect g = W->geometry(), f = W->frameGeometry();
-    const QMargins frame = W->isVisible() ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                                                     f.bottom() - g.bottom())
-                                          : QMargins();
+    QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (frame.isNull() && !W->isWindow()) frame = QMargins();
+    else if (frame.isNull() && !(W->windowFlags() & Qt::FramelessWindowHint)) {
+        const int border = 4;
+        const int title = W->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, W);
+        frame = QMargins(border, title + border, border, border);
+    }
     const QSize room(std::max(1, avail.width() - frame.left() - frame.right()),
                      std::max(1, avail.height() - frame.top() - frame.bottom()));
     const QSize minimum = W->minimumSize();

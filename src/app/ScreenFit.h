@@ -16,7 +16,8 @@ namespace varnoti {
 // kept when they fit there, else moved inside.
 QRect FitClientRect(QRect Placed, QMargins Frame, QRect Available);
 
-// Fits W (its frame included once the window system has told it) into the
+// Fits W (its frame included: the known one, else a title bar and borders
+// allowed for) into the
 // available geometry of its screen, lowering its minimum size when that is
 // larger than the room.
 void FitWindowIntoScreen(QWidget* W);

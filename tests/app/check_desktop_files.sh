@@ -21,7 +21,8 @@ if command -v appstreamcli >/dev/null; then
   checked=$((checked + 1))
   appstreamcli validate --no-net --pedantic "$desk/$id.metainfo.xml" >"$work.as.log" 2>&1 ||
     fail "appstreamcli: $(cat "$work.as.log")"
-  grep -q '^✔ Validation was successful.$' "$work.as.log" || fail "appstreamcli has remarks: $(cat "$work.as.log")"
+  # Clean means no remark at all, pedantic ones included ("successful: pedantic: 1" otherwise).
+  grep -q 'Validation was successful\.$' "$work.as.log" || fail "appstreamcli has remarks: $(cat "$work.as.log")"
 fi
 
 rm -rf "$work"

@@ -2,11 +2,11 @@
 # Screenshots of the main window on a 1920 x 1080 screen at Qt scale factors
 # 1 and 2 (or those named in VARNOTI_SCALES), under Xvfb and openbox, with
 # the window as the program sizes it itself.
-# Usage: screenshots_scaled.sh VARNOTI E2E_CHECK OUTDIR
+# Usage: screenshots_scaled.sh VARNOTI OUTDIR
 set -u
 VARNOTI=$1
-CHECK=$2
-OUT=$3
+OUT=$2
+CHECK=true
 command -v import >/dev/null || { echo "import (ImageMagick) missing"; exit 1; }
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
@@ -23,7 +23,9 @@ settled() {
         cmp -s <(convert "$WORK/a.png" rgba:-) <(convert "$WORK/b.png" rgba:-)
 }
 
-"$CHECK" make "$WORK/pic.png" 300 200 || fail "cannot make the picture"
+# A picture with fine detail: one-pixel stripes show blurring at once.
+convert -size 300x200 pattern:verticalsaw -fill '#3070c0' -draw 'rectangle 100,50 200,150' \
+        -fill none -stroke '#c03020' -draw 'line 0,199 299,0' "$WORK/pic.png" || fail "cannot make the picture"
 for scale in ${VARNOTI_SCALES:-1 2}; do
     export VARNOTI_DATA_DIR="$WORK/data-$scale" QT_SCALE_FACTOR=$scale
     rm -f "$WORK/map.txt"
