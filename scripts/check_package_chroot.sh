@@ -39,7 +39,7 @@ in_tree dpkg -L varnoti | grep -E 'bin/|applications/|metainfo/|icons/|mime/pack
 # A fresh user with a picture and a project file beside it.
 in_tree id tester >/dev/null 2>&1 || in_tree useradd -m tester
 in_tree su tester -c 'varnoti --version'
-echo "--- project file type: $(in_tree su tester -c 'touch ~/p.png.vtda && gio info -a standard::content-type ~/p.png.vtda' | awk '/content-type/ {print $2}')"
+echo "--- project file type: $(in_tree su tester -c 'echo project >~/p.png.vtda && gio info -a standard::content-type ~/p.png.vtda' | awk '/content-type/ {print $2}')"
 echo "--- its default application: $(in_tree su tester -c 'gio mime application/x-varnoti-project' | head -1)"
 
 # Xvfb on the host; its socket is bound into the tree.
@@ -50,10 +50,10 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$dpy" ] && break; sleep 0.1; done
 cp "$(dirname "$deb")/"*.png "$tree/home/tester/" 2>/dev/null || true
 in_tree su tester -c "cd ~ && DISPLAY=:$dpy QT_QPA_PLATFORM=xcb gio launch /usr/share/applications/com.quorval.varnoti.desktop" &
 for _ in $(seq 300); do
-  DISPLAY=":$dpy" xdotool search --name 'Varnoti' >/dev/null 2>&1 && break
+  DISPLAY=":$dpy" xdotool search --onlyvisible --name 'Quorval Varnoti' >/dev/null 2>&1 && break
   sleep 0.2
 done
-win="$(DISPLAY=":$dpy" xdotool search --name 'Varnoti' | head -1)"
+win="$(DISPLAY=":$dpy" xdotool search --onlyvisible --name 'Quorval Varnoti' | head -1)"
 [ -n "$win" ] || { echo "no editor window appeared" >&2; exit 1; }
 echo "--- window from the desktop entry: $(DISPLAY=":$dpy" xdotool getwindowname "$win")"
 sleep 2 # let it paint for the screenshot only; the checks above waited on state
