@@ -21,6 +21,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils xclip
   # a private session bus for the desktop-portal tests
   dbus-daemon
+  # checkers of the desktop entry, the metainfo and the MIME type; the package tools
+  desktop-file-utils appstream libxml2-utils dpkg-dev fakeroot
   # independent checkers and peer tools for the benchmarks
   imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
   # printed PDF files turned back into pictures

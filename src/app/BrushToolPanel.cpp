@@ -1,5 +1,8 @@
 #include "app/BrushToolPanel.h"
 
+#include "app/WindowTexts.h"
+#include "app/PanelTexts.h"
+#include "app/Language.h"
 #include "app/Global.h"
 #include "document/ImageDraw.h"
 #include "document/RasterTools.h"
@@ -62,14 +65,14 @@ TBrushToolPanel::TBrushToolPanel(QWidget* Parent) : QObject(Parent) {
     FPanel->setObjectName(QStringLiteral("pnlPropBrush"));
     auto* l = new QHBoxLayout(FPanel);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* lblD = new QLabel(QStringLiteral("Size:"), FPanel);
+    auto* lblD = new QLabel(LangText(1, 83, true), FPanel); // "Size"
     lblD->setObjectName(QStringLiteral("lblBrushDiameter"));
     editBrushDiameter = new QSpinBox(FPanel);
     editBrushDiameter->setObjectName(QStringLiteral("editBrushDiameter"));
     editBrushDiameter->setRange(1, kMaxProcessWidth);
     editBrushDiameter->setSuffix(QStringLiteral(" px"));
     lblD->setBuddy(editBrushDiameter);
-    auto* lblF = new QLabel(QStringLiteral("Flow:"), FPanel);
+    auto* lblF = new QLabel(LangText(kPanelTextSection, ptBrushFlow, true), FPanel);
     lblF->setObjectName(QStringLiteral("lblBrushFlow"));
     editBrushFlow = new QSpinBox(FPanel);
     editBrushFlow->setObjectName(QStringLiteral("editBrushFlow"));
@@ -81,7 +84,7 @@ TBrushToolPanel::TBrushToolPanel(QWidget* Parent) : QObject(Parent) {
     imgBrush->setFixedSize(kPreviewSize, kPreviewSize);
     sbBrushList = new QToolButton(FPanel);
     sbBrushList->setObjectName(QStringLiteral("sbBrushList"));
-    sbBrushList->setText(QStringLiteral("Brush"));
+    sbBrushList->setText(LangText(kWindowTextSection, 56)); // "Brush"
     sbBrushList->setPopupMode(QToolButton::InstantPopup);
     sbBrushList->setMenu(new QMenu(sbBrushList));
     connect(sbBrushList->menu(), &QMenu::aboutToShow, this, &TBrushToolPanel::FillBrushList);

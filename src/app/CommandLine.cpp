@@ -3,6 +3,8 @@
 #include "app/Global.h"
 #include "base/Version.h"
 
+#include <QFileInfo>
+
 namespace varnoti {
 
 TCommandLine ParseCommandLine(const QStringList& Args) {
@@ -35,6 +37,13 @@ TCommandLine ParseCommandLine(const QStringList& Args) {
         if (ok) r.CalledAppId = id;
     }
     return r;
+}
+
+QString PictureOfProject(const QString& FileName) {
+    static const QLatin1String suffix(".vtda");
+    if (FileName.size() <= suffix.size() || !FileName.endsWith(suffix, Qt::CaseInsensitive)) return FileName;
+    const QString picture = FileName.chopped(suffix.size());
+    return QFileInfo(picture).isFile() ? picture : FileName;
 }
 
 QString HelpText() {

@@ -18,6 +18,10 @@ struct TCommandLine {
 };
 
 TCommandLine ParseCommandLine(const QStringList& Args); // without the program name
+// A project file ("picture.png.vtda", as a file manager hands it over)
+// opens its picture, which brings the project along; any other name, and a
+// project whose picture is missing, stays as it is.
+QString PictureOfProject(const QString& FileName);
 QString HelpText();
 QString VersionText();
 

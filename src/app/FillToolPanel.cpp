@@ -1,5 +1,7 @@
 #include "app/FillToolPanel.h"
 
+#include "app/WindowTexts.h"
+#include "app/Language.h"
 #include "app/Global.h"
 #include "tables/RowCells.h"
 
@@ -28,7 +30,7 @@ TFillToolPanel::TFillToolPanel(QWidget* Parent) : QObject(Parent) {
     FPanel->setObjectName(QStringLiteral("pnlPropFill"));
     auto* l = new QHBoxLayout(FPanel);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* lbl = new QLabel(QStringLiteral("Tolerance:"), FPanel);
+    auto* lbl = new QLabel(LangText(kWindowTextSection, 97, true), FPanel); // "Tolerance"
     lbl->setObjectName(QStringLiteral("lblFillTolerance"));
     editFillTolerance = new QSpinBox(FPanel);
     editFillTolerance->setObjectName(QStringLiteral("editFillTolerance"));

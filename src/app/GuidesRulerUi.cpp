@@ -81,8 +81,8 @@ TGuidesRulerUi::TGuidesRulerUi(QWidget* Window, QWidget* PropsBody, QLabel* Stat
     h->setContentsMargins(0, 0, 0, 0);
     btnRulerClear = new QToolButton(pnlPropRuler);
     btnRulerClear->setObjectName(QStringLiteral("btnRulerClear"));
-    btnRulerClear->setText(QStringLiteral("Clear"));
-    btnRulerClear->setToolTip(QStringLiteral("Remove the ruler"));
+    btnRulerClear->setText(LangText(kWindowTextSection, 136));
+    btnRulerClear->setToolTip(LangText(kWindowTextSection, 137));
     h->addWidget(btnRulerClear);
     pnlPropRuler->setVisible(false);
     if (PropsBody && PropsBody->layout()) PropsBody->layout()->addWidget(pnlPropRuler);

@@ -69,10 +69,13 @@ namespace {
 // Room for the tool groups (three rows at this width) and a picture below.
 constexpr QSize kMinimumWindowSize(760, 560);
 
-// Our own small icons where the theme has nothing that fits.
-QIcon DrawnIcon(const QString& Name) {
-    QPixmap pm(24, 24);
+// Our own small icons where the theme has nothing that fits, drawn at
+// each pixel ratio a screen may have so that they stay sharp when scaled.
+QPixmap DrawnIconPixmap(const QString& Name, int Ratio) {
+    QPixmap pm(24 * Ratio, 24 * Ratio);
+    pm.setDevicePixelRatio(Ratio);
     pm.fill(Qt::transparent);
+    const QRectF whole(0, 0, 24, 24);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(QColor(40, 60, 90), 2);
@@ -101,7 +104,7 @@ QIcon DrawnIcon(const QString& Name) {
         f.setBold(true);
         f.setPixelSize(18);
         p.setFont(f);
-        p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("T"));
+        p.drawText(whole, Qt::AlignCenter, QStringLiteral("T"));
     } else if (Name.startsWith(QLatin1String("sbSelection"))) {
         pen.setStyle(Qt::DashLine);
         pen.setWidth(1);
@@ -130,9 +133,15 @@ QIcon DrawnIcon(const QString& Name) {
         f.setBold(true);
         p.setFont(f);
         p.setPen(QColor(30, 50, 80));
-        p.drawText(pm.rect(), Qt::AlignCenter, t.left(2));
+        p.drawText(whole, Qt::AlignCenter, t.left(2));
     }
-    return QIcon(pm);
+    return pm;
+}
+
+QIcon DrawnIcon(const QString& Name) {
+    QIcon icon;
+    for (int ratio : {1, 2, 3}) icon.addPixmap(DrawnIconPixmap(Name, ratio));
+    return icon;
 }
 
 struct TIconName {
@@ -295,6 +304,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
         FImage->update();
     };
     FImage->OnFault = [this](const QString& Message) { HandlerFault(Message); };
+    FImage->OnPixelRatioChanged = [this] { FViewCtl->PixelRatioChanged(); };
     FTools->OnPosition = [this](const QString& S) { lblXY->setText(S); };
     FTools->OnColor = [this](const QString& S) { lblARGB->setText(S); };
     FTools->ShowColorUnderPointer = [] {
@@ -634,7 +644,8 @@ void TfrmImageEditor::ZoomChanged(int Percent) {
     FPending = true;
     trbZoom->setValue(ZoomToTrackBar(Percent));
     FPending = false;
-    if (Document()) Document()->SetScale(static_cast<float>(Percent / 100.0));
+    // The view's scale: the zoom over the screen's pixel ratio.
+    if (Document()) Document()->SetScale(static_cast<float>(FImage->Scale()));
     sbZoom->setText(QStringLiteral("%1%").arg(Percent));
     if (Document()) Document()->Draw();
 }
@@ -707,7 +718,8 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     ShowFileName(Doc);
     FTools->SelectTool(FTools->Tool());
     // A picture larger than the view starts fitted, a smaller one at 100 %.
-    if (FImage->width() < Doc->Width() || FImage->height() < Doc->Height()) FViewCtl->FitToWindow();
+    const QSize room = FViewCtl->DeviceRoom();
+    if (room.width() < Doc->Width() || room.height() < Doc->Height()) FViewCtl->FitToWindow();
     else FViewCtl->SetZoom(100);
     RefreshIdle();
     ShowDocumentMessage(this, statusBar(), *Doc, ProductTitle);

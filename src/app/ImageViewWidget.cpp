@@ -62,7 +62,7 @@ void TImageViewWidget::SetScale(double Value) {
     if (!std::isfinite(Value) || Value <= 0) return;
     // Keep the picture point at the view's centre in place.
     const QPoint c = ViewToImage(QPoint(width() / 2, height() / 2));
-    FScale = std::clamp(Value, 0.01, 16.0);
+    FScale = std::clamp(Value, 0.001, 16.0);
     CenterOn(c);
     update();
     if (OnGeometryChanged) OnGeometryChanged();
@@ -126,35 +126,65 @@ void TImageViewWidget::RepaintControlLayer(const QRect& Area) {
     Invalidate(Area.isEmpty() ? rect() : Area.adjusted(-1, -1, 1, 1));
 }
 
+double TImageViewWidget::DeviceScale() const {
+    const double d = FScale * PixelRatio();
+    const double snapped = Round(d * 1e6) / 1e6;
+    return std::abs(d - snapped) < 1e-9 ? snapped : d;
+}
+
+QRect TImageViewWidget::DevicePictureRect() const {
+    const double r = PixelRatio();
+    const QPointF o = PictureOffset();
+    const double ds = DeviceScale();
+    return QRect(Round(Round(o.x()) * r), Round(Round(o.y()) * r), Round(FBitmap.Width() * ds),
+                 Round(FBitmap.Height() * ds));
+}
+
 void TImageViewWidget::paintEvent(QPaintEvent* E) {
     QPainter p(this);
     const QRect clip = E->rect();
     p.fillRect(clip, palette().color(QPalette::Button));
-    const QPointF o = PictureOffset();
-    const QRect pic(QPoint(Round(o.x()), Round(o.y())), ScaledPictureSize());
-    const QRect area = pic.intersected(clip);
+    const double ratio = PixelRatio();
+    if (ratio != FPixelRatio && FPixelRatio != 0 && OnPixelRatioChanged) {
+        // A screen change this view was not told about; the zoom follows.
+        FPixelRatio = ratio;
+        QMetaObject::invokeMethod(this, [this] { if (OnPixelRatioChanged) OnPixelRatioChanged(); },
+                                  Qt::QueuedConnection);
+    }
+    FPixelRatio = ratio;
+    // The picture and its frame are painted in device pixels: at 100 % one
+    // picture pixel lands on one device pixel whatever the screen's ratio.
+    const double ds = DeviceScale();
+    const QRect pic = DevicePictureRect();
+    const QRect dclip(QPoint(static_cast<int>(std::floor(clip.left() * ratio)), static_cast<int>(std::floor(clip.top() * ratio))),
+                      QPoint(static_cast<int>(std::ceil((clip.right() + 1) * ratio)) - 1,
+                             static_cast<int>(std::ceil((clip.bottom() + 1) * ratio)) - 1));
+    const QRect area = pic.intersected(dclip);
+    p.save();
+    if (ratio != 1.0) p.scale(1.0 / ratio, 1.0 / ratio);
     if (!area.isEmpty() && !FBitmap.Empty()) {
         if (FTransparent) {
-            // 8 x 8 squares from the picture's corner; even/even and
-            // odd/odd ones light grey.
+            // Squares of 8 view pixels from the picture's corner; even/even
+            // and odd/odd ones light grey.
+            const int sq = std::max(1, Round(8 * ratio));
             p.save();
             p.setClipRect(area);
-            const int c0 = (area.left() - pic.left()) / 8, r0 = (area.top() - pic.top()) / 8;
-            for (int r = r0; pic.top() + r * 8 <= area.bottom(); ++r)
-                for (int c = c0; pic.left() + c * 8 <= area.right(); ++c)
-                    p.fillRect(pic.left() + c * 8, pic.top() + r * 8, 8, 8,
+            const int c0 = (area.left() - pic.left()) / sq, r0 = (area.top() - pic.top()) / sq;
+            for (int r = r0; pic.top() + r * sq <= area.bottom(); ++r)
+                for (int c = c0; pic.left() + c * sq <= area.right(); ++c)
+                    p.fillRect(pic.left() + c * sq, pic.top() + r * sq, sq, sq,
                                ((r ^ c) & 1) == 0 ? QColor(204, 204, 204) : QColor(Qt::white));
             p.restore();
         } else {
             p.fillRect(area, QColor::fromRgba(FCanvasColor));
         }
-        if (FScale < 1.0) {
+        if (ds < 1.0) {
             p.drawImage(area, ScaledCache(), area.translated(-pic.topLeft()));
         } else {
             // Only the source rectangle behind the clip is scaled.
             const QImage img = std::as_const(FBitmap).View();
-            const double sx = (area.left() - pic.left()) / FScale, sy = (area.top() - pic.top()) / FScale;
-            const QRectF src(sx, sy, area.width() / FScale, area.height() / FScale);
+            const double sx = (area.left() - pic.left()) / ds, sy = (area.top() - pic.top()) / ds;
+            const QRectF src(sx, sy, area.width() / ds, area.height() / ds);
             p.drawImage(QRectF(area), img, src);
         }
     }
@@ -162,12 +192,15 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
         // A thin frame just outside sets the picture off from the view's
         // background, whatever the skin and the picture's own edge.
         const QRect frame = pic.adjusted(-1, -1, 0, 0);
-        if (clip.intersects(frame.adjusted(-1, -1, 1, 1))) {
-            p.setPen(QColor(0, 0, 0, 70));
+        if (dclip.intersects(frame.adjusted(-1, -1, 1, 1))) {
+            QPen pen(QColor(0, 0, 0, 70));
+            pen.setCosmetic(true);
+            p.setPen(pen);
             p.setBrush(Qt::NoBrush);
             p.drawRect(frame);
         }
     }
+    p.restore();
     if (FLayerPainter) {
         if (FLayer.Width() != width() || FLayer.Height() != height()) FLayer.SetSize(width(), height());
         // Only the part being shown is cleared: what the painter puts
@@ -192,15 +225,17 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
 }
 
 const QImage& TImageViewWidget::ScaledCache() {
-    const QSize size = ScaledPictureSize();
+    // Kept at device resolution.
+    const double scale = DeviceScale();
+    const QSize size = DevicePictureRect().size();
     const QImage img = std::as_const(FBitmap).View();
-    if (FCache.size() != size || FCacheScale != FScale) {
+    if (FCache.size() != size || FCacheScale != scale) {
         // A large picture is first shown scaled the quick way and smoothed
         // right after that paint, so that opening or zooming shows at once.
         const bool quick = int64_t(FBitmap.Width()) * FBitmap.Height() > kQuickScalePixels;
         FCache = img.scaled(size, Qt::IgnoreAspectRatio, quick ? Qt::FastTransformation : Qt::SmoothTransformation)
                      .convertToFormat(QImage::Format_ARGB32);
-        FCacheScale = FScale;
+        FCacheScale = scale;
         FCacheDirty = QRect();
         FCacheRough = quick;
         if (quick) QTimer::singleShot(0, this, &TImageViewWidget::SmoothCache);
@@ -210,12 +245,12 @@ const QImage& TImageViewWidget::ScaledCache() {
         if (!d.isEmpty()) {
             // Whole target pixels around the changed part, and the source
             // exactly behind them.
-            const int l = std::max(0, static_cast<int>(std::floor(d.left() * FScale)) - 1);
-            const int t = std::max(0, static_cast<int>(std::floor(d.top() * FScale)) - 1);
-            const int r = std::min(size.width(), static_cast<int>(std::ceil((d.right() + 1) * FScale)) + 1);
-            const int b = std::min(size.height(), static_cast<int>(std::ceil((d.bottom() + 1) * FScale)) + 1);
+            const int l = std::max(0, static_cast<int>(std::floor(d.left() * scale)) - 1);
+            const int t = std::max(0, static_cast<int>(std::floor(d.top() * scale)) - 1);
+            const int r = std::min(size.width(), static_cast<int>(std::ceil((d.right() + 1) * scale)) + 1);
+            const int b = std::min(size.height(), static_cast<int>(std::ceil((d.bottom() + 1) * scale)) + 1);
             const QRect target(QPoint(l, t), QPoint(r - 1, b - 1));
-            const QRectF src(l / FScale, t / FScale, (r - l) / FScale, (b - t) / FScale);
+            const QRectF src(l / scale, t / scale, (r - l) / scale, (b - t) / scale);
             QPainter cp(&FCache);
             cp.setCompositionMode(QPainter::CompositionMode_Source);
             cp.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -228,7 +263,7 @@ const QImage& TImageViewWidget::ScaledCache() {
 void TImageViewWidget::SmoothCache() {
     if (!FCacheRough) return;
     FCacheRough = false;
-    if (FCache.size() != ScaledPictureSize() || FCacheScale != FScale) return; // rebuilt meanwhile
+    if (FCache.size() != DevicePictureRect().size() || FCacheScale != DeviceScale()) return; // rebuilt meanwhile
     FCache = std::as_const(FBitmap).View()
                  .scaled(FCache.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                  .convertToFormat(QImage::Format_ARGB32);
@@ -305,6 +340,16 @@ void TImageViewWidget::wheelEvent(QWheelEvent* E) {
     if (OnWheel) Guarded([&] { OnWheel(E); });
     else E->ignore();
 }
+bool TImageViewWidget::event(QEvent* E) {
+    // Qt tells a widget of its window's new screen with this event; the
+    // paint above also notices a changed ratio.
+    if (E->type() == QEvent::ScreenChangeInternal && FPixelRatio != 0 && PixelRatio() != FPixelRatio) {
+        FPixelRatio = PixelRatio();
+        if (OnPixelRatioChanged) OnPixelRatioChanged();
+    }
+    return QWidget::event(E);
+}
+
 void TImageViewWidget::resizeEvent(QResizeEvent*) {
     ClampScroll();
     if (OnGeometryChanged) OnGeometryChanged();

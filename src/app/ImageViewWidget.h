@@ -33,9 +33,18 @@ public:
     void RepaintControlLayer(const QRect& Area = QRect()) override;
     void SetControlLayerPainter(TControlLayerPainter Painter, const void* Owner) override;
 
-    // Zoom (1.0 = actual size) and scrolling (screen pixels of the scaled
-    // picture hidden at the left and top).
+    // Scale (view coordinates per picture pixel) and scrolling (view pixels
+    // of the scaled picture hidden at the left and top). View coordinates
+    // are the widget's; on a screen with a pixel ratio above 1 the picture
+    // is painted at device resolution: one picture pixel covers
+    // Scale() * PixelRatio() device pixels.
     double Scale() const { return FScale; }
+    double PixelRatio() const { return devicePixelRatioF(); }
+    // Device pixels per picture pixel (the zoom over 100), rid of the
+    // rounding error of the division by the ratio: 1.0 at 100 %.
+    double DeviceScale() const;
+    // Where the picture is painted, in device pixels of the view.
+    QRect DevicePictureRect() const;
     void SetScale(double Value);
     QPoint Scroll() const { return FScroll; }
     void SetScroll(QPoint Value);
@@ -62,6 +71,7 @@ public:
     std::function<void()> OnMouseLeave;
     std::function<void(QWheelEvent*)> OnWheel;
     std::function<void()> OnGeometryChanged; // scale, scroll or size changed
+    std::function<void()> OnPixelRatioChanged; // moved to a screen of another pixel ratio
     // The pointer and wheel callbacks above run inside the view's event
     // boundary: an exception they throw ends there and is handed to OnFault
     // with its message (empty when it carried none). Qt never sees it.
@@ -87,6 +97,7 @@ protected:
     void leaveEvent(QEvent* E) override;
     void wheelEvent(QWheelEvent* E) override;
     void resizeEvent(QResizeEvent* E) override;
+    bool event(QEvent* E) override;
 
 private:
     void ClampScroll();
@@ -118,7 +129,8 @@ private:
     QRect FUpdateArea;
     QSize FPictureSize; // of the bitmap when last reported changed
     QImage FCache;
-    double FCacheScale = 0;
+    double FCacheScale = 0; // device scale FCache was made at
+    double FPixelRatio = 0; // when last painted
     QRect FCacheDirty; // picture pixels not yet scaled into FCache
     bool FCacheRough = false; // FCache scaled the quick way, smoothing queued
     bool FPressNoted = false;

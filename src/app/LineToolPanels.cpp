@@ -1,5 +1,7 @@
 #include "app/LineToolPanels.h"
 
+#include "app/WindowTexts.h"
+#include "app/Language.h"
 #include "app/Global.h"
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
@@ -74,9 +76,9 @@ TLineToolPanels::TLineToolPanels(QWidget* Parent) : QObject(Parent) {
     FPencilPanel->setObjectName(QStringLiteral("pnlPropPencil"));
     auto* p = new QHBoxLayout(FPencilPanel);
     p->setContentsMargins(0, 0, 0, 0);
-    chkPencilEditable = new QCheckBox(QStringLiteral("Editable"), FPencilPanel);
+    chkPencilEditable = new QCheckBox(LangText(kWindowTextSection, 93), FPencilPanel); // "Keep editable"
     chkPencilEditable->setObjectName(QStringLiteral("chkPencilEditable"));
-    chkPencilDebounce = new QCheckBox(QStringLiteral("Smooth"), FPencilPanel);
+    chkPencilDebounce = new QCheckBox(LangText(kWindowTextSection, 95), FPencilPanel); // "Smooth"
     chkPencilDebounce->setObjectName(QStringLiteral("chkPencilDebounce"));
     p->addWidget(chkPencilEditable);
     p->addWidget(chkPencilDebounce);

@@ -1,5 +1,7 @@
 #include "app/PolygonPanels.h"
 
+#include "app/PanelTexts.h"
+#include "app/Language.h"
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
 #include "document/PolygonSteps.h"
@@ -64,7 +66,7 @@ TPolygonToolPanels::TPolygonToolPanels(QWidget* Parent) : QObject(Parent) {
     sbPolygonStyle->setObjectName(QStringLiteral("sbPolygonStyle"));
     sbPolygonStyle->setAutoRaise(true);
     sbPolygonStyle->setIconSize(QSize(24, 24));
-    sbPolygonStyle->setToolTip(QStringLiteral("Shape"));
+    sbPolygonStyle->setToolTip(LangText(kPanelTextSection, ptPolygonShape));
     sbPolygonStyle->setIcon(StyleIcon(0));
     connect(sbPolygonStyle, &QToolButton::clicked, this, &TPolygonToolPanels::ShowStylePopup);
     sbPolygonStyle->setVisible(false);
@@ -105,12 +107,12 @@ TPolygonToolPanels::TPolygonToolPanels(QWidget* Parent) : QObject(Parent) {
     sbPolygonAddNode = new QToolButton(pnlPropPolygon);
     sbPolygonAddNode->setObjectName(QStringLiteral("sbPolygonAddNode"));
     sbPolygonAddNode->setText(QStringLiteral("+"));
-    sbPolygonAddNode->setToolTip(QStringLiteral("Add a vertex on an edge"));
+    sbPolygonAddNode->setToolTip(LangText(kPanelTextSection, ptAddVertex));
     sbPolygonAddNode->setCheckable(true);
     sbPolygonDeleteNode = new QToolButton(pnlPropPolygon);
     sbPolygonDeleteNode->setObjectName(QStringLiteral("sbPolygonDeleteNode"));
     sbPolygonDeleteNode->setText(QStringLiteral("−"));
-    sbPolygonDeleteNode->setToolTip(QStringLiteral("Delete the selected vertex"));
+    sbPolygonDeleteNode->setToolTip(LangText(kPanelTextSection, ptDeleteVertex));
     h->addWidget(sbPolygonAddNode);
     h->addWidget(sbPolygonDeleteNode);
     connect(sbPolygonAddNode, &QToolButton::toggled, this, &TPolygonToolPanels::AddNodeToggled);

@@ -1,5 +1,6 @@
 #include "app/PropertyPanels.h"
 
+#include "app/WindowTexts.h"
 #include "app/Global.h"
 #include "app/Language.h"
 #include "base/Numbers.h"
@@ -162,7 +163,7 @@ const std::vector<TColor>& TPropertyPanels::PaletteColors() {
 
 TPropertyPanels::TPropertyPanels(QWidget* Parent) : QObject(Parent) {
     BuildWidth(Parent);
-    lblOpacity = new QLabel(QStringLiteral("Opacity"), Parent);
+    lblOpacity = new QLabel(LangText(kWindowTextSection, 134), Parent); // "Opacity"
     lblOpacity->setObjectName(QStringLiteral("lblOpacity"));
     sliderOpacity = new QSlider(Qt::Horizontal, Parent);
     sliderOpacity->setObjectName(QStringLiteral("sliderOpacity"));

@@ -155,7 +155,10 @@ void TViewController::SetZoom(int Percent) {
 
 void TViewController::ApplyZoom(int Percent) {
     FZoom = std::clamp(Percent, 1, 1600);
-    FView->SetScale(FZoom / 100.0);
+    // The zoom counts device pixels: 100 % shows one picture pixel on one
+    // device pixel, so the view's scale (in its own coordinates) divides
+    // by the screen's pixel ratio.
+    FView->SetScale(FZoom / 100.0 / FView->PixelRatio());
     if (OnZoomChanged) OnZoomChanged(FZoom);
 }
 
@@ -164,19 +167,29 @@ QSize TViewController::PictureSize() const {
     return QSize(b.Width(), b.Height());
 }
 
-void TViewController::FitToWindow() {
+QSize TViewController::DeviceRoom() const {
     // The room of the view with its scroll bars: a fitted picture needs none.
     const QWidget* room = FView->parentWidget();
-    ApplyZoom(FitZoom(room ? room->contentsRect().size() : FView->size(), PictureSize()));
+    const QSize s = room ? room->contentsRect().size() : FView->size();
+    const double r = FView->PixelRatio();
+    return QSize(Trunc(s.width() * r), Trunc(s.height() * r));
+}
+
+void TViewController::FitToWindow() {
+    ApplyZoom(FitZoom(DeviceRoom(), PictureSize()));
     FFitting = true;
+}
+
+void TViewController::PixelRatioChanged() {
+    if (FFitting) FitToWindow();
+    else ApplyZoom(FZoom);
 }
 
 void TViewController::RoomChanged() {
     // The fit looks at the room, not at the view, so scroll bars coming and
     // going with the new zoom do not ask again.
     if (!FFitting || FRefitting) return;
-    const QWidget* room = FView->parentWidget();
-    const int z = FitZoom(room ? room->contentsRect().size() : FView->size(), PictureSize());
+    const int z = FitZoom(DeviceRoom(), PictureSize());
     if (z == FZoom) return;
     FRefitting = true;
     ApplyZoom(z);

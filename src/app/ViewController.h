@@ -95,6 +95,11 @@ public:
     // The room of the view changed (the tool groups wrapped, the window was
     // resized): a fitted zoom is computed anew.
     void RoomChanged();
+    // The view moved to a screen of another device pixel ratio: the zoom is
+    // applied anew (a fitted one refitted).
+    void PixelRatioChanged();
+    // The view's room in device pixels: what a fitted zoom fills.
+    QSize DeviceRoom() const;
     void ActualSize() { SetZoom(100); }
     void Toggle() { SetZoom(ZoomToggle(FZoom)); }
     // Zooms to Percent keeping the picture point under view point P in place.

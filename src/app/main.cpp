@@ -12,6 +12,8 @@
 #include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
 #include "app/Language.h"
+#include "app/ProgramIcon.h"
+#include "app/ScreenFit.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
 #include "document/BatchCommand.h"
@@ -89,6 +91,11 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnoti"));
+    // Ties the windows to the installed desktop entry (Wayland) and shows
+    // the program's icon where no theme provides it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorval.varnoti"));
+    QApplication::setWindowIcon(ProgramIcon());
+    cl.FileName = PictureOfProject(cl.FileName);
     TBitmap32 shot;
     if (capture) {
         if (const int rc = TakeCommandCapture(*capture, shot)) return rc;
@@ -120,7 +127,11 @@ int main(int argc, char** argv) {
     QObject::connect(&hotKeySource, &THotKeySource::HotKeyPressed, &captureCtl, &TCaptureController::HotKeyPressed,
                      Qt::QueuedConnection);
     captureCtl.ListenTo(Instance.get());
+    // Not larger than the screen it opens on (a small or scaled screen):
+    // fitted before it is shown, and again once its frame is known.
+    FitWindowIntoScreen(&window);
     window.show();
+    FitWindowIntoScreen(&window);
     window.FirstShow(cl.FileName);
     if (!shot.Empty()) window.Commands()->OpenPictureAsking(shot);
     const int rc = QApplication::exec();

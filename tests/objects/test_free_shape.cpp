@@ -2,10 +2,12 @@
 // insertion, skewing, the stored form and damaged stored forms.
 
 #include "ObjTestSupport.h"
-#include "support/TestPaths.h"
 #include "objects/ImageFreeShape.h"
 #include "objects/ObjectCells.h"
 #include "tables/KrDataTable.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -717,7 +719,16 @@ std::vector<TBezierSegment> Blob(QPoint Origin, int Size) {
 TEST(FreeShapeSheet, EveryFillPaintsInsideItsCell) {
     constexpr int kCell = 150, kCols = 5, kRows = 2;
     TTestHost h(kCols * kCell, kRows * kCell);
-    const QString tex = (varnoti::test::TestDataDir() + QStringLiteral("/pngsuite/basn3p08.png"));
+    // A texture of the test's own, so that the sheet needs no shared pictures.
+    QTemporaryDir texDir;
+    ASSERT_TRUE(texDir.isValid());
+    const QString tex = texDir.filePath(QStringLiteral("texture.png"));
+    {
+        QImage t(32, 32, QImage::Format_RGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) t.setPixel(x, y, qRgb(x * 8, y * 8, ((x ^ y) & 1) ? 60 : 180));
+        ASSERT_TRUE(t.save(tex, "PNG"));
+    }
     for (int k = 0; k < kCols * kRows; ++k) {
         const QPoint o((k % kCols) * kCell, (k / kCols) * kCell);
         const bool open = k == 9;

@@ -77,7 +77,7 @@ TEffectDialogBase::TEffectDialogBase(QWidget* Parent, TImageDraw* Doc, TEffectMo
     FEntry = FindEffect(Mode);
     FChinese = Doc && Doc->LanguageIndex() == 0;
     FCycle = new TEffectPreviewCycle(this, Doc, Mode);
-    chkPreview = new QCheckBox(QStringLiteral("Preview"), this);
+    chkPreview = new QCheckBox(Tr("预览", "Preview"), this);
     chkPreview->setObjectName(QStringLiteral("chkPreview"));
     chkPreview->setChecked(true);
     FCycle->BindPreview(chkPreview);

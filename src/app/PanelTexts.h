@@ -1,0 +1,15 @@
+#pragma once
+// Language rows of the tool panels' own captions and hints (the section
+// after the window's texts; see data/lang/Lang.txt).
+
+namespace varnoti {
+
+inline constexpr int kPanelTextSection = 8;
+enum TPanelText : int {
+    ptPolygonShape = 0,  // "Shape"
+    ptAddVertex = 1,     // "Add a vertex on an edge"
+    ptDeleteVertex = 2,  // "Delete the selected vertex"
+    ptBrushFlow = 3,     // "Flow"
+};
+
+} // namespace varnoti

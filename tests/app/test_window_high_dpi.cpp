@@ -1,0 +1,158 @@
+// The view at the screen's pixel ratio: 100 % shows one picture pixel on one
+// device pixel, a fitted picture fills the room in device pixels, and the
+// window fits the screen it opens on. CTest runs these at scale factor 1
+// (with the other tests) and again at 2 on a 1920 x 1080 screen.
+
+#include "EditorWindowTest.h"
+
+#include "app/ScreenFit.h"
+
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace varnoti;
+
+namespace {
+
+// The ratio this process runs at: QT_SCALE_FACTOR, 1 without it.
+double ExpectedRatio() {
+    bool ok = false;
+    const double r = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok && r > 0 ? r : 1.0;
+}
+
+// A picture whose every pixel differs from its neighbours.
+TColor32 PatternPixel(int X, int Y) {
+    return 0xFF000000u | (static_cast<uint32_t>(X * 2) << 16) | (static_cast<uint32_t>(Y * 2) << 8) |
+           static_cast<uint32_t>(((X + Y) & 1) ? 40 : 200);
+}
+
+class HighDpiWindow : public TEditorWindowTest {
+protected:
+    void OpenPattern(QSize Window) {
+        InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
+        TBitmap32 b(100, 100, 0);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) b.SetPixel(x, y, PatternPixel(x, y));
+        Picture = Home.Path(QStringLiteral("pattern.png"));
+        ASSERT_TRUE(WriteImageFile(b, Picture, ifPng, 0));
+        W = std::make_unique<TfrmImageEditor>();
+        W->Commands()->Quiet = true;
+        W->resize(Window);
+        W->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+        ASSERT_TRUE(W->Commands()->OpenFile(Picture));
+        QApplication::processEvents();
+    }
+    QImage Shot() { return View()->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+};
+
+TEST_F(HighDpiWindow, EachZoomCoversItsShareOfDevicePixels) {
+    ASSERT_NO_FATAL_FAILURE(OpenPattern(QSize(700, 520)));
+    const double ratio = ExpectedRatio();
+    ASSERT_DOUBLE_EQ(View()->PixelRatio(), ratio);
+    // Zoom, device pixels per picture pixel.
+    const struct {
+        int Zoom;
+        int Block;
+    } cases[] = {{100, 1}, {200, 2}, {300, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Zoom);
+        W->ViewCtl()->SetZoom(c.Zoom);
+        QApplication::processEvents();
+        EXPECT_EQ(W->ViewCtl()->Zoom(), c.Zoom);
+        const QRect pic = View()->DevicePictureRect();
+        ASSERT_EQ(pic.size(), QSize(100 * c.Block, 100 * c.Block));
+        const QImage shot = Shot();
+        EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), ratio);
+        ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(pic));
+        // Every device pixel of the picture shows the picture pixel under it.
+        int wrong = 0;
+        QString first;
+        for (int dy = 0; dy < pic.height(); ++dy)
+            for (int dx = 0; dx < pic.width(); ++dx) {
+                const QRgb want = PatternPixel(dx / c.Block, dy / c.Block);
+                const QRgb got = shot.pixel(pic.x() + dx, pic.y() + dy);
+                if (got != want && wrong++ == 0)
+                    first = QStringLiteral("at %1,%2: %3 instead of %4")
+                                .arg(dx)
+                                .arg(dy)
+                                .arg(got, 8, 16, QLatin1Char('0'))
+                                .arg(want, 8, 16, QLatin1Char('0'));
+            }
+        EXPECT_EQ(wrong, 0) << first.toStdString();
+        // The document measures in the view's own coordinates: the picture
+        // spans its device size over the ratio there.
+        EXPECT_NEAR(Doc()->ViewX(100) - Doc()->ViewX(0), 100 * c.Block / ratio, 1.0);
+        // A view point over device pixel (dx, dy) of the picture hits the
+        // picture pixel drawn there (within the one picture pixel a view
+        // pixel may span when it covers several device pixels).
+        const int tol = ratio == 1.0 ? 0 : 1;
+        for (const QPoint d : {QPoint(0, 0), QPoint(60 * c.Block, 36 * c.Block), QPoint(99 * c.Block, 99 * c.Block)}) {
+            const QPoint v(static_cast<int>((pic.x() + d.x()) / ratio + 0.01),
+                           static_cast<int>((pic.y() + d.y()) / ratio + 0.01));
+            const QPoint hit = View()->ViewToImage(v);
+            EXPECT_LE(std::abs(hit.x() - d.x() / c.Block), tol) << d.x();
+            EXPECT_LE(std::abs(hit.y() - d.y() / c.Block), tol) << d.y();
+        }
+    }
+}
+
+TEST_F(HighDpiWindow, AFittedPictureFillsTheRoomInDevicePixels) {
+    ASSERT_NO_FATAL_FAILURE(OpenPattern(QSize(700, 520)));
+    const double ratio = ExpectedRatio();
+    W->ViewCtl()->FitToWindow();
+    QApplication::processEvents();
+    const QSize room = W->ViewCtl()->DeviceRoom();
+    EXPECT_EQ(W->ViewCtl()->Zoom(), FitZoom(room, QSize(100, 100)));
+    const QRect pic = View()->DevicePictureRect();
+    const QRect view(QPoint(0, 0), QSize(qRound(View()->width() * ratio), qRound(View()->height() * ratio)));
+    EXPECT_TRUE(view.contains(pic)) << pic.x() << "," << pic.y() << " " << pic.width() << "x" << pic.height();
+    // Filled in one direction within a zoom step.
+    EXPECT_GE(std::max(pic.width() * 100 / std::max(1, room.width()), pic.height() * 100 / std::max(1, room.height())),
+              98);
+}
+
+TEST_F(HighDpiWindow, TheWindowFitsTheScreenItOpensOn) {
+    InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
+    W = std::make_unique<TfrmImageEditor>();
+    W->Commands()->Quiet = true;
+    const QRect avail = W->screen()->availableGeometry();
+    // As the program starts: fitted, shown, fitted again with the frame.
+    FitWindowIntoScreen(W.get());
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+    FitWindowIntoScreen(W.get());
+    QApplication::processEvents();
+    EXPECT_LE(W->frameGeometry().width(), avail.width());
+    EXPECT_LE(W->frameGeometry().height(), avail.height());
+    EXPECT_LE(W->minimumWidth(), avail.width());
+    EXPECT_LE(W->minimumHeight(), avail.height());
+    EXPECT_TRUE(avail.contains(W->frameGeometry())) << W->frameGeometry().x() << "," << W->frameGeometry().y();
+    // The view keeps room to show a picture.
+    EXPECT_GE(View()->height(), 100);
+    EXPECT_GE(View()->width(), 100);
+}
+
+TEST(HighDpiScreenFit, ClientRectStaysInsideTheFreeArea) {
+    const QRect avail(0, 30, 960, 510); // a 1920 x 1080 screen at factor 2 below a panel
+    const QMargins frame(4, 28, 4, 4);
+    const struct {
+        QRect Placed;
+        QRect Want;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // fits: kept
+        {{0, 0, 1200, 800}, {4, 58, 952, 478}},         // too large: the free area less the frame
+        {{700, 400, 400, 300}, {556, 236, 400, 300}},   // sticking out: moved in
+        {{-50, -50, 200, 100}, {4, 58, 200, 100}},      // off the top-left: moved in
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitClientRect(c.Placed, frame, avail), c.Want)
+            << c.Placed.x() << "," << c.Placed.y() << " " << c.Placed.width() << "x" << c.Placed.height();
+    // Without a known frame the client alone fits.
+    EXPECT_EQ(FitClientRect(QRect(0, 0, 1200, 800), QMargins(), QRect(0, 0, 800, 600)), QRect(0, 0, 800, 600));
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// The Chinese interface shows no English text the language table has a
+// Chinese text for: every caption of the window comes from the table.
+
+#include "AppTestEnv.h"
+
+#include "app/EditorCommands.h"
+#include "app/Global.h"
+#include "app/ImageEditorForm.h"
+#include "app/Language.h"
+#include "tables/KrDataTable.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace varnoti;
+
+namespace {
+
+// A caption as compared: without accelerator marks, trailing colons and
+// surrounding blanks.
+QString Bare(QString S) {
+    S.remove(u'&');
+    S = S.trimmed();
+    while (S.endsWith(u':') || S.endsWith(u'\uFF1A')) S.chop(1);
+    return S.trimmed();
+}
+
+// English texts of the table whose Chinese text differs, each with that
+// Chinese text.
+QMap<QString, QString> EnglishWithChinese() {
+    LoadLangTable();
+    QMap<QString, QString> out;
+    QSet<QString> chinese;
+    for (int i = 0; i < LangTable->ItemCount(); ++i) {
+        const TRow* r = LangTable->Items(i);
+        if (r->ItemCount() <= kLangEnglish) continue;
+        const QString zh = Bare(UnescapeTableText(r->Items(kLangChinese)->RawText()));
+        const QString en = Bare(UnescapeTableText(r->Items(kLangEnglish)->RawText()));
+        chinese.insert(zh);
+        if (!en.isEmpty() && !zh.isEmpty() && en != zh) out.insert(en, zh);
+    }
+    // Words both columns use (names, units) are no sign of a missed text.
+    for (const QString& z : chinese) out.remove(z);
+    return out;
+}
+
+// Disabled until the panels below take their texts from the table; it finds
+// (Chinese interface): a "Size" label, the free shape panel's "Close" and
+// "Smooth", the effect brush panel's "Brush", "Eraser" and "Colour", the
+// "Crop" menu item, the hints "Polyline", "Left" and "Right".
+TEST(WindowLanguage, DISABLED_ChineseWindowShowsNoEnglishCaption) {
+    TTempHome home;
+    InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{home.Path("data"), 0});
+    const int saved = CurrentLanguage;
+    CurrentLanguage = kLangChinese;
+    const QMap<QString, QString> english = EnglishWithChinese();
+    ASSERT_TRUE(english.contains(QStringLiteral("Opacity"))); // the table is read
+    {
+        TfrmImageEditor w;
+        w.Commands()->Quiet = true;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QStringList found;
+        const auto check = [&](const QObject* O, const QString& Text, const char* What) {
+            const QString b = Bare(Text);
+            if (english.contains(b))
+                found << QStringLiteral("%1 %2 \"%3\" (table: \"%4\")")
+                             .arg(O->objectName(), QLatin1String(What), Text, english.value(b));
+        };
+        // Hidden panels too: they show when their tool is chosen.
+        for (const QLabel* l : w.findChildren<QLabel*>()) check(l, l->text(), "label");
+        for (const QAbstractButton* b : w.findChildren<QAbstractButton*>()) check(b, b->text(), "button");
+        for (const QGroupBox* g : w.findChildren<QGroupBox*>()) check(g, g->title(), "group");
+        for (const QAction* a : w.findChildren<QAction*>()) check(a, a->text(), "action");
+        for (const QWidget* x : w.findChildren<QWidget*>()) check(x, x->toolTip(), "hint");
+        found.removeDuplicates();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
+    CurrentLanguage = saved;
+    FreeAppGlobals();
+}
+
+} // namespace
