@@ -907,6 +907,8 @@ void TfrmImageEditor::WriteWidgetMap() {
         text += QStringLiteral("file %1\n").arg(d->FFileName);
     }
     text += QStringLiteral("tool %1 %2\n").arg(static_cast<int>(FTools->Tool())).arg(FTools->StyleId());
+    // The open pictures: how many, and which one is shown.
+    if (FStrip) text += QStringLiteral("strip %1 %2\n").arg(FStrip->Count()).arg(FStrip->CurrentIndex());
     if (text == FWidgetMap) return;
     FWidgetMap = text;
     QSaveFile f(path);

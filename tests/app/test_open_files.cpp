@@ -6,6 +6,7 @@
 
 #include "app/EditorCommands.h"
 #include "app/Global.h"
+#include "app/Language.h"
 #include "app/ImageEditorForm.h"
 #include "app/OpenFileStrip.h"
 #include "app/OpenFiles.h"
@@ -17,7 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
@@ -173,7 +174,7 @@ TEST(OpenFileThumbs, WorkerHandsBackOnTheReceiversThread) {
         worker.Post({f, QSize(80, 60)});
         worker.Post({home.Path(QStringLiteral("missing.png")), QSize(80, 60)});
         EXPECT_TRUE(worker.isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(got.size()), 2, 20000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() == 2; }, 20000));
     }
     EXPECT_EQ(seenOn, QCoreApplication::instance()->thread());
     ASSERT_EQ(got[0].FileName, f);
@@ -383,7 +384,9 @@ TEST_F(OpenFilesWindow, NewPicturesAreNumberedAndReuseFreedNumbers) {
     W->Commands()->NewImage();
     ASSERT_EQ(Strip()->Count(), 3);
     // New entries go first.
-    const QString one = base + QStringLiteral(" 1"), two = base + QStringLiteral(" 2");
+    // English names have a blank before the number.
+    const QString sep = CurrentLanguage != 0 ? QStringLiteral(" ") : QString();
+    const QString one = base + sep + QStringLiteral("1"), two = base + sep + QStringLiteral("2");
     EXPECT_EQ(Strip()->KeyOf(0), two);
     EXPECT_EQ(Strip()->KeyOf(1), one);
     EXPECT_EQ(Strip()->KeyOf(2), Picture);
@@ -545,7 +548,7 @@ TEST_F(OpenFilesWindow, ThumbnailsArriveFromTheWorker) {
     const int i = Strip()->IndexOf(Home.Path(QStringLiteral("wide.png")));
     ASSERT_GE(i, 0);
     TRow& r = *Strip()->Table().Items(i);
-    QTRY_VERIFY_WITH_TIMEOUT(!EntryOf(r).Thumb.isNull(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !EntryOf(r).Thumb.isNull(); }, 20000));
     EXPECT_EQ(EntryOf(r).Thumb.size(), QSize(80, 20));
     EXPECT_EQ(r.Items(OpenFileCell::ThumbWidth)->Value(), 80);
     EXPECT_EQ(r.Items(OpenFileCell::ThumbHeight)->Value(), 20);
