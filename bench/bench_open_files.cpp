@@ -83,3 +83,4 @@ void SwitchPictures(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(SwitchPictures)->Args({4000, 3000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();
