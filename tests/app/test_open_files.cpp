@@ -356,6 +356,8 @@ class OpenFilesWindow : public TEditorWindowTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(OpenEditor(1200, 900, 0xFF808080u, QSize(900, 700)));
+        // A new picture counts as changed: closing it asks about its changes.
+        W->Commands()->AskSaveChanges = [](const QString&) { return TSaveChangesAnswer::Discard; };
         W->Strip()->AskDelete = [this](const QString& Q) {
             Questions << Q;
             return DeleteAnswer;
