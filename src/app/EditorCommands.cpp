@@ -7,6 +7,8 @@
 #include "app/DecodeAhead.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
+#include "app/OpenFileStrip.h"
+#include "app/OpenFiles.h"
 #include "app/Language.h"
 #include "app/SaveOptionsForms.h"
 #include "base/Errors.h"
@@ -15,6 +17,7 @@
 #include "document/Watermark.h"
 #include "gfx/ImageFiles.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -130,34 +133,58 @@ void TEditorCommands::Error(const QString& Text) {
 
 void TEditorCommands::Report(const QString& Text) { Error(Text); }
 
-void TEditorCommands::Install(std::unique_ptr<TImageDraw> Doc) {
+void TEditorCommands::Install(std::unique_ptr<TImageDraw> Doc) { InstallDocument(std::move(Doc)); }
+
+TDocumentTables TEditorCommands::InstallDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables, int UndoIndex) {
     FDoc.reset();
-    FUndoDT = std::make_unique<TDataTable>();
-    FActionDT = std::make_unique<TDataTable>();
+    TDocumentTables previous{std::move(FUndoDT), std::move(FActionDT)};
+    FUndoDT = Tables.UndoDT ? std::move(Tables.UndoDT) : std::make_unique<TDataTable>();
+    FActionDT = Tables.ActionDT ? std::move(Tables.ActionDT) : std::make_unique<TDataTable>();
+    FRestoredEdits = false;
     FDoc = std::move(Doc);
     FDoc->FPropDT = &FPropDT;
     FDoc->FUndoDT = FUndoDT.get();
     FDoc->FActionDT = FActionDT.get();
     FDoc->InitBitmap();
-    FDoc->SaveUndoFirst();
+    if (FUndoDT->ItemCount() < 2) {
+        FUndoDT->Clear();
+        FDoc->SaveUndoFirst();
+    } else {
+        // The parked document is the state at its undo index.
+        FDoc->SetUndoIndex(std::clamp(UndoIndex < 0 ? FUndoDT->ItemCount() - 1 : UndoIndex, 0, FUndoDT->ItemCount() - 1));
+    }
     FView->SetCanvasLook(FDoc->FCanvasTransparent, FDoc->FCanvasColor);
     FView->SetScroll(QPoint());
     FView->update();
     if (OnDocumentChanged) OnDocumentChanged(FDoc.get());
+    return previous;
 }
 
 void TEditorCommands::NewImage(const TBitmap32* Pattern) {
+    if (Strip) {
+        Strip->NewImage(Pattern);
+        return;
+    }
+    if (auto d = MakeBlankDocument(Pattern)) Install(std::move(d));
+}
+
+std::unique_ptr<TImageDraw> TEditorCommands::MakeBlankDocument(const TBitmap32* Pattern, QSize Size) {
     TImageDrawSource s;
     const std::unique_ptr<TRow> wm = DocumentWatermarkRow();
     s.WatermarkRow = wm.get();
     s.T = RowInt(3, 0) == 2;
     s.CanvasPattern = Pattern && !Pattern->Empty() ? Pattern : nullptr;
-    s.W = std::clamp(RowInt(0, 800), 1, 30000);
-    s.H = std::clamp(RowInt(1, 600), 1, 30000);
+    s.W = std::clamp(Size.isEmpty() ? RowInt(0, 800) : Size.width(), 1, 30000);
+    s.H = std::clamp(Size.isEmpty() ? RowInt(1, 600) : Size.height(), 1, 30000);
     if (static_cast<int64_t>(s.W) * s.H > 30000000) s.W = s.H = 1000;
     s.C = static_cast<TColor>(RowInt(2, static_cast<int>(clWhite)));
     s.LangIndex = DocumentLanguageIndex();
-    Install(std::make_unique<TImageDraw>(FView, s));
+    try {
+        return std::make_unique<TImageDraw>(FView, s);
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
 }
 
 void TEditorCommands::NewImageAsking() {
@@ -185,17 +212,18 @@ void TEditorCommands::NewImageAsking() {
         OpenPictureAsking(p.Bitmap);
         return;
     }
-    if (ConfirmDropChanges()) NewImage(c.Pattern ? NewImagePattern() : nullptr);
+    if (Strip || ConfirmDropChanges()) NewImage(c.Pattern ? NewImagePattern() : nullptr);
 }
 
 bool TEditorCommands::OpenFileAsking(const QString& FileName) {
-    if (!ConfirmDropChanges()) return false;
+    // In the strip the current picture stays open: nothing is dropped.
+    if (!Strip && !ConfirmDropChanges()) return false;
     return OpenFile(FileName);
 }
 
 bool TEditorCommands::HasUnsavedChanges() const {
     // A document back at its first state holds nothing the user made.
-    return FDoc && FDoc->Changed() && FDoc->UndoIndex() > 0;
+    return FDoc && FDoc->Changed() && (FDoc->UndoIndex() > 0 || FRestoredEdits);
 }
 
 bool TEditorCommands::ConfirmDropChanges() {
@@ -226,17 +254,31 @@ bool TEditorCommands::ConfirmDropChanges() {
 }
 
 bool TEditorCommands::OpenFile(const QString& FileName) {
+    if (Strip) return Strip->OpenImageFile(FileName);
+    auto d = MakeFileDocument(FileName);
+    if (!d) return false;
+    Install(std::move(d));
+    return true;
+}
+
+std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& FileName) {
     try {
+        // Judged from the header: a picture too large is never decoded.
+        if (const std::optional<QSize> header = HeaderPictureSize(FileName)) {
+            const TPictureSizeVerdict v = JudgePictureSize(*header);
+            if (v != TPictureSizeVerdict::Ok) {
+                Error(PictureSizeMessage(v, *header) + QStringLiteral("\n") + FileName);
+                return nullptr;
+            }
+        }
         QByteArray bytes;
         std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
         TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
-        const int64_t px = static_cast<int64_t>(img.Bitmap.Width()) * img.Bitmap.Height();
-        if (img.Bitmap.Empty() || px > 30000000) {
-            Error(QStringLiteral("\"%1\": %2 × %3 cannot be opened.")
-                      .arg(FileName)
-                      .arg(img.Bitmap.Width())
-                      .arg(img.Bitmap.Height()));
-            return false;
+        const QSize size(img.Bitmap.Width(), img.Bitmap.Height());
+        const TPictureSizeVerdict v = JudgePictureSize(size);
+        if (v != TPictureSizeVerdict::Ok) {
+            Error(PictureSizeMessage(v, size) + QStringLiteral("\n") + FileName);
+            return nullptr;
         }
         TImageDrawSource s;
         const std::unique_ptr<TRow> wm = DocumentWatermarkRow();
@@ -252,16 +294,35 @@ bool TEditorCommands::OpenFile(const QString& FileName) {
         // A picture with an alpha channel opens on a transparent canvas.
         s.T = img.HasAlpha;
         s.LangIndex = DocumentLanguageIndex();
-        Install(std::make_unique<TImageDraw>(FView, s));
-        return true;
+        return std::make_unique<TImageDraw>(FView, s);
     } catch (const std::exception& e) {
         Error(QString::fromUtf8(e.what()));
-        return false;
+        return nullptr;
     }
 }
 
-bool TEditorCommands::OpenPictureAsking(const TBitmap32& B) {
-    if (B.Empty() || !ConfirmDropChanges()) return false;
+std::unique_ptr<TImageDraw> TEditorCommands::MakeParkedDocument(const QByteArray& Parked, const QString& FileName) {
+    try {
+        QByteArray bytes = Parked;
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        TImageDrawSource s;
+        s.P = &stream;
+        s.LangIndex = DocumentLanguageIndex();
+        auto d = std::make_unique<TImageDraw>(FView, s);
+        if (!FileName.isEmpty()) {
+            d->FFileName = FileName;
+            d->FFileType = GetImageFormat(FileName);
+            d->FProfile = FileName + QStringLiteral(".vtda");
+        }
+        return d;
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TImageDraw> TEditorCommands::MakePictureDocument(const TBitmap32& B) {
     try {
         TImageDrawSource s;
         const std::unique_ptr<TRow> wm = DocumentWatermarkRow();
@@ -269,17 +330,26 @@ bool TEditorCommands::OpenPictureAsking(const TBitmap32& B) {
         s.B = &B;
         s.FromClipboard = true;
         s.LangIndex = DocumentLanguageIndex();
-        Install(std::make_unique<TImageDraw>(FView, s));
-        return true;
+        return std::make_unique<TImageDraw>(FView, s);
     } catch (const std::exception& e) {
         Error(QString::fromUtf8(e.what()));
-        return false;
+        return nullptr;
     }
+}
+
+bool TEditorCommands::OpenPictureAsking(const TBitmap32& B) {
+    if (B.Empty()) return false;
+    if (Strip) return Strip->OpenPicture(B);
+    if (!ConfirmDropChanges()) return false;
+    auto d = MakePictureDocument(B);
+    if (!d) return false;
+    Install(std::move(d));
+    return true;
 }
 
 void TEditorCommands::OpenDialog() {
     // Asked first, so that a cancelled question leaves no dialog behind.
-    if (!ConfirmDropChanges()) return;
+    if (!Strip && !ConfirmDropChanges()) return;
     const QString f = QFileDialog::getOpenFileName(FWindow, QString(), QString(), OpenDialogFilter());
     if (!f.isEmpty()) OpenFile(f);
 }
@@ -304,6 +374,11 @@ bool TEditorCommands::SaveAs(const QString& FileName) {
     if (!FDoc) return false;
     if (!IsWritableImageFormat(GetImageFormat(FileName))) {
         Error(LangText(1, kTextWritableFormats) + QStringLiteral("\n") + FileName);
+        return false;
+    }
+    // Two entries of the strip may not name one file.
+    if (Strip && Strip->IsOpenElsewhere(FileName)) {
+        Error(LangText(1, 174) + QStringLiteral(" \"") + FileName + QStringLiteral("\" ") + LangText(1, 175));
         return false;
     }
     try {

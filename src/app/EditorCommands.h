@@ -5,6 +5,7 @@
 
 #include "tables/KrDataTable.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,14 @@ namespace varnoti {
 class TBitmap32;
 class TImageDraw;
 class TImageViewWidget;
+class TOpenFileStrip;
+
+// The undo and action tables of one document; they outlive it while the
+// picture waits in the open-files strip.
+struct TDocumentTables {
+    std::unique_ptr<TDataTable> UndoDT;
+    std::unique_ptr<TDataTable> ActionDT;
+};
 
 // Image files the editor opens (by extension).
 bool IsOpenableImageFile(const QString& Path);
@@ -58,6 +67,9 @@ public:
     ~TEditorCommands();
 
     TImageDraw* Document() const { return FDoc.get(); }
+    // The window's open-files strip: with it, opening and new pictures keep
+    // the current picture open in the strip instead of replacing it.
+    TOpenFileStrip* Strip = nullptr;
     // Called after a document replaced the previous one.
     std::function<void(TImageDraw*)> OnDocumentChanged;
     // Called after the document was written under a (possibly new) name.
@@ -114,6 +126,24 @@ public:
     void SavePresets();
     TDataTable& PropertyPresets() { return FPropDT; }
 
+    // Documents as the strip builds them; null, with the error reported,
+    // when they cannot be made. A file is refused from its header when it is
+    // too large or has no size, before any pixel is decoded.
+    std::unique_ptr<TImageDraw> MakeFileDocument(const QString& FileName);
+    // Size: as row 1 cells 0 and 1 when empty.
+    std::unique_ptr<TImageDraw> MakeBlankDocument(const TBitmap32* Pattern, QSize Size = QSize());
+    std::unique_ptr<TImageDraw> MakePictureDocument(const TBitmap32& B);
+    // A parked document; FileName (empty for a picture never saved) becomes
+    // its file again.
+    std::unique_ptr<TImageDraw> MakeParkedDocument(const QByteArray& Parked, const QString& FileName);
+    // Makes Doc the current document with Tables (new ones when none are
+    // given; the first undo state is taken when they hold fewer than two,
+    // else the undo index becomes UndoIndex). Returns the previous
+    // document's tables.
+    TDocumentTables InstallDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables = {}, int UndoIndex = -1);
+    // The document was restored with edits its file lacks.
+    void MarkRestoredEdits(bool Value) { FRestoredEdits = Value; }
+
 private:
     void Install(std::unique_ptr<TImageDraw> Doc);
     void Error(const QString& Text);
@@ -125,6 +155,7 @@ private:
     std::unique_ptr<TDataTable> FUndoDT;
     std::unique_ptr<TDataTable> FActionDT;
     std::unique_ptr<TImageDraw> FDoc;
+    bool FRestoredEdits = false;
 };
 
 } // namespace varnoti

@@ -22,6 +22,7 @@
 #include "app/GradientToolPanel.h"
 #include "app/SelectionToolPanel.h"
 #include "app/LineToolPanels.h"
+#include "app/OpenFileStrip.h"
 #include "app/PolygonPanels.h"
 #include "app/PrintCommands.h"
 #include "app/PropertyPanels.h"
@@ -230,6 +231,9 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     QWidget* top = BuildTop();
     v->addWidget(top);
     v->addWidget(pnlImage, 1);
+    // The open pictures, under the picture.
+    FStrip = new TOpenFileStrip(central, FCommands.get(), FImage, FViewCtl.get(), FTools.get());
+    v->addWidget(FStrip);
     setCentralWidget(central);
     setStatusBar(new QStatusBar(this));
     statusBar()->setObjectName(QStringLiteral("pnlStatusBar"));
@@ -325,7 +329,10 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FCommands->OnSaved = [this](TImageDraw* D) {
         ShowFileName(D);
         if (D) GalleryFileSaved(D->FFileName);
+        FStrip->DocumentSaved(D);
     };
+    FStrip->OnChanged = [this] { RefreshIdle(); };
+    FStrip->Load();
     // The magic tools: effect brushes over the picture.
     new TEffectBrushController(this);
 
@@ -404,6 +411,11 @@ TfrmImageEditor::~TfrmImageEditor() {
     qApp->removeEventFilter(FKeyHook.get());
     // After Config.db (saved at the session's end), the presets.
     FCommands->SavePresets();
+    // The open pictures are kept (with their unsaved edits) while the
+    // document still exists; the strip goes before the commands it uses.
+    FStrip->SaveOnExit();
+    delete FStrip;
+    FStrip = nullptr;
     // The document before the view it paints on.
     FCommands.reset();
 }
@@ -849,6 +861,10 @@ void TfrmImageEditor::HandlerFault(const QString& Message) {
 
 bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) {
     FTools->RunFaultHook(TPointerPhase::Key);
+    if (Down && FStrip->HandleKey(Key, Mods)) {
+        RefreshIdle();
+        return true;
+    }
     const bool focus = FImage->hasFocus();
     const TKeyCommand c = RouteKey(Key, Mods, focus, IsTextField(QApplication::focusWidget()));
     if (c == TKeyCommand::Modifier) {
@@ -950,6 +966,8 @@ void TfrmImageEditor::WriteWidgetMap() {
         }
     }
     text += QStringLiteral("tool %1 %2\n").arg(static_cast<int>(FTools->Tool())).arg(FTools->StyleId());
+    // The open pictures: how many, and which one is shown.
+    if (FStrip) text += QStringLiteral("strip %1 %2\n").arg(FStrip->Count()).arg(FStrip->CurrentIndex());
     if (text == FWidgetMap) return;
     FWidgetMap = text;
     QSaveFile f(path);
@@ -968,13 +986,20 @@ void TfrmImageEditor::RefreshIdle() {
     lblMsg1->setVisible(!lblMsg1->text().isEmpty());
     FGuidesUi->Refresh();
     if (auto* sp = findChild<TSelectionToolPanel*>()) sp->Refresh();
+    if (FStrip) FStrip->update();
 }
 
 void TfrmImageEditor::FirstShow(const QString& CommandLineFile) {
-    const TStartPicture sp = ConfigTable ? ChooseStartPicture(CommandLineFile, *ConfigTable, false)
+    const TStartPicture sp = ConfigTable ? ChooseStartPicture(CommandLineFile, *ConfigTable, FStrip->Count() > 0)
                                          : TStartPicture{TStartPictureKind::CommandLineFile, CommandLineFile};
-    if (sp.Kind == TStartPictureKind::BlankPicture || sp.Path.isEmpty() || !FCommands->OpenFile(sp.Path))
+    if (sp.Kind == TStartPictureKind::FirstOpenFile) {
+        // The first entry that can still be shown.
+        bool opened = false;
+        for (int i = 0; i < FStrip->Count() && !opened; ++i) opened = FStrip->OpenEntry(i);
+        if (!opened) FCommands->NewImage();
+    } else if (sp.Kind == TStartPictureKind::BlankPicture || sp.Path.isEmpty() || !FCommands->OpenFile(sp.Path)) {
         FCommands->NewImage();
+    }
     // The picture of the configuration is shown; the named file is reported.
     if (!CommandLineFile.isEmpty() && !QFileInfo(CommandLineFile).isFile()) ReportMissingFile(CommandLineFile);
 }
@@ -1015,6 +1040,10 @@ void TfrmImageEditor::closeEvent(QCloseEvent* E) {
         E->ignore();
         return;
     }
+    // Changes the user chose to drop are not kept for the next start; the
+    // other open pictures keep theirs.
+    if (FCommands->HasUnsavedChanges()) FStrip->DiscardCurrentEdits();
+    FStrip->SaveOnExit();
     // No tray yet: closing the window ends the program.
     SaveSettings();
     E->accept();

@@ -25,6 +25,7 @@ class TInstanceServer;
 class TImageDraw;
 class TImageViewWidget;
 class TKeyHook;
+class TOpenFileStrip;
 class TPropertyPanels;
 class TTextEditing;
 class TToolController;
@@ -50,6 +51,7 @@ public:
     TViewController* ViewCtl() const { return FViewCtl.get(); }
     TEditorCommands* Commands() const { return FCommands.get(); }
     TTextEditing* TextEditing() const { return FTextEditing.get(); }
+    TOpenFileStrip* Strip() const { return FStrip; }
     TImageDraw* Document() const;
 
     // Tool button clicks (by object name) and the resulting panels.
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<TKeyHook> FKeyHook;
     std::unique_ptr<TTextEditing> FTextEditing;
     TPropertyPanels* FProps = nullptr;
+    TOpenFileStrip* FStrip = nullptr;
     QTimer FTimerToolPopupMenu;
     QTimer FIdle;
     QToolButton* FPopupButton = nullptr;

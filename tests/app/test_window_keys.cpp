@@ -111,24 +111,22 @@ TEST_F(KeysTest, ZoomKeysActWhateverHasTheFocus) {
     EXPECT_NE(FitZoom(fit, QSize(400, 300)), 100); // Ctrl+0 was not Ctrl+1
 }
 
-TEST_F(KeysTest, CtrlNStartsANewPictureAfterTheQuestion) {
+TEST_F(KeysTest, CtrlNStartsANewPictureBesideTheDrawing) {
     DrawRectangle(QPoint(50, 40), QPoint(150, 120));
     int asked = 0;
-    TSaveChangesAnswer answer = TSaveChangesAnswer::Cancel;
     W->Commands()->AskSaveChanges = [&](const QString&) {
         ++asked;
-        return answer;
+        return TSaveChangesAnswer::Cancel;
     };
     const TImageDraw* first = Doc();
     KeyAway(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Doc(), first);
-    answer = TSaveChangesAnswer::Discard;
-    KeyAway(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(asked, 2);
+    // Nothing is dropped: the drawing waits in the open-files strip.
+    EXPECT_EQ(asked, 0);
     EXPECT_NE(Doc(), first);
     EXPECT_EQ(Doc()->ShapeRowCount(), 0);
     EXPECT_TRUE(Doc()->FFileName.isEmpty());
+    ASSERT_TRUE(W->Commands()->OpenFile(Picture));
+    EXPECT_EQ(Doc()->ShapeRowCount(), 1);
 }
 
 TEST_F(KeysTest, CtrlOOpensThePictureChosenInTheOpenDialog) {

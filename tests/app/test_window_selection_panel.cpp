@@ -314,12 +314,19 @@ TEST_F(MergedCopyWindow, NewPictureFromTheSelectionHasItsMergedPixels) {
     EXPECT_EQ(Doc()->ShapeRowCount(), 0) << "the objects are pixels of the new picture";
 }
 
-TEST_F(MergedCopyWindow, NewPictureIsRefusedWhenTheQuestionIsCancelled) {
+TEST_F(MergedCopyWindow, NewPictureKeepsThePreviousOneWithItsSelection) {
     ASSERT_NO_FATAL_FAILURE(ObjectUnderSelection());
-    W->Commands()->AskSaveChanges = [](const QString&) { return TSaveChangesAnswer::Cancel; };
+    int asked = 0;
+    W->Commands()->AskSaveChanges = [&](const QString&) {
+        ++asked;
+        return TSaveChangesAnswer::Cancel;
+    };
     TImageDraw* before = Doc();
-    EXPECT_FALSE(Cmd()->CreateNewImage());
-    EXPECT_EQ(Doc(), before);
+    EXPECT_TRUE(Cmd()->CreateNewImage());
+    EXPECT_NE(Doc(), before);
+    EXPECT_EQ(asked, 0);
+    // The previous picture waits in the open-files strip, selection and all.
+    ASSERT_TRUE(W->Commands()->OpenFile(Picture));
     EXPECT_TRUE(Doc()->SelectionExists());
 }
 

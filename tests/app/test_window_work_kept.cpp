@@ -11,6 +11,7 @@
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
 #include "app/Language.h"
+#include "app/OpenFileStrip.h"
 #include "app/StartUp.h"
 #include "app/ToolController.h"
 #include "app/WindowTexts.h"
@@ -90,6 +91,8 @@ TEST_F(WorkKept, CancelKeepsTheDrawingWhateverWouldDropIt) {
     DrawRectangle();
     ASSERT_EQ(Doc()->ShapeRowCount(), 1);
     Answer(TSaveChangesAnswer::Cancel);
+    // Other pictures open beside it in the open-files strip: nothing is
+    // dropped, so nothing is asked, and the drawing is there to go back to.
     const struct {
         const char* Way;
         std::function<void()> Do;
@@ -98,47 +101,51 @@ TEST_F(WorkKept, CancelKeepsTheDrawingWhateverWouldDropIt) {
         {"drop", [&] { DropFile(other); }},
         {"second start", [&] { W->OpenFileRequested(other); }},
         {"new", [&] { QTest::mouseClick(Button("sbNew"), Qt::LeftButton); }},
-        {"close", [&] {
-             QCloseEvent ev;
-             QApplication::sendEvent(W.get(), &ev);
-             EXPECT_FALSE(ev.isAccepted());
-         }},
     };
-    int asked = 0;
     for (const auto& w : ways) {
         SCOPED_TRACE(w.Way);
         w.Do();
-        EXPECT_EQ(Asked, ++asked);
-        EXPECT_EQ(Doc()->FFileName, Picture);
+        EXPECT_EQ(Asked, 0);
+        EXPECT_NE(Doc()->FFileName, Picture);
+        ASSERT_TRUE(W->Commands()->OpenFile(Picture));
         EXPECT_EQ(Doc()->ShapeRowCount(), 1);
         EXPECT_TRUE(W->Commands()->HasUnsavedChanges());
     }
+    // Closing the window asks; Cancel keeps it open with the drawing.
+    QCloseEvent ev;
+    QApplication::sendEvent(W.get(), &ev);
+    EXPECT_FALSE(ev.isAccepted());
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Doc()->FFileName, Picture);
+    EXPECT_EQ(Doc()->ShapeRowCount(), 1);
+    EXPECT_TRUE(W->Commands()->HasUnsavedChanges());
     EXPECT_TRUE(W->isVisible());
 }
 
 TEST_F(WorkKept, DiscardDropsAndSaveSavesFirst) {
     const QString other = OtherPicture();
-    // An unchanged picture is replaced without a question.
-    Answer(TSaveChangesAnswer::Cancel);
-    ASSERT_TRUE(W->Commands()->OpenFileAsking(other));
-    EXPECT_EQ(Asked, 0);
-    ASSERT_TRUE(W->Commands()->OpenFile(Picture));
-
+    // Closing a changed entry of the strip asks; Discard drops the changes.
     DrawRectangle();
+    ASSERT_TRUE(W->Commands()->OpenFile(other));
+    EXPECT_EQ(Asked, 0);
     Answer(TSaveChangesAnswer::Discard);
-    ASSERT_TRUE(W->Commands()->OpenFileAsking(other));
+    ASSERT_TRUE(W->Strip()->CloseStripEntry(W->Strip()->IndexOf(Picture), false));
     EXPECT_EQ(Asked, 1);
     EXPECT_EQ(Doc()->FFileName, other);
     EXPECT_FALSE(QFileInfo::exists(Picture + QStringLiteral(".vtda"))) << "discarded work was written";
-
     ASSERT_TRUE(W->Commands()->OpenFile(Picture));
+    EXPECT_EQ(Doc()->ShapeRowCount(), 0);
+
+    // Save saves before the entry goes.
     DrawRectangle();
     Answer(TSaveChangesAnswer::Save);
-    DropFile(other);
+    ASSERT_TRUE(W->Commands()->OpenFile(other));
+    ASSERT_TRUE(W->Strip()->CloseStripEntry(W->Strip()->IndexOf(Picture), false));
+    EXPECT_EQ(Asked, 2);
     EXPECT_EQ(Doc()->FFileName, other);
     ASSERT_TRUE(QFileInfo::exists(Picture + QStringLiteral(".vtda")));
     ASSERT_TRUE(W->Commands()->OpenFile(Picture));
-    EXPECT_EQ(Doc()->ShapeRowCount(), 1) << "the rectangle was saved before the other picture opened";
+    EXPECT_EQ(Doc()->ShapeRowCount(), 1) << "the rectangle was saved before the entry closed";
 }
 
 TEST_F(WorkKept, AFailedSaveGoesNoFurther) {
@@ -151,8 +158,10 @@ TEST_F(WorkKept, AFailedSaveGoesNoFurther) {
         ++dialogs;
         return QString();
     };
-    EXPECT_FALSE(W->Commands()->OpenFileAsking(OtherPicture()));
+    const int entries = W->Strip()->Count();
+    EXPECT_FALSE(W->Strip()->CloseStripEntry(W->Strip()->CurrentIndex(), false));
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(W->Strip()->Count(), entries);
     EXPECT_TRUE(Doc()->FFileName.isEmpty());
     EXPECT_EQ(Doc()->ShapeRowCount(), 1);
     QCloseEvent ev;
