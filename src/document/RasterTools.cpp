@@ -200,6 +200,34 @@ void TImageDraw::ProcessBitmapBegin(int X, int Y, int Opacity, TColor FillColor,
     }
 }
 
+namespace {
+
+// The control-layer area the brush outline at FProcessX, FProcessY covers
+// (view pixels): the dab's square with room for the side marks, the clone
+// source's circle and its cross.
+QRect OutlineArea(const TImageDraw& D) {
+    const int w = std::max(Round(D.FProcessWidth * static_cast<double>(D.FScale)), 1);
+    const QPoint c(D.ViewX(D.FProcessX), D.ViewY(D.FProcessY));
+    constexpr int kRoom = 12;
+    QRect r(c.x() - w / 2 - kRoom, c.y() - w / 2 - kRoom, w + 2 * kRoom, w + 2 * kRoom);
+    r |= QRect(c.x() - kRoom, c.y() - kRoom, w + 2 * kRoom, w + 2 * kRoom);
+    if (D.FProcessStampStartX != NoPosition) {
+        const QPoint s(D.ViewX(D.FProcessStampStartX), D.ViewY(D.FProcessStampStartY));
+        r |= QRect(s.x() - kRoom, s.y() - kRoom, 2 * kRoom + 1, 2 * kRoom + 1);
+    }
+    return r;
+}
+
+// Repaints the control layer where the brush outline was and is.
+void RepaintBrushOutline(TImageDraw& D) {
+    TRasterTools& t = *D.FRaster;
+    const QRect now = OutlineArea(D);
+    D.FOwner->RepaintControlLayer(now | t.FOutlineArea);
+    t.FOutlineArea = now;
+}
+
+} // namespace
+
 void TImageDraw::ProcessBitmap(bool IsMove, int X, int Y) {
     TRasterTools& t = *FRaster;
     X = ClampPoint(X);
@@ -209,7 +237,7 @@ void TImageDraw::ProcessBitmap(bool IsMove, int X, int Y) {
     FProcessX = X + centre;
     FProcessY = Y + centre;
     if (!t.FStroking || !FLeftMouseDown) {
-        RepaintControlLayer();
+        RepaintBrushOutline(*this);
         return;
     }
 
@@ -226,7 +254,7 @@ void TImageDraw::ProcessBitmap(bool IsMove, int X, int Y) {
     } else if (FPressSht && t.FProcessDirection == 0) {
         const double dx = X - t.FProcessDownX, dy = Y - t.FProcessDownY;
         if (std::hypot(dx, dy) < kAxisLockDeadZone) {
-            RepaintControlLayer();
+            RepaintBrushOutline(*this);
             return;
         }
         double a = std::atan2(-dy, dx) * 180.0 / std::numbers::pi;
@@ -240,16 +268,17 @@ void TImageDraw::ProcessBitmap(bool IsMove, int X, int Y) {
 
     const QRect square(X, Y, FProcessWidth, FProcessWidth);
     if ((square & FSrcBmp.BoundsRect()).isEmpty()) {
-        RepaintControlLayer();
+        RepaintBrushOutline(*this);
         return;
     }
     t.FStepRect = QRect();
     ProcessBitmapByLine(X, Y);
     if (!t.FStepRect.isEmpty()) {
         SetChanged(true);
-        Draw(t.FStepRect);
+        // The control layer only where the outline was and is.
+        DrawArea(t.FStepRect, QRect());
     }
-    RepaintControlLayer();
+    RepaintBrushOutline(*this);
 }
 
 void TImageDraw::ProcessBitmapByLine(int X, int Y) {

@@ -106,6 +106,9 @@ struct TRasterTools {
     bool FEditing = false;
     // What the current pointer step painted, and the whole stroke.
     QRect FStepRect;
+    // Where the brush outline was last painted on the control layer (view
+    // pixels), so a move repaints only the old and the new outline.
+    QRect FOutlineArea;
     QRect FStrokeRect;
     // Dabs drawn in this stroke (brush and stamp dabs that were not skipped).
     int FDabCount = 0;

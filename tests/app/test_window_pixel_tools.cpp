@@ -186,3 +186,28 @@ TEST_F(PixelToolsTest, ChosenBrushShapeIsKeptAndSpacesTheDabs) {
 }
 
 } // namespace
+
+namespace {
+
+// One step of a brush stroke repaints around its dab, never the view.
+TEST_F(PixelToolsTest, ABrushStepRepaintsOnlyAroundItsDab) {
+    Choose("sbToolBrush");
+    ASSERT_EQ(W->Tools()->Tool(), shBrush);
+    Box("editBrushDiameter")->setValue(10);
+    Box("editBrushFlow")->setValue(100);
+    SetRowInt(Preset(shBrush), ObjCell::Opacity, 255);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, At(100, 100));
+    QApplication::processEvents();
+    (void)View()->TakeUpdateArea();
+    QTest::mouseMove(View(), At(104, 100));
+    const QRect area = View()->TakeUpdateArea();
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, At(104, 100));
+    ASSERT_FALSE(area.isEmpty());
+    // The new dab (centred on the pointer, 10 wide) is inside; the area is
+    // a few dabs at most, far from the whole view.
+    EXPECT_TRUE(area.contains(QRect(At(104, 100) - QPoint(4, 4), QSize(8, 8))))
+        << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+    EXPECT_LT(int64_t(area.width()) * area.height(), int64_t(60) * 60);
+}
+
+} // namespace
