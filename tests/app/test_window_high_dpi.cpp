@@ -16,6 +16,9 @@ using namespace varnoti;
 
 namespace {
 
+constexpr int kSide = 80; // the pattern picture's side
+
+
 // The ratio this process runs at: QT_SCALE_FACTOR, 1 without it.
 double ExpectedRatio() {
     bool ok = false;
@@ -33,9 +36,10 @@ class HighDpiWindow : public TEditorWindowTest {
 protected:
     void OpenPattern(QSize Window) {
         InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{Home.Path("data"), 0});
-        TBitmap32 b(100, 100, 0);
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x) b.SetPixel(x, y, PatternPixel(x, y));
+        // Small enough that 300 % fits the view under the strip and the panels.
+        TBitmap32 b(kSide, kSide, 0);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) b.SetPixel(x, y, PatternPixel(x, y));
         Picture = Home.Path(QStringLiteral("pattern.png"));
         ASSERT_TRUE(WriteImageFile(b, Picture, ifPng, 0));
         W = std::make_unique<TfrmImageEditor>();
@@ -64,7 +68,7 @@ TEST_F(HighDpiWindow, EachZoomCoversItsShareOfDevicePixels) {
         QApplication::processEvents();
         EXPECT_EQ(W->ViewCtl()->Zoom(), c.Zoom);
         const QRect pic = View()->DevicePictureRect();
-        ASSERT_EQ(pic.size(), QSize(100 * c.Block, 100 * c.Block));
+        ASSERT_EQ(pic.size(), QSize(kSide * c.Block, kSide * c.Block));
         const QImage shot = Shot();
         EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), ratio);
         ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(pic));
@@ -106,7 +110,7 @@ TEST_F(HighDpiWindow, AFittedPictureFillsTheRoomInDevicePixels) {
     W->ViewCtl()->FitToWindow();
     QApplication::processEvents();
     const QSize room = W->ViewCtl()->DeviceRoom();
-    EXPECT_EQ(W->ViewCtl()->Zoom(), FitZoom(room, QSize(100, 100)));
+    EXPECT_EQ(W->ViewCtl()->Zoom(), FitZoom(room, QSize(kSide, kSide)));
     const QRect pic = View()->DevicePictureRect();
     const QRect view(QPoint(0, 0), QSize(qRound(View()->width() * ratio), qRound(View()->height() * ratio)));
     EXPECT_TRUE(view.contains(pic)) << pic.x() << "," << pic.y() << " " << pic.width() << "x" << pic.height();

@@ -21,12 +21,12 @@ start_editor "$VARNOTI" "$PIC"
 picture_origin
 
 # An arrow from (60, 330) to (260, 140).
-click_control sbShape2
+choose_tool sbShape2
 drag 60 330 260 140
 wait_line "the arrow" 60 330 260 140
 # A callout over (330, 60)-(590, 200); its text is typed in place at once,
 # in the text field that opens on it.
-click_control sbShape13
+choose_tool sbShape13
 drag 330 60 590 200
 wait_until "the text field on the new callout" map_has txtText
 type_text "Hello 你好"

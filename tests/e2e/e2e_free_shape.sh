@@ -16,10 +16,16 @@ start_editor "$VARNOTI" "$PIC"
 picture_origin
 
 # click_at X Y: a click at a picture point, the pointer there first.
-click_at() { xdotool mousemove --sync $((PX + $1)) $((PY + $2)) click 1; }
+# The picture's place is read anew first: the panels above it follow the
+# tool's state and can move it.
+click_at() {
+    wait_until "the picture in place" picture_shown
+    picture_origin
+    xdotool mousemove --sync $((PX + $1)) $((PY + $2)) click 1
+}
 
 # Three nodes, then a click on the first one closes the path.
-click_control sbShape16
+choose_tool sbShape16
 click_at 100 100
 click_at 300 100
 click_at 300 300
@@ -50,6 +56,8 @@ stop_editor
 start_editor "$VARNOTI" "$PIC"
 picture_origin
 click_at 200 100
+wait_until "the picture in place" picture_shown
+picture_origin
 drag 300 300 360 340
 wait_line "the moved edge" 300 100 360 340
 save_and_wait "$PIC"

@@ -33,6 +33,8 @@ xdotool mousemove --sync "$HX" "$HY" mousedown 1
 wait_until "the hand tool's pop-up" map_has pmToolHand
 xdotool key Down Down Return mouseup 1
 wait_until "the ruler tool's button" map_has sbToolRuler
+# The ruler's panel may change the layout: the picture's place is read anew.
+picture_origin
 drag 200 300 500 200
 wait_line "the ruler" 200 300 500 200
 save_and_wait "$PIC"

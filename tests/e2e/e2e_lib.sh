@@ -151,6 +151,19 @@ picture_origin() {
     [ "$PZOOM" = 100 ] || fail "the picture is shown at $PZOOM %"
 }
 
+# choose_tool NAME: clicks the tool button NAME and waits until the window
+# shows the picture where its map says: a tool's property panel can change
+# the height of the panels above the picture and so move it.
+choose_tool() {
+    local before
+    before=$(awk '$1 == "tool"' "$WORK/map.txt" 2>/dev/null)
+    click_control "$1"
+    tool_changed() { [ "$(awk '$1 == "tool"' "$WORK/map.txt" 2>/dev/null)" != "$before" ]; }
+    wait_until "the tool of $1 chosen" tool_changed
+    wait_until "the picture in place after choosing $1" picture_shown
+    picture_origin
+}
+
 # drag X1 Y1 X2 Y2 in picture coordinates: press, ten steps, release. The
 # pointer is where the press goes before it is pressed (--sync).
 drag() {
@@ -163,8 +176,11 @@ drag() {
 
 # wait_line WHAT X1 Y1 X2 Y2: waits until the screen shows a line painted
 # along (X1, Y1)-(X2, Y2) of the picture.
+# line_shown X1 Y1 X2 Y2: the line is on the screen where the map now puts
+# the picture (the panels above it may have moved it since it was read).
+line_shown() { read_picture && "$CHECK" line "$PX" "$PY" "$1" "$2" "$3" "$4"; }
 wait_line() {
-    wait_until "$1 on the screen" "$CHECK" line "$PX" "$PY" "$2" "$3" "$4" "$5"
+    wait_until "$1 on the screen" line_shown "$2" "$3" "$4" "$5"
 }
 
 # Ctrl+S and wait until FILE's project file changes. The editor writes the
