@@ -1,6 +1,7 @@
 // The window's effect commands and the catalogue panel beside the picture.
 
 #include "app/EffectCommands.h"
+#include "app/Language.h"
 
 #include "app/Global.h"
 #include "document/ImageDraw.h"
@@ -24,15 +25,6 @@ namespace {
 
 bool Chinese() { return CurrentLanguage == 0; }
 
-QString Text(const char* Zh, const char* En) { return QString::fromUtf8(Chinese() ? Zh : En); }
-
-// The one selected object when it is a picture object.
-bool OnePictureSelected(TImageDraw& D) {
-    if (D.ObjectSelectedCount() != 1) return false;
-    for (int i = 0; i < D.ShapeRowCount(); ++i)
-        if (TImgShape* s = D.ShapeAt(i); s && s->Selected()) return s->ShapeType() == shSmall;
-    return false;
-}
 
 } // namespace
 
@@ -41,7 +33,7 @@ TEffectCommands::TEffectCommands(QMainWindow* Window, const QString& MediaDir)
     setObjectName(QStringLiteral("EffectCommands"));
     AskLargePicture = [this](qint64 Pixels) {
         return QMessageBox::question(FWindow, ProductTitle,
-                                     Text("图片有 %1 像素，处理可能需要较长时间。继续吗？",
+                                     ZhEn("图片有 %1 像素，处理可能需要较长时间。继续吗？",
                                           "The picture has %1 pixels; the effect may take a while. Continue?")
                                          .arg(QLocale().toString(Pixels))) == QMessageBox::Yes;
     };
@@ -62,7 +54,7 @@ TDataTable& TEffectCommands::Catalog() {
 
 void TEffectCommands::EnsureDock() {
     if (FDock || !FWindow) return;
-    FDock = new QDockWidget(Text("特效", "Effects"), FWindow);
+    FDock = new QDockWidget(ZhEn("特效", "Effects"), FWindow);
     FDock->setObjectName(QStringLiteral("dockEffects"));
     FPanel = new TEffectCatalogPanel(FDock, &Catalog(), Chinese());
     FDock->setWidget(FPanel);
@@ -93,7 +85,7 @@ void TEffectCommands::RefreshThumbnails() {
 void TEffectCommands::AddMenuItems(QMenu* Menu) {
     if (!Menu) return;
     auto item = [&](const char* Name, const char* Zh, const char* En, std::function<void()> Fn) {
-        QAction* a = Menu->addAction(Text(Zh, En));
+        QAction* a = Menu->addAction(ZhEn(Zh, En));
         a->setObjectName(QString::fromLatin1(Name));
         connect(a, &QAction::triggered, this, std::move(Fn));
     };
@@ -110,7 +102,7 @@ bool TEffectCommands::SelectionUsable(TImageDraw& D) {
     if (!D.SelectionExists()) return true;
     const TImgSelection* sel = D.Selection();
     if (sel && sel->RegionRect().intersects(D.FSrcBmp.BoundsRect())) return true;
-    if (ShowMessage) ShowMessage(Text("选区不在图片内，无法处理。", "The selection lies outside the picture."));
+    if (ShowMessage) ShowMessage(ZhEn("选区不在图片内，无法处理。", "The selection lies outside the picture."));
     return false;
 }
 
@@ -150,7 +142,7 @@ bool TEffectCommands::Transform() {
     FinishPendingEdit(*d);
     // The transform works on the whole picture, never on a picture object.
     d->FEffectSmall = false;
-    return RunEffectDialog(emTransform, Text("变换", "Transform"));
+    return RunEffectDialog(emTransform, ZhEn("变换", "Transform"));
 }
 
 bool TEffectCommands::ChooseEffect(int Row) {
@@ -227,6 +219,13 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     d->FEffectMode = emNone;
     Done();
     return result == QDialog::Accepted;
+}
+
+bool OnePictureSelected(TImageDraw& D) {
+    if (D.ObjectSelectedCount() != 1) return false;
+    for (int i = 0; i < D.ShapeRowCount(); ++i)
+        if (TImgShape* s = D.ShapeAt(i); s && s->Selected()) return s->ShapeType() == shSmall;
+    return false;
 }
 
 } // namespace varnoti

@@ -88,4 +88,7 @@ private:
     TEffectCatalogPanel* FPanel = nullptr;
 };
 
+// The one selected object is a picture object.
+bool OnePictureSelected(TImageDraw& D);
+
 } // namespace varnoti

@@ -2,7 +2,9 @@
 
 #include "app/FrameCommands.h"
 
+#include "app/EffectCommands.h"
 #include "app/Global.h"
+#include "app/Language.h"
 #include "document/Frames.h"
 #include "document/ImageDraw.h"
 #include "document/Watermark.h"
@@ -22,14 +24,7 @@ namespace varnoti {
 namespace {
 
 bool Chinese() { return CurrentLanguage == 0; }
-QString Text(const char* Zh, const char* En) { return QString::fromUtf8(Chinese() ? Zh : En); }
 
-bool OnePictureSelected(TImageDraw& D) {
-    if (D.ObjectSelectedCount() != 1) return false;
-    for (int i = 0; i < D.ShapeRowCount(); ++i)
-        if (TImgShape* s = D.ShapeAt(i); s && s->Selected()) return s->ShapeType() == shSmall;
-    return false;
-}
 
 TRow* ConfigRow(int Index) {
     return ConfigTable && ConfigTable->ItemCount() > Index ? ConfigTable->Items(Index) : nullptr;
@@ -72,7 +67,7 @@ bool TFrameCommands::LoadTab(int Tab) {
 
 void TFrameCommands::EnsureDock() {
     if (FDock || !FWindow) return;
-    FDock = new QDockWidget(Text("边框", "Frames"), FWindow);
+    FDock = new QDockWidget(ZhEn("边框", "Frames"), FWindow);
     FDock->setObjectName(QStringLiteral("dockFrames"));
     FPanel = new TFrameCatalogPanel(FDock, &Catalog(), Chinese());
     FPanel->LoadTab = [this](int Tab) { return LoadTab(Tab); };
@@ -91,10 +86,10 @@ void TFrameCommands::ToggleCatalogue() {
 
 void TFrameCommands::AddMenuItems(QMenu* Menu) {
     if (!Menu) return;
-    QAction* f = Menu->addAction(Text("边框...", "Frames..."));
+    QAction* f = Menu->addAction(ZhEn("边框...", "Frames..."));
     f->setObjectName(QStringLiteral("muFrames"));
     connect(f, &QAction::triggered, this, &TFrameCommands::ToggleCatalogue);
-    QAction* w = Menu->addAction(Text("水印...", "Watermark..."));
+    QAction* w = Menu->addAction(ZhEn("水印...", "Watermark..."));
     w->setObjectName(QStringLiteral("muWatermark"));
     connect(w, &QAction::triggered, this, [this] { Watermark(); });
 }
@@ -113,7 +108,7 @@ bool TFrameCommands::ChooseFrame(int Row) {
     const TBitmap32* mask = tab == 3 ? MediaPicture(r) : nullptr;
     TDataTable* bands = tab == 2 ? MediaBands(r) : nullptr;
     if ((tab == 3 && !mask) || (tab == 2 && !bands)) {
-        if (ShowMessage) ShowMessage(Text("这个边框的图片无法读取。", "This frame's picture could not be read."));
+        if (ShowMessage) ShowMessage(ZhEn("这个边框的图片无法读取。", "This frame's picture could not be read."));
         return false;
     }
     return RunFrameDialog(tab, mode, mask, bands, RowText(r, Chinese() ? 2 : 4));

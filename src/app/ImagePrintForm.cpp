@@ -91,12 +91,7 @@ protected:
 
 namespace {
 
-QString Text4(int Index, const char* Fallback, bool Colon = false) {
-    QString t = LangText(4, Index);
-    if (t.isEmpty()) t = QString::fromUtf8(Fallback);
-    if (Colon) t += u':';
-    return t;
-}
+QString Text4(int Index, const char* Fallback, bool Colon = false) { return LangTextOr(4, Index, Fallback, Colon); }
 
 TCell* PrintCell(int Cell) {
     if (!ConfigTable || ConfigTable->ItemCount() <= kPrintConfigRow ||

@@ -59,6 +59,15 @@ QString LangText(int Section, int Index, bool AddColon) {
     return s;
 }
 
+QString LangTextOr(int Section, int Index, const char* Fallback, bool AddColon) {
+    QString s = LangText(Section, Index);
+    if (s.isEmpty()) s = QString::fromUtf8(Fallback);
+    if (AddColon) s += u':';
+    return s;
+}
+
+QString ZhEn(const char* Zh, const char* En) { return QString::fromUtf8(CurrentLanguage == 0 ? Zh : En); }
+
 int AnsiCodePageOf(const QLocale& Locale) { return Locale.language() == QLocale::Chinese ? 936 : 1252; }
 
 int SystemAnsiCodePage() { return AnsiCodePageOf(QLocale::system()); }

@@ -27,6 +27,10 @@ QString LangTableText();
 QString LangTextIn(const TDataTable& Table, int Section, int Index, int Language);
 // Text of the current language, with ":" appended when AddColon is set.
 QString LangText(int Section, int Index, bool AddColon = false);
+// As LangText, with Fallback (UTF-8) where the table has no text.
+QString LangTextOr(int Section, int Index, const char* Fallback, bool AddColon = false);
+// Zh in the Chinese interface, else En (texts that have no table row).
+QString ZhEn(const char* Zh, const char* En);
 
 // ANSI code page of a locale: 936 for Chinese, else 1252.
 int AnsiCodePageOf(const QLocale& Locale);

@@ -29,13 +29,6 @@ namespace varnoti {
 
 namespace {
 
-QString Text(int Section, int Index, const char* Fallback, bool Colon = false) {
-    QString t = LangText(Section, Index);
-    if (t.isEmpty()) t = QString::fromUtf8(Fallback);
-    if (Colon) t += u':';
-    return t;
-}
-
 TCell* HotKeyCell(int Row, int Cell) {
     if (!HotKeyTable || Row < 0 || Row >= HotKeyTable->ItemCount()) return nullptr;
     TRow* r = HotKeyTable->Items(Row);
@@ -121,7 +114,7 @@ bool EnableAppHotKey(int Row, bool Checked, const TMessageSink& Message) {
     if (!Checked) {
         UnregisterAppHotKey(Row);
     } else if (!RegisterAppHotKey(Row, 0)) {
-        Inform(Message, Text(0, 106, "This hot key is already used by another program."));
+        Inform(Message, LangTextOr(0, 106, "This hot key is already used by another program."));
         Checked = false;
     }
     enabled->SetAsBool(Checked);
@@ -138,7 +131,7 @@ int ChangeAppHotKey(int Row, int Char, const TMessageSink& Message) {
     }
     UnregisterAppHotKey(Row);
     if (RegisterAppHotKey(Row, key)) return key;
-    Inform(Message, Text(0, 107, "This hot key is already used by another program. Please choose another key."));
+    Inform(Message, LangTextOr(0, 107, "This hot key is already used by another program. Please choose another key."));
     // The old key was given up for the new one: take it back, so the row
     // works as the table says it does.
     if (!RegisterAppHotKey(Row, 0)) enabled->SetAsBool(false);
@@ -150,7 +143,7 @@ const TGalleryBackupUnpacker& GalleryBackupUnpacker() { return UnpackerSlot(); }
 
 TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmOption"));
-    setWindowTitle(Text(1, 290, "Options"));
+    setWindowTitle(LangTextOr(1, 290, "Options"));
     auto* v = new QVBoxLayout(this);
     pgOptions = new QTabWidget(this);
     pgOptions->setObjectName(QStringLiteral("pgOptions"));
@@ -160,14 +153,14 @@ TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
     auto* tabStart = new QWidget(pgOptions);
     tabStart->setObjectName(QStringLiteral("tabStart"));
     auto* vs = new QVBoxLayout(tabStart);
-    auto* lblSoftwareStarting = new QLabel(Text(1, 101, "At start", true), tabStart);
+    auto* lblSoftwareStarting = new QLabel(LangTextOr(1, 101, "At start", true), tabStart);
     lblSoftwareStarting->setObjectName(QStringLiteral("lblSoftwareStarting"));
     vs->addWidget(lblSoftwareStarting);
-    rdoCreateNewImage = new QRadioButton(Text(1, 102, "Create a blank picture"), tabStart);
+    rdoCreateNewImage = new QRadioButton(LangTextOr(1, 102, "Create a blank picture"), tabStart);
     rdoCreateNewImage->setObjectName(QStringLiteral("rdoCreateNewImage"));
-    rdoOpenLastImage = new QRadioButton(Text(1, 103, "Open the most recent picture"), tabStart);
+    rdoOpenLastImage = new QRadioButton(LangTextOr(1, 103, "Open the most recent picture"), tabStart);
     rdoOpenLastImage->setObjectName(QStringLiteral("rdoOpenLastImage"));
-    rdoOpenDefaultImage = new QRadioButton(Text(1, 104, "Open the default picture"), tabStart);
+    rdoOpenDefaultImage = new QRadioButton(LangTextOr(1, 104, "Open the default picture"), tabStart);
     rdoOpenDefaultImage->setObjectName(QStringLiteral("rdoOpenDefaultImage"));
     for (QRadioButton* r : {rdoCreateNewImage, rdoOpenLastImage, rdoOpenDefaultImage}) {
         vs->addWidget(r);
@@ -175,7 +168,7 @@ TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
             if (On) StartRadioClick();
         });
     }
-    auto* lblDefaultImage = new QLabel(Text(1, 105, "Default picture", true), tabStart);
+    auto* lblDefaultImage = new QLabel(LangTextOr(1, 105, "Default picture", true), tabStart);
     lblDefaultImage->setObjectName(QStringLiteral("lblDefaultImage"));
     vs->addWidget(lblDefaultImage);
     auto* hd = new QHBoxLayout;
@@ -191,41 +184,41 @@ TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
     vs->addLayout(hd);
     vs->addStretch(1);
     connect(btnSelectDefaultImage, &QPushButton::clicked, this, [this] { btnSelectDefaultImageClick(); });
-    pgOptions->addTab(tabStart, Text(1, 112, "Start"));
+    pgOptions->addTab(tabStart, LangTextOr(1, 112, "Start"));
 
     // General.
     auto* tabGeneral = new QWidget(pgOptions);
     tabGeneral->setObjectName(QStringLiteral("tabGeneral"));
     auto* vg = new QVBoxLayout(tabGeneral);
-    auto* lblScrollingMouse = new QLabel(Text(1, 108, "Mouse wheel over the picture", true), tabGeneral);
+    auto* lblScrollingMouse = new QLabel(LangTextOr(1, 108, "Mouse wheel over the picture", true), tabGeneral);
     lblScrollingMouse->setObjectName(QStringLiteral("lblScrollingMouse"));
     vg->addWidget(lblScrollingMouse);
     auto* hw = new QHBoxLayout;
-    rdoScrollingImage = new QRadioButton(Text(1, 109, "Scroll"), tabGeneral);
+    rdoScrollingImage = new QRadioButton(LangTextOr(1, 109, "Scroll"), tabGeneral);
     rdoScrollingImage->setObjectName(QStringLiteral("rdoScrollingImage"));
-    rdoScalingImage = new QRadioButton(Text(1, 110, "Zoom"), tabGeneral);
+    rdoScalingImage = new QRadioButton(LangTextOr(1, 110, "Zoom"), tabGeneral);
     rdoScalingImage->setObjectName(QStringLiteral("rdoScalingImage"));
-    rdoAutoSelect = new QRadioButton(Text(1, 111, "Automatic"), tabGeneral);
+    rdoAutoSelect = new QRadioButton(LangTextOr(1, 111, "Automatic"), tabGeneral);
     rdoAutoSelect->setObjectName(QStringLiteral("rdoAutoSelect"));
     for (QRadioButton* r : {rdoScrollingImage, rdoScalingImage, rdoAutoSelect}) hw->addWidget(r);
     hw->addStretch(1);
     vg->addLayout(hw);
-    chkAutoFitWindow = new QCheckBox(Text(1, 394, "Fit newly opened pictures to the window"), tabGeneral);
+    chkAutoFitWindow = new QCheckBox(LangTextOr(1, 394, "Fit newly opened pictures to the window"), tabGeneral);
     chkAutoFitWindow->setObjectName(QStringLiteral("chkAutoFitWindow"));
     vg->addWidget(chkAutoFitWindow);
-    chkNotUseJpgOption = new QCheckBox(Text(1, 390, "Ask for options when saving JPEG pictures"), tabGeneral);
+    chkNotUseJpgOption = new QCheckBox(LangTextOr(1, 390, "Ask for options when saving JPEG pictures"), tabGeneral);
     chkNotUseJpgOption->setObjectName(QStringLiteral("chkNotUseJpgOption"));
     vg->addWidget(chkNotUseJpgOption);
-    auto* lblNotUseJpgOption = new QLabel(Text(1, 391, ""), tabGeneral);
+    auto* lblNotUseJpgOption = new QLabel(LangTextOr(1, 391, ""), tabGeneral);
     lblNotUseJpgOption->setObjectName(QStringLiteral("lblNotUseJpgOption"));
     lblNotUseJpgOption->setIndent(20);
     vg->addWidget(lblNotUseJpgOption);
-    chkShowColorValueInStatusBar = new QCheckBox(Text(1, 393, "Show the colour under the pointer"), tabGeneral);
+    chkShowColorValueInStatusBar = new QCheckBox(LangTextOr(1, 393, "Show the colour under the pointer"), tabGeneral);
     chkShowColorValueInStatusBar->setObjectName(QStringLiteral("chkShowColorValueInStatusBar"));
     chkShowColorValueInStatusBar->setVisible(false);
     vg->addWidget(chkShowColorValueInStatusBar);
     vg->addStretch(1);
-    pgOptions->addTab(tabGeneral, Text(1, 113, "General"));
+    pgOptions->addTab(tabGeneral, LangTextOr(1, 113, "General"));
 
     // Capture keys, in the order of the tray menu.
     auto* tabCapture = new QWidget(pgOptions);
@@ -235,7 +228,7 @@ TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
         const int row = kHotKeyRows[i].Row;
         QCheckBox*& box = chkHotKey[row - 5];
         QLineEdit*& edit = editHotKey[row - 5];
-        box = new QCheckBox(Text(7, kHotKeyRows[i].Text, kHotKeyRows[i].Fallback), tabCapture);
+        box = new QCheckBox(LangTextOr(7, kHotKeyRows[i].Text, kHotKeyRows[i].Fallback), tabCapture);
         box->setObjectName(QStringLiteral("chkHotKey%1").arg(row));
         box->setProperty("tag", row);
         auto* fixed = new QLabel(QStringLiteral("Ctrl + Shift +"), tabCapture);
@@ -252,18 +245,18 @@ TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
     }
     gc->setColumnStretch(3, 1);
     gc->setRowStretch(4, 1);
-    pgOptions->addTab(tabCapture, Text(1, 389, "Capture"));
+    pgOptions->addTab(tabCapture, LangTextOr(1, 389, "Capture"));
 
     // Other: the gallery repair and the data-file switch, kept off screen.
     auto* tabOther = new QWidget(pgOptions);
     tabOther->setObjectName(QStringLiteral("tabOther"));
     auto* vo = new QVBoxLayout(tabOther);
-    btnRepairGallery = new QPushButton(Text(5, 20, "Repair Gallery"), tabOther);
+    btnRepairGallery = new QPushButton(LangTextOr(5, 20, "Repair Gallery"), tabOther);
     btnRepairGallery->setObjectName(QStringLiteral("btnRepairGallery"));
-    chkNotSaveDataFile = new QCheckBox(Text(1, 115, "Do not save the editing data file"), tabOther);
+    chkNotSaveDataFile = new QCheckBox(LangTextOr(1, 115, "Do not save the editing data file"), tabOther);
     chkNotSaveDataFile->setObjectName(QStringLiteral("chkNotSaveDataFile"));
     chkNotSaveDataFile->setVisible(false);
-    auto* lblNotSaveDataFile = new QLabel(Text(1, 129, ""), tabOther);
+    auto* lblNotSaveDataFile = new QLabel(LangTextOr(1, 129, ""), tabOther);
     lblNotSaveDataFile->setObjectName(QStringLiteral("lblNotSaveDataFile"));
     lblNotSaveDataFile->setVisible(false);
     vo->addWidget(btnRepairGallery);
@@ -271,7 +264,7 @@ TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
     vo->addWidget(lblNotSaveDataFile);
     vo->addStretch(1);
     connect(btnRepairGallery, &QPushButton::clicked, this, [this] { btnRepairGalleryClick(); });
-    pgOptions->addTab(tabOther, Text(1, 114, "Other"));
+    pgOptions->addTab(tabOther, LangTextOr(1, 114, "Other"));
 
     const QString gallery = GalleryFolder();
     btnRepairGallery->setEnabled(GalleryBackupUnpacker() && !gallery.isEmpty() &&
@@ -282,7 +275,7 @@ TfrmOption::TfrmOption(QWidget* Parent) : QDialog(Parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* btnClose = new QPushButton(Text(1, 47, "OK"), this);
+    auto* btnClose = new QPushButton(LangTextOr(1, 47, "OK"), this);
     btnClose->setObjectName(QStringLiteral("btnOk"));
     btnClose->setDefault(true);
     buttons->addWidget(btnClose);
@@ -377,13 +370,13 @@ void TfrmOption::btnRepairGalleryClick() {
     const TGalleryBackupUnpacker& unpack = GalleryBackupUnpacker();
     const QString gallery = GalleryFolder();
     if (!unpack || gallery.isEmpty()) return;
-    const QString question = Text(5, 22, "Restore the gallery from its backup?");
+    const QString question = LangTextOr(5, 22, "Restore the gallery from its backup?");
     const bool yes = AskYesNo ? AskYesNo(question)
                               : QMessageBox::question(this, ProductTitle, question, QMessageBox::Yes | QMessageBox::No,
                                                       QMessageBox::No) == QMessageBox::Yes;
     if (!yes) return;
     if (unpack(QDir(gallery).filePath(QStringLiteral("Backup.db")), gallery))
-        Message(Text(5, 21, "The gallery has been restored from its backup."));
+        Message(LangTextOr(5, 21, "The gallery has been restored from its backup."));
 }
 
 void TfrmOption::done(int R) {

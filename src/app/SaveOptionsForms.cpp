@@ -22,13 +22,6 @@ namespace varnoti {
 
 namespace {
 
-QString Text(int Section, int Index, const char* Fallback, bool Colon = false) {
-    QString t = LangText(Section, Index);
-    if (t.isEmpty()) t = QString::fromUtf8(Fallback);
-    if (Colon) t += u':';
-    return t;
-}
-
 TCell* HeaderCell(TRow& Header, int Cell) {
     while (Header.ItemCount() <= Cell) Header.AddItem(QString());
     return Header.Items(Cell);
@@ -56,17 +49,17 @@ QString SizeText(int64_t Bytes) {
 TfrmJpgOption::TfrmJpgOption(TRow& Header, TEstimator Estimate, QWidget* Parent)
     : QDialog(Parent), FHeader(Header), FEstimate(std::move(Estimate)) {
     setObjectName(QStringLiteral("frmJpgOption"));
-    setWindowTitle(Text(1, 280, "JPEG Options"));
+    setWindowTitle(LangTextOr(1, 280, "JPEG Options"));
     auto* v = new QVBoxLayout(this);
-    auto* group = new QGroupBox(Text(1, 281, "Picture quality"), this);
+    auto* group = new QGroupBox(LangTextOr(1, 281, "Picture quality"), this);
     group->setObjectName(QStringLiteral("grpQuality"));
     auto* g = new QGridLayout(group);
-    auto* lblQuality = new QLabel(Text(1, 282, "Quality", true), group);
+    auto* lblQuality = new QLabel(LangTextOr(1, 282, "Quality", true), group);
     lblQuality->setObjectName(QStringLiteral("lblQuality"));
     cbQuality = new QComboBox(group);
     cbQuality->setObjectName(QStringLiteral("cbQuality"));
     for (int i = 1; i <= 10; ++i) cbQuality->addItem(QString::number(i));
-    auto* lblSizeCaption = new QLabel(Text(1, 283, "File size", true), group);
+    auto* lblSizeCaption = new QLabel(LangTextOr(1, 283, "File size", true), group);
     lblSizeCaption->setObjectName(QStringLiteral("lblSizeCaption"));
     lblSize = new QLabel(group);
     lblSize->setObjectName(QStringLiteral("lblSize"));
@@ -76,15 +69,15 @@ TfrmJpgOption::TfrmJpgOption(TRow& Header, TEstimator Estimate, QWidget* Parent)
     g->addWidget(lblSizeCaption, 1, 0);
     g->addWidget(lblSize, 1, 1);
     v->addWidget(group);
-    chkSameOnNext = new QCheckBox(Text(1, 284, "Use the same settings next time"), this);
+    chkSameOnNext = new QCheckBox(LangTextOr(1, 284, "Use the same settings next time"), this);
     chkSameOnNext->setObjectName(QStringLiteral("chkSameOnNext"));
     v->addWidget(chkSameOnNext);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnSave = new QPushButton(Text(1, 47, "OK"), this);
+    btnSave = new QPushButton(LangTextOr(1, 47, "OK"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setDefault(true);
-    btnCancel = new QPushButton(Text(1, 48, "Cancel"), this);
+    btnCancel = new QPushButton(LangTextOr(1, 48, "Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
@@ -154,9 +147,9 @@ void TfrmJpgOption::btnSaveClick() {
 
 TfrmBmpOption::TfrmBmpOption(TRow& Header, QWidget* Parent) : QDialog(Parent), FHeader(Header) {
     setObjectName(QStringLiteral("frmBmpOption"));
-    setWindowTitle(Text(1, 287, "BMP Options"));
+    setWindowTitle(LangTextOr(1, 287, "BMP Options"));
     auto* v = new QVBoxLayout(this);
-    auto* group = new QGroupBox(Text(5, 29, "Colour depth"), this);
+    auto* group = new QGroupBox(LangTextOr(5, 29, "Colour depth"), this);
     group->setObjectName(QStringLiteral("grpBits"));
     auto* g = new QVBoxLayout(group);
     const struct {
@@ -166,7 +159,7 @@ TfrmBmpOption::TfrmBmpOption(TRow& Header, QWidget* Parent) : QDialog(Parent), F
     } radios[6] = {{"rb1bit", 5, 25, "1-bit"},   {"rb4bit", 5, 26, "4-bit"},   {"rb8bit", 5, 27, "8-bit"},
                    {"rb16bit", 5, 28, "16-bit"}, {"rb24bit", 1, 285, "24-bit"}, {"rb32bit", 1, 286, "32-bit"}};
     for (int i = 0; i < 6; ++i) {
-        FRadios[i] = new QRadioButton(Text(radios[i].Section, radios[i].Index, radios[i].Fallback), group);
+        FRadios[i] = new QRadioButton(LangTextOr(radios[i].Section, radios[i].Index, radios[i].Fallback), group);
         FRadios[i]->setObjectName(QString::fromLatin1(radios[i].Name));
         g->addWidget(FRadios[i]);
     }
@@ -174,10 +167,10 @@ TfrmBmpOption::TfrmBmpOption(TRow& Header, QWidget* Parent) : QDialog(Parent), F
     v->addWidget(group);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* btnSave = new QPushButton(Text(1, 47, "OK"), this);
+    auto* btnSave = new QPushButton(LangTextOr(1, 47, "OK"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setDefault(true);
-    auto* btnCancel = new QPushButton(Text(1, 48, "Cancel"), this);
+    auto* btnCancel = new QPushButton(LangTextOr(1, 48, "Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);

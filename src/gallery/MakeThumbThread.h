@@ -19,7 +19,7 @@
 
 namespace varnoti {
 
-// What the request callback fills in (the spec of one thumbnail) and what
+// What the request callback fills in (what one thumbnail is to be) and what
 // the worker adds while making it.
 struct TThumbInfo {
     // Request.
