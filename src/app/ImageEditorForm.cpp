@@ -960,12 +960,16 @@ void TfrmImageEditor::WriteWidgetMap() {
         const QPoint g = FImage->mapToGlobal(QPoint(d->OffsetHorz(), d->OffsetVert()));
         text += QStringLiteral("picture %1 %2 %3 %4 %5\n").arg(g.x()).arg(g.y()).arg(FViewCtl->Zoom()).arg(d->Width()).arg(d->Height());
         text += QStringLiteral("file %1\n").arg(d->FFileName);
+        text += QStringLiteral("selected %1\n").arg(d->ShapeSelectedCount());
         if (d->SelectionExists()) {
             const QSize s = d->SelectionSize();
             text += QStringLiteral("selection %1 %2\n").arg(s.width()).arg(s.height());
         }
     }
     text += QStringLiteral("tool %1 %2\n").arg(static_cast<int>(FTools->Tool())).arg(FTools->StyleId());
+    // Where the window last saw the pointer over the view, in picture pixels.
+    if (FTools->LastViewPoint().x() >= 0)
+        text += QStringLiteral("pointer %1 %2\n").arg(FTools->LastPoint().x()).arg(FTools->LastPoint().y());
     // The open pictures: how many, and which one is shown.
     if (FStrip) text += QStringLiteral("strip %1 %2\n").arg(FStrip->Count()).arg(FStrip->CurrentIndex());
     if (text == FWidgetMap) return;

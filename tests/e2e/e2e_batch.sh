@@ -26,10 +26,9 @@ PIC="$WORK/recipe.png"
 map_keys "$SRC$DST"
 start_editor "$VARNOTI" "$PIC"
 
-click_control sbMore
-wait_until "the More menu" map_has muBatchProcess
+click_until sbMore "the More menu" map_has muBatchProcess
 click_control muBatchProcess
-wait_until "the batch dialog" map_has frmBatchProcess
+wait_dialog frmBatchProcess "the batch dialog"
 
 # The folder dialog's window (titled "Choose the ... folder") has the
 # keyboard focus; no such window is on the screen any more.
@@ -39,8 +38,7 @@ no_folder_dialog() { ! xdotool search --onlyvisible --name 'Choose the (source|o
 # choose_folder BUTTON PATH: the folder dialog from BUTTON, PATH typed in
 # its name field (which has the focus when the dialog opens).
 choose_folder() {
-    click_control "$1"
-    wait_until "the folder dialog" map_has fileNameEdit
+    click_until "$1" "the folder dialog" map_has fileNameEdit
     wait_until "the keyboard focus on the folder dialog" folder_dialog_focused
     xdotool key ctrl+a
     type_text "$2"

@@ -42,8 +42,7 @@ wait_until "the edge sharp before the stroke" stroke_gone
 
 # The blurring brush (30 pixels wide by default) from (270, 200) to
 # (310, 200): across the edge, ending short of the band's far side.
-click_control sbToolBlurring
-wait_until "the effect brush panel" brush_running
+click_until sbToolBlurring "the effect brush panel" brush_running
 drag 270 200 310 200
 wait_until "the stroke softening the edge" stroke_shown
 far_unchanged || fail "the stroke changed the picture far from where it went"

@@ -25,13 +25,13 @@ png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); p
 pixel_alpha() { "$ACHECK" pixel "$PIC" "$1" "$2" | awk '{ print $1 }'; }
 
 # A rectangle inside the part that stays.
-click_control sbShape3
+choose_tool sbShape3 "tool 3"
 drag 150 100 250 160
 wait_line "the rectangle's top edge" 160 100 240 100
 
 # The crop frame, then 16:9 from the edit pop-up (right click inside it,
 # on the pixel where the drag ended).
-click_control sbToolCrop
+choose_tool sbToolCrop "tool 1"
 drag 100 50 420 330
 xdotool mousemove --sync $((PX + 419)) $((PY + 329)) click 3
 wait_until "the edit pop-up with the crop ratios" map_has muCropRestrainRatio

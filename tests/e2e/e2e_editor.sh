@@ -15,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 start_editor "$VARNOTI" "$WORK/pic.png"
 
 # The rectangle tool; a drag from picture point (100, 80) to (300, 230).
-click_control sbShape3
+choose_tool sbShape3 "tool 3"
 picture_origin
 drag 100 80 300 230
 wait_line "the rectangle's top side" 100 80 300 80

@@ -18,7 +18,7 @@ start_editor "$VARNOTI" "$PIC"
 picture_origin
 
 # The rectangle 100..299 x 100..249.
-click_control sbSelection0
+choose_tool sbSelection0 "tool 14 0"
 drag 100 100 300 250
 
 click_control sbEffects
@@ -26,7 +26,7 @@ wait_until "the effect catalogue beside the picture" map_has lstEffects
 # The first thumbnail of the first tab sits in the list's first grid cell.
 read -r LX LY <<<"$(awk '$1 == "lstEffects" { print $2, $3 }' "$WORK/map.txt")"
 xdotool mousemove $((LX + 44)) $((LY + 48)) click 1
-wait_until "the one-value effect dialog" map_has frmImageMosaic
+wait_dialog frmImageMosaic "the one-value effect dialog"
 click_control btnOk
 wait_until "the dialog closed" map_lacks frmImageMosaic
 save_and_wait "$PIC"

@@ -36,11 +36,11 @@ picture_origin
 png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$1"; }
 pixel() { "$ACHECK" pixel "$PIC" "$1" "$2"; }
 
-click_control sbShape3
+choose_tool sbShape3 "tool 3"
 drag 150 100 250 160
 wait_line "the rectangle's top edge" 160 100 240 100
 
-click_control sbToolCrop
+choose_tool sbToolCrop "tool 1"
 drag 100 50 420 330
 xdotool mousemove --sync $((PX + 419)) $((PY + 329)) click 3
 wait_until "the edit pop-up with the crop ratios" map_has muCropRestrainRatio
@@ -66,7 +66,7 @@ click_control tabFrame1
 read -r LX LY <<<"$(awk '$1 == "lstFrames" { print $2, $3 }' "$WORK/map.txt")"
 # The list is rebuilt for the tab; its first cell holds band 1 from then on.
 xdotool mousemove $((LX + 43)) $((LY + 45)) click 1
-wait_until "the frames dialog" map_has frmImageFrames
+wait_dialog frmImageFrames "the frames dialog"
 click_control btnOk
 wait_until "the dialog closed" map_lacks frmImageFrames
 framed() { read_picture && [ "$PW" = $((H0 + 10)) ] && [ "$PH" = $((W0 + 10)) ]; }
@@ -76,7 +76,7 @@ wait_until "the framed picture" framed
 click_control sbMore
 wait_until "the More menu" map_has muWatermark
 click_control muWatermark
-wait_until "the watermark dialog" map_has frmImageWatermark
+wait_dialog frmImageWatermark "the watermark dialog"
 # The check box is wider than its text: click its box, at the left.
 read -r CX CY CH <<<"$(awk '$1 == "chkEnabled" { print $2, $3, $5 }' "$WORK/map.txt")"
 xdotool mousemove $((CX + 8)) $((CY + CH / 2)) click 1

@@ -97,10 +97,22 @@ start_editor "$VARNOTI" "$WORK/pic.png"
 click_control sbGallery
 wait_until "the gallery window" gmap_has "shown "
 wait_until "the gallery placed, with the keyboard focus" gallery_placed
-read -r cx cy <<<"$(grel category 4)"
-[ -n "${cx:-}" ] || fail "no category 4 after reopening"
-xdotool mousemove --window "$(gwin)" "$cx" "$cy" click 1
-wait_until "the dragged picture in category 4" gmap_has "shown 4 1 1"
+# Category 4 clicked; should the click land before the window takes input,
+# it is clicked again every 5 s (choosing a category twice does no harm).
+click_category4() {
+    read -r cx cy <<<"$(grel category 4)"
+    [ -n "${cx:-}" ] || fail "no category 4 after reopening"
+    xdotool mousemove --window "$(gwin)" --sync "$cx" "$cy" click 1
+}
+category4_shown() {
+    gmap_has "shown 4 1 1" && return 0
+    CAT_TRIES=$((CAT_TRIES + 1))
+    if [ $((CAT_TRIES % 50)) -eq 0 ]; then click_category4; fi
+    return 1
+}
+CAT_TRIES=0
+click_category4
+wait_until "the dragged picture in category 4" category4_shown
 gmap_has "picture 1 " || fail "picture 1 is not in category 4"
 echo "PASS"
 exit 0

@@ -43,8 +43,7 @@ trace() {
 # The freehand lasso (tool 14, style 3) around the triangle (100, 60)
 # (300, 60) (100, 260). The window takes every pointer move only once the
 # tool is chosen, so the trace waits for that.
-click_control sbSelection3_2
-wait_until "the freehand lasso chosen" map_has "tool 14 3"
+click_until sbSelection3_2 "the freehand lasso chosen" map_has "tool 14 3"
 trace 100 60 300 60 100 260 100 60
 has_selection() { awk '$1 == "selection" { found = 1 } END { exit !found }' "$WORK/map.txt" 2>/dev/null; }
 wait_until "the lasso's selection made" has_selection
@@ -88,8 +87,23 @@ wait_until "the second window showing $SECOND_PIC" map_has "file $SECOND_PIC"
 wait_until "the keyboard focus on the second window" editor_focused
 wait_until "the second picture on the screen" picture_shown
 kill -0 "$FIRST" || fail "the first editor ended"
+# The paste goes where the window last saw the pointer; should the window
+# still move or lay itself out, the pointer is moved again until the window
+# reports it over the picture's point (50, 60).
+point_to() {
+    read_picture || return 1
+    xdotool mousemove --sync $((PX + 51)) $((PY + 61)) mousemove --sync $((PX + 50)) $((PY + 60))
+}
+pointer_at() {
+    map_has "pointer 50 60" && return 0
+    POINT_TRIES=$((POINT_TRIES + 1))
+    if [ $((POINT_TRIES % 10)) -eq 0 ]; then point_to; fi
+    return 1
+}
+POINT_TRIES=0
 picture_origin
-xdotool mousemove --sync $((PX + 50)) $((PY + 60))
+point_to
+wait_until "the second window seeing the pointer at (50, 60)" pointer_at
 xdotool key ctrl+v
 save_and_wait "$SECOND_PIC"
 "$ACHECK" objects "$SECOND_PIC" >"$WORK/second.txt" || fail "cannot read the second project"

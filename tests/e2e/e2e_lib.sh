@@ -131,6 +131,40 @@ start_editor() {
     wait_until "the window showing $2" map_has "file $2"
     wait_until "the keyboard focus on the editor's window" editor_focused
     wait_until "the picture on the screen where the widget map puts it" picture_shown
+    # The window takes pointer input where the map says: the pointer is put
+    # over the picture's point (1, 1) until the window reports it there.
+    POINT_TRIES=0
+    point_at_corner
+    wait_until "the window seeing the pointer over the picture" pointer_at_corner
+    # Then off the window (the screen's far corner), so that no tool shows
+    # anything under it until the script points somewhere.
+    local w h
+    read -r w h <<<"$(xdotool getdisplaygeometry)"
+    xdotool mousemove --sync $((w - 1)) $((h - 1))
+    wait_until "the window seeing the pointer leave" map_lacks_pointer
+}
+map_lacks_pointer() { [ -f "$WORK/map.txt" ] && ! awk '$1 == "pointer" { found = 1 } END { exit !found }' "$WORK/map.txt"; }
+point_at_corner() {
+    read_picture || return 1
+    xdotool mousemove --sync $((PX + 2)) $((PY + 2)) mousemove --sync $((PX + 1)) $((PY + 1))
+}
+pointer_at_corner() {
+    map_has "pointer 1 1" && return 0
+    POINT_TRIES=$((POINT_TRIES + 1))
+    if [ $((POINT_TRIES % 10)) -eq 0 ]; then point_at_corner; fi
+    return 1
+}
+
+# wait_dialog NAME WHAT: waits until the map lists the dialog NAME and the
+# window with the keyboard focus covers its centre: the window manager has
+# placed and focused it, so clicks reach its controls where the map says.
+wait_dialog() { wait_until "$2" dialog_ready "$1"; }
+dialog_ready() {
+    local cx cy X Y WIDTH HEIGHT
+    read -r cx cy <<<"$(center "$1")"
+    [ -n "${cy:-}" ] || return 1
+    eval "$(xdotool getwindowfocus getwindowgeometry --shell 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+    [ -n "${HEIGHT:-}" ] && [ "$cx" -ge "$X" ] && [ "$cy" -ge "$Y" ] && [ "$cx" -lt $((X + WIDTH)) ] && [ "$cy" -lt $((Y + HEIGHT)) ]
 }
 
 # Screen centre of a named control.
@@ -142,7 +176,7 @@ click_control() {
     local x y
     read -r x y <<<"$(center "$1")"
     [ -n "${x:-}" ] || fail "no $1 in the widget map"
-    xdotool mousemove "$x" "$y" click 1
+    xdotool mousemove --sync "$x" "$y" click 1
 }
 
 # Screen origin of the picture (PX, PY); fails unless it is shown at 100 %.
@@ -151,25 +185,52 @@ picture_origin() {
     [ "$PZOOM" = 100 ] || fail "the picture is shown at $PZOOM %"
 }
 
-# choose_tool NAME: clicks the tool button NAME and waits until the window
+# click_until NAME WHAT COMMAND...: clicks the control NAME and waits until
+# COMMAND succeeds. A click that lands while the window still lays itself
+# out can miss its control: every 5 s without success the control is
+# clicked again, where the map puts it now.
+click_until() {
+    CLICK_NAME=$1
+    CLICK_TRIES=0
+    local what=$2
+    shift 2
+    CLICK_COND=("$@")
+    click_control "$CLICK_NAME"
+    wait_until "$what" click_took
+}
+click_took() {
+    "${CLICK_COND[@]}" && return 0
+    CLICK_TRIES=$((CLICK_TRIES + 1))
+    if [ $((CLICK_TRIES % 50)) -eq 0 ]; then click_control "$CLICK_NAME"; fi
+    return 1
+}
+
+# choose_tool NAME [TOOL]: clicks the tool button NAME until the map's tool
+# line starts with TOOL ("tool 14 0": tool and style; "tool 3": any style)
+# or, without TOOL, differs from what it was; then waits until the window
 # shows the picture where its map says: a tool's property panel can change
 # the height of the panels above the picture and so move it.
 choose_tool() {
-    local before
-    before=$(awk '$1 == "tool"' "$WORK/map.txt" 2>/dev/null)
-    click_control "$1"
-    tool_changed() { [ "$(awk '$1 == "tool"' "$WORK/map.txt" 2>/dev/null)" != "$before" ]; }
-    wait_until "the tool of $1 chosen" tool_changed
+    TOOL_BEFORE=$(awk '$1 == "tool"' "$WORK/map.txt" 2>/dev/null)
+    TOOL_WANTED=${2:-}
+    click_until "$1" "the tool of $1 chosen" tool_chosen
     wait_until "the picture in place after choosing $1" picture_shown
     picture_origin
 }
+tool_chosen() {
+    local t
+    t=$(awk '$1 == "tool"' "$WORK/map.txt" 2>/dev/null)
+    if [ -n "$TOOL_WANTED" ]; then [[ "$t " == "$TOOL_WANTED "* ]]; else [ "$t" != "$TOOL_BEFORE" ]; fi
+}
 
-# drag X1 Y1 X2 Y2 in picture coordinates: press, ten steps, release. The
-# pointer is where the press goes before it is pressed (--sync).
+# drag X1 Y1 X2 Y2 in picture coordinates: press, ten steps, release. Each
+# move waits until the server has moved the pointer (--sync): the server
+# merges fake motions it has not yet handed on, so a burst could reach the
+# window as a press and release in one place.
 drag() {
     local x1=$((PX + $1)) y1=$((PY + $2)) x2=$((PX + $3)) y2=$((PY + $4)) i steps=()
     for i in 1 2 3 4 5 6 7 8 9 10; do
-        steps+=(mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)))
+        steps+=(mousemove --sync $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)))
     done
     xdotool mousemove --sync "$x1" "$y1" mousedown 1 "${steps[@]}" mouseup 1
 }

@@ -27,6 +27,11 @@ click_entry() {
     read -r x y <<<"$(awk '$1 == "pnlOpenFile" { print $2, $3 }' "$WORK/map.txt")"
     [ -n "${y:-}" ] || fail "no open-files strip in the widget map"
     xdotool mousemove --sync $((x + $1 * 92 + 6 + 43)) $((y + 4 + 33)) click 1
+    # Off the strip again: a pointer resting on an entry brings up its
+    # preview, which can cover the picture.
+    local w h
+    read -r w h <<<"$(xdotool getdisplaygeometry)"
+    xdotool mousemove --sync $((w - 1)) $((h - 1))
 }
 # Hands FILE to the running editor, as a second start does.
 hand_over() {
@@ -44,7 +49,7 @@ click_entry 1
 wait_until "b.png chosen in the strip" map_has "file $B"
 wait_until "b.png shown" picture_shown
 picture_origin
-click_control sbShape3
+choose_tool sbShape3 "tool 3"
 drag 100 80 300 230
 wait_line "the rectangle's top side" 100 80 300 80
 

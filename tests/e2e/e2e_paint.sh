@@ -20,15 +20,15 @@ picture_origin
 
 # The pencil (5 pixels, opaque red by default) from (50, 300) to (250, 300):
 # its squares hang right and down from the pointer.
-click_control sbToolPencil
+choose_tool sbToolPencil "tool 17"
 drag 50 300 250 300
 wait_line "the pencil stroke" 50 302 250 302
 
 # The selection 400..499 x 50..149, filled (opaque red by default) with a
 # click inside it.
-click_control sbSelection0
+choose_tool sbSelection0 "tool 14 0"
 drag 400 50 500 150
-click_control sbToolFill
+choose_tool sbToolFill "tool 11"
 xdotool mousemove $((PX + 450)) $((PY + 100)) click 1
 wait_line "the filled selection" 410 100 490 100
 

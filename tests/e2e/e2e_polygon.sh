@@ -18,7 +18,7 @@ start_editor "$VARNOTI" "$PIC"
 picture_origin
 
 # The polygon tool, its shape pop-up, the five-pointed star.
-click_control sbShape10
+choose_tool sbShape10 "tool 10"
 wait_until "the polygon tool's shape button" map_has sbPolygonStyle
 click_control sbPolygonStyle
 wait_until "the shape pop-up" map_has sbPolygonStyle4
@@ -43,7 +43,17 @@ picture_origin
 wait_line "the reopened star's first edge" 395 169 338 212
 # A click on the star's outline selects it (and shows its vertex handles).
 click_at() { xdotool mousemove --sync $((PX + $1)) $((PY + $2)) click 1; }
+# The map counts the selected objects; a click that lands before the window
+# takes input is repeated every 5 s.
+star_selected() {
+    map_has "selected 1" && return 0
+    SEL_TRIES=$((SEL_TRIES + 1))
+    if [ $((SEL_TRIES % 50)) -eq 0 ]; then click_at 366 191; fi
+    return 1
+}
+SEL_TRIES=0
 click_at 366 191
+wait_until "the star selected by a click on its outline" star_selected
 drag 395 169 443 154
 wait_line "the longer point" 443 154 338 212
 save_and_wait "$PIC"

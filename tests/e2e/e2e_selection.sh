@@ -20,9 +20,9 @@ picture_origin
 
 # The rectangle 60..159 x 200..279, then the move style drags it by
 # (+400, -150) onto the transparent part.
-click_control sbSelection0
+choose_tool sbSelection0 "tool 14 0"
 drag 60 200 160 280
-click_control sbSelection7
+choose_tool sbSelection7 "tool 14 7"
 drag 100 240 500 90
 xdotool key Escape
 save_and_wait "$PIC"

@@ -20,14 +20,17 @@ picture_origin
 
 # An arrow, then the widest button of the first width page and the opacity
 # slider dragged to about half, while the arrow is selected.
-click_control sbShape2
+choose_tool sbShape2 "tool 2"
 drag 60 330 260 140
 wait_line "the arrow" 60 330 260 140
 click_control sbWidthPx5
 read -r SX SY SW SH <<<"$(awk '$1 == "sliderOpacity" { print $2, $3, $4, $5 }' "$WORK/map.txt")"
 [ -n "${SH:-}" ] || fail "no opacity slider in the widget map"
+# Each move waits until the server has moved the pointer: fake motions it
+# has not yet handed on are merged, and a burst could reach the slider as
+# no move at all.
 xdotool mousemove --sync $((SX + SW - 4)) $((SY + SH / 2)) mousedown 1 \
-    mousemove $((SX + SW * 3 / 4)) $((SY + SH / 2)) mousemove $((SX + SW / 2)) $((SY + SH / 2)) mouseup 1
+    mousemove --sync $((SX + SW * 3 / 4)) $((SY + SH / 2)) mousemove --sync $((SX + SW / 2)) $((SY + SH / 2)) mouseup 1
 save_and_wait "$PIC"
 
 "$ACHECK" look "$PIC" >"$WORK/look.txt" || fail "cannot read the project"
@@ -52,7 +55,7 @@ for P in "160 235" "161 236"; do
 done
 
 # A second arrow, not saved; Open asks, Escape answers Cancel, the drawing stays.
-click_control sbShape2
+choose_tool sbShape2 "tool 2"
 drag 360 330 560 200
 wait_line "the second arrow" 360 330 560 200
 MAIN=$(xdotool getactivewindow)
