@@ -8,6 +8,7 @@
 #include "effects/EffectTable.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
+#include "effects/SerialLoops.h"
 
 #include "base/Numbers.h"
 
@@ -185,6 +186,26 @@ TEST(EffectLayers, NestedLoopsStayInTheirBand) {
     });
     EXPECT_EQ(outerThreads.load(), std::min(ParallelThreadCount(), 400));
     for (int r : rows) EXPECT_EQ(r, 1);
+}
+
+TEST(EffectLayers, LoopsStayOnTheirThreadWhileSerialLoopsLives) {
+    // Threads that already share the cores (the batch's jobs) keep their
+    // loops; once the scope ends, loops are cut into bands again.
+    const std::thread::id me = std::this_thread::get_id();
+    {
+        TSerialLoops serial;
+        int calls = 0;
+        ParallelFor(400, 100000, [&](int a, int b) {
+            ++calls;
+            EXPECT_EQ(std::this_thread::get_id(), me);
+            EXPECT_EQ(a, 0);
+            EXPECT_EQ(b, 400);
+        });
+        EXPECT_EQ(calls, 1);
+    }
+    std::atomic<int> bands{0};
+    ParallelFor(400, 100000, [&](int, int) { ++bands; });
+    EXPECT_EQ(bands.load(), std::min(ParallelThreadCount(), 400));
 }
 
 TEST(EffectLayers, TheEffectsAndTheirThumbnailsUseTheStrips) {
