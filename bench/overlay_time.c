@@ -19,6 +19,7 @@
  * did not go within TIMEOUT_MS (default 10000). */
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -42,6 +43,12 @@ static void PauseMs(double Ms) {
 static pid_t Run(const char* Command) {
     pid_t p = fork();
     if (p == 0) {
+        /* What the command prints is not ours to show. */
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
         execl("/bin/sh", "sh", "-c", Command, (char*)NULL);
         _exit(127);
     }
