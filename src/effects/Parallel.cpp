@@ -81,6 +81,8 @@ void ParallelFor(int count, int64_t costPerItem, const std::function<void(int, i
         if (e) std::rethrow_exception(e);
 }
 
+std::mt19937& FilterGenerator() { return ThreadGenerator(); }
+
 int FilterRandom(int n) {
     if (n <= 0) return 0;
     std::uniform_int_distribution<int> d(0, n - 1);
