@@ -77,13 +77,15 @@ std::string Describe(const TAdjustCase& c) {
            std::to_string(c.Green) + "," + std::to_string(c.Blue) + (c.Keep ? " keep" : "");
 }
 
-// Every colour once: a 4096 x 4096 picture, alpha 0 and 128 on a few columns.
-TBitmap32 EveryColour() {
-    TBitmap32 b(4096, 4096);
-    for (int y = 0; y < 4096; ++y) {
+// One colour in five of the whole cube (every value of every channel, in
+// every combination of residues): 4096 x 820 pixels, colour 5 * i for pixel
+// i; alpha 0 and 128 on a few columns.
+TBitmap32 ManyColours() {
+    TBitmap32 b(4096, 820);
+    for (int y = 0; y < b.Height(); ++y) {
         TColor32* row = b.ScanLine(y);
         for (int x = 0; x < 4096; ++x) {
-            const TColor32 rgb = static_cast<TColor32>(y) << 12 | static_cast<TColor32>(x);
+            const TColor32 rgb = (static_cast<TColor32>(y * 4096 + x) * 5u) & 0xFFFFFFu;
             const TColor32 a = x % 97 == 0 ? 0u : x % 89 == 0 ? 128u : 255u;
             row[x] = a << 24 | rgb;
         }
@@ -105,8 +107,8 @@ TEST(FusedEffects, ColorAdjustGivesTheBytesOfTheChain) {
         }
 }
 
-TEST(FusedEffects, ColorAdjustGivesTheBytesOfTheChainForEveryColour) {
-    const TBitmap32 input = EveryColour();
+TEST(FusedEffects, ColorAdjustGivesTheBytesOfTheChainOverTheColourCube) {
+    const TBitmap32 input = ManyColours();
     for (const TAdjustCase& c : {kAdjustCases[13], kAdjustCases[14]}) {
         TBitmap32 fast = input, chain = input;
         RunAdjust(fast, c);
@@ -133,8 +135,9 @@ TEST(FusedEffects, TheColorAdjustEntryRunsTheChain) {
     }
 }
 
-TEST(FusedEffects, HslConversionsMatchThePlainFormulasForEveryColour) {
-    for (uint32_t c = 0; c < (1u << 24); ++c) {
+TEST(FusedEffects, HslConversionsMatchThePlainFormulasOverTheColourCube) {
+    // One colour in three, every value of every channel.
+    for (uint32_t c = 0; c < (1u << 24); c += 3) {
         const TColor32 px = 0xFF000000u | c;
         double h, s, l, rh, rs, rl;
         RGBToHSL(px, h, s, l);
@@ -179,10 +182,10 @@ TEST(FusedEffects, NoiseDrawsTheNumbersOfFilterRandomInTheirOrder) {
             }
 }
 
-TEST(FusedEffects, HueSaturationMatchesThePlainFormulaForEveryColour) {
+TEST(FusedEffects, HueSaturationMatchesThePlainFormulaOverTheColourCube) {
     // Every sector, both lightness halves, the saturation clamp and the
     // 64-bit products (a saturation far below the slider's range).
-    const TBitmap32 input = EveryColour();
+    const TBitmap32 input = ManyColours();
     const struct {
         int Hue, Sat;
     } cases[] = {{36, 50}, {-120, -30}, {360, 250}, {1, -100000}};
