@@ -72,7 +72,7 @@ void GlowRowAlpha(const TGlowBands& G, const TAlphaProducts& P, int W, int H, in
     };
     auto less = [](const TStep& a, const TStep& b) { return a.K < b.K || (a.K == b.K && a.Order < b.Order); };
     // The row's own bands, sorted.
-    TStep rowSteps[2];
+    TStep rowSteps[2] = {};
     int nr = 0;
     if (y < t) rowSteps[nr++] = {y, 1};
     if (H - 1 - y < t) rowSteps[nr++] = {H - 1 - y, 3};
@@ -85,13 +85,13 @@ void GlowRowAlpha(const TGlowBands& G, const TAlphaProducts& P, int W, int H, in
             out[x] = static_cast<uint8_t>(a ^ 0xFF);
             continue;
         }
-        TStep steps[4];
+        TStep steps[2] = {};
         int n = 0;
         if (left) steps[n++] = {x, 0};
         if (right) steps[n++] = {W - 1 - x, 2};
         if (n == 2 && less(steps[1], steps[0])) std::swap(steps[0], steps[1]);
         // Merge with the row's bands (both lists sorted).
-        TStep all[4];
+        TStep all[4] = {};
         int i = 0, j = 0, k = 0;
         while (i < n || j < nr) {
             if (j >= nr || (i < n && less(steps[i], rowSteps[j]))) all[k++] = steps[i++];
