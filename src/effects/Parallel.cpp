@@ -86,6 +86,8 @@ TSerialLoops::TSerialLoops() : FWas(tInBand) { tInBand = true; }
 
 TSerialLoops::~TSerialLoops() { tInBand = FWas; }
 
+std::mt19937& FilterGenerator() { return ThreadGenerator(); }
+
 int FilterRandom(int n) {
     if (n <= 0) return 0;
     std::uniform_int_distribution<int> d(0, n - 1);
