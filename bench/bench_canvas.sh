@@ -12,6 +12,17 @@
 #             costs that are not the operation).
 #   magick  - `convert pic.mpc <op> out.mpc` minus `convert pic.mpc -crop
 #             1x1+0+0 out.mpc` (the same idea).
+#
+# Like with like: vips is lazy - `vips <op>` builds a pipeline and computes
+# it only while writing out.v, so a vips line counts the operation plus
+# writing the whole result (in its own uncompressed format, to the page
+# cache) and minus nothing else; reading pic.v is a memory map of a file in
+# the page cache, as for the 1 x 1 crop that is subtracted. Ours counts the
+# operation plus what the editor does before the user sees the result
+# (picture replaced, display rebuilt and composed) and writes no file. The
+# peers hold 3 bytes a pixel (RGB from the PPM), we hold 4 (ARGB), so every
+# whole-picture pass of ours moves a third more memory than theirs.
+#
 # Operations: resize to 50 % and 150 % (vips resize, -resize), rotation by 7
 # degrees (vips rotate, -rotate 7), a quarter turn (vips rot d90, -rotate
 # 90), a crop to the middle quarter (vips crop, -crop) and a canvas extended
