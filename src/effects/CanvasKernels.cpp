@@ -20,7 +20,9 @@ namespace {
 
 // A sum of four channel values divided by four, a half going to the even
 // neighbour (the rounding of Round, on the exact quarter).
-inline uint32_t QuarterOfSum(uint32_t s) { return (s + 1 + ((s >> 2) & 1)) >> 2; }
+inline uint32_t QuarterOfSum(uint32_t s) {
+    return (s + 1 + ((s >> 2) & 1)) >> 2;
+}
 
 // One result row of the halving from source rows A and B (2 * N pixels
 // each are read).
@@ -44,8 +46,10 @@ void HalveRow(const TColor32* A, const TColor32* B, TColor32* Out, int N) {
                                    _mm_add_epi16(_mm_unpacklo_epi8(be, zero), _mm_unpacklo_epi8(bo, zero)));
         __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(ae, zero), _mm_unpackhi_epi8(ao, zero)),
                                    _mm_add_epi16(_mm_unpackhi_epi8(be, zero), _mm_unpackhi_epi8(bo, zero)));
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_and_si128(_mm_srli_epi16(lo, 2), one)), 2);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_and_si128(_mm_srli_epi16(hi, 2), one)), 2);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_and_si128(_mm_srli_epi16(lo, 2), one)),
+                            2);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_and_si128(_mm_srli_epi16(hi, 2), one)),
+                            2);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + x), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -53,7 +57,8 @@ void HalveRow(const TColor32* A, const TColor32* B, TColor32* Out, int N) {
         const TColor32 p = A[2 * x], q = A[2 * x + 1], r = B[2 * x], s = B[2 * x + 1];
         TColor32 v = 0;
         for (int c = 0; c < 32; c += 8) {
-            const uint32_t sum = ((p >> c) & 0xFFu) + ((q >> c) & 0xFFu) + ((r >> c) & 0xFFu) + ((s >> c) & 0xFFu);
+            const uint32_t sum =
+                ((p >> c) & 0xFFu) + ((q >> c) & 0xFFu) + ((r >> c) & 0xFFu) + ((s >> c) & 0xFFu);
             v |= QuarterOfSum(sum) << c;
         }
         Out[x] = v;
@@ -66,8 +71,10 @@ void HalveRow(const TColor32* A, const TColor32* B, TColor32* Out, int N) {
 void TurnTile(const TColor32* S, int W, int H, TColor32* D, int X0, int X1, int Y0, int Y1, bool Clockwise) {
     const size_t sw = static_cast<size_t>(W), dw = static_cast<size_t>(H);
     auto put = [&](int x, int y, TColor32 c) {
-        if (Clockwise) D[static_cast<size_t>(x) * dw + static_cast<size_t>(H - 1 - y)] = c;
-        else D[static_cast<size_t>(W - 1 - x) * dw + static_cast<size_t>(y)] = c;
+        if (Clockwise)
+            D[static_cast<size_t>(x) * dw + static_cast<size_t>(H - 1 - y)] = c;
+        else
+            D[static_cast<size_t>(W - 1 - x) * dw + static_cast<size_t>(y)] = c;
     };
     for (int x = X0; x < X1; x += 4) {
         int y = Y0;
@@ -101,7 +108,8 @@ void TurnTile(const TColor32* S, int W, int H, TColor32* D, int X0, int X1, int 
         const int xe = std::min(x + 4, X1);
         for (; y < Y1; ++y) {
             const TColor32* s = S + static_cast<size_t>(y) * sw;
-            for (int xx = x; xx < xe; ++xx) put(xx, y, s[xx]);
+            for (int xx = x; xx < xe; ++xx)
+                put(xx, y, s[xx]);
         }
     }
 }
@@ -159,7 +167,8 @@ TBitmap32 CutOut(const TBitmap32& Src, const QRect& R) {
     const size_t w = static_cast<size_t>(r.width());
     ParallelFor(r.height(), r.width(), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
-            std::memcpy(d + static_cast<size_t>(y) * w, Src.ScanLine(r.top() + y) + r.left(), w * sizeof(TColor32));
+            std::memcpy(d + static_cast<size_t>(y) * w, Src.ScanLine(r.top() + y) + r.left(),
+                        w * sizeof(TColor32));
     });
     return out;
 }

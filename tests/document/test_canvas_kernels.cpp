@@ -24,11 +24,14 @@ namespace {
 TBitmap32 Noise(int W, int H, uint32_t Seed) {
     TBitmap32 b(W, H);
     std::mt19937 gen(Seed);
-    for (int i = 0; i < W * H; ++i) b.Bits()[i] = static_cast<TColor32>(gen());
+    for (int i = 0; i < W * H; ++i)
+        b.Bits()[i] = static_cast<TColor32>(gen());
     return b;
 }
 
-std::string SizeText(const TBitmap32& B) { return std::to_string(B.Width()) + "x" + std::to_string(B.Height()); }
+std::string SizeText(const TBitmap32& B) {
+    return std::to_string(B.Width()) + "x" + std::to_string(B.Height());
+}
 
 // The canvas as it was made before: filled whole, then the picture copied
 // over it row by row where it lands on the canvas.
@@ -41,8 +44,8 @@ TBitmap32 ReferenceCanvas(const TBitmap32& Src, QSize Size, QPoint At, TColor32 
     return out;
 }
 
-const QSize kSizes[] = {{1, 1}, {2, 2}, {1, 7}, {9, 1}, {3, 5}, {4, 4}, {7, 6}, {10, 14}, {17, 33},
-                        {64, 64}, {65, 63}, {130, 2}, {2, 130}, {261, 199}, {640, 402}};
+const QSize kSizes[] = {{1, 1},   {2, 2},   {1, 7},   {9, 1},   {3, 5},   {4, 4},     {7, 6},    {10, 14},
+                        {17, 33}, {64, 64}, {65, 63}, {130, 2}, {2, 130}, {261, 199}, {640, 402}};
 
 TEST(CanvasKernels, HalvingEqualsTheGeneralResampler) {
     for (const QSize s : kSizes) {
@@ -68,9 +71,10 @@ TEST(CanvasKernels, HalvingRoundsHalvesToEven) {
         uint8_t V[4];
         uint8_t Want;
     } cases[] = {
-        {{0, 0, 0, 2}, 0},  {{0, 0, 1, 1}, 0},       {{1, 1, 2, 2}, 2},       {{2, 2, 3, 3}, 2},
-        {{0, 0, 0, 3}, 1},  {{0, 0, 0, 1}, 0},       {{255, 255, 255, 253}, 254}, {{255, 255, 255, 254}, 255},
-        {{255, 0, 0, 0}, 64}, {{255, 255, 0, 0}, 128}, {{7, 7, 7, 7}, 7},
+        {{0, 0, 0, 2}, 0},           {{0, 0, 1, 1}, 0},           {{1, 1, 2, 2}, 2},
+        {{2, 2, 3, 3}, 2},           {{0, 0, 0, 3}, 1},           {{0, 0, 0, 1}, 0},
+        {{255, 255, 255, 253}, 254}, {{255, 255, 255, 254}, 255}, {{255, 0, 0, 0}, 64},
+        {{255, 255, 0, 0}, 128},     {{7, 7, 7, 7}, 7},
     };
     for (const auto& c : cases) {
         // The same values in every channel, alpha included.
@@ -82,8 +86,8 @@ TEST(CanvasKernels, HalvingRoundsHalvesToEven) {
         src.SetPixel(1, 1, grey(c.V[3]));
         const TBitmap32 got = HalvedBox(src);
         ASSERT_EQ(SizeText(got), "1x1");
-        EXPECT_EQ(got.Pixel(0, 0), grey(c.Want)) << int(c.V[0]) << "," << int(c.V[1]) << "," << int(c.V[2]) << ","
-                                                << int(c.V[3]);
+        EXPECT_EQ(got.Pixel(0, 0), grey(c.Want))
+            << int(c.V[0]) << "," << int(c.V[1]) << "," << int(c.V[2]) << "," << int(c.V[3]);
         TBitmap32 ref;
         StretchBitmap(src, ref, 1, 1);
         EXPECT_EQ(got, ref);
@@ -103,25 +107,28 @@ TEST(CanvasKernels, HalvingNeedsTwoPixelsASide) {
 
 TEST(CanvasKernels, QuarterTurnsEqualTheBitmapTurns) {
     for (const QSize s : kSizes) {
-        const TBitmap32 src = Noise(s.width(), s.height(), static_cast<uint32_t>(s.width() * 7919 + s.height()));
+        const TBitmap32 src =
+            Noise(s.width(), s.height(), static_cast<uint32_t>(s.width() * 7919 + s.height()));
         TBitmap32 right, left;
         src.Rotate90(right);
         src.Rotate270(left);
         EXPECT_EQ(QuarterTurned(src, true), right) << SizeText(src) << " clockwise";
         EXPECT_EQ(QuarterTurned(src, false), left) << SizeText(src) << " counter-clockwise";
-        EXPECT_EQ(SizeText(QuarterTurned(src, true)), std::to_string(s.height()) + "x" + std::to_string(s.width()));
+        EXPECT_EQ(SizeText(QuarterTurned(src, true)),
+                  std::to_string(s.height()) + "x" + std::to_string(s.width()));
     }
     EXPECT_TRUE(QuarterTurned(TBitmap32(), true).Empty());
 }
 
 TEST(CanvasKernels, CutOutEqualsARowCopy) {
     const TBitmap32 src = Noise(261, 199, 5);
-    const QRect rects[] = {{0, 0, 261, 199},  {0, 0, 1, 1},      {260, 198, 1, 1}, {13, 7, 100, 51},
-                           {-20, -5, 40, 30}, {250, 190, 40, 40}, {5, 0, 1, 199},   {0, 100, 261, 1},
-                           {30, 40, -10, -20}};
+    const QRect rects[] = {{0, 0, 261, 199}, {0, 0, 1, 1},      {260, 198, 1, 1},
+                           {13, 7, 100, 51}, {-20, -5, 40, 30}, {250, 190, 40, 40},
+                           {5, 0, 1, 199},   {0, 100, 261, 1},  {30, 40, -10, -20}};
     for (const QRect& r : rects) {
         const QRect kept = r.normalized().intersected(src.BoundsRect());
-        EXPECT_EQ(CutOut(src, r), CopyPixels(src, kept)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_EQ(CutOut(src, r), CopyPixels(src, kept))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
     EXPECT_TRUE(CutOut(src, QRect(300, 0, 5, 5)).Empty());
     EXPECT_TRUE(CutOut(src, QRect()).Empty());
@@ -133,15 +140,15 @@ TEST(CanvasKernels, CanvasEqualsFillThenCopy) {
         QSize Size;
         QPoint At;
     } cases[] = {
-        {{461, 399}, {100, 100}},  // margins on every side
-        {{261, 199}, {0, 0}},      // the same size
-        {{271, 194}, {10, -5}},    // a side added, a side cut
-        {{100, 50}, {-80, -70}},   // smaller: a middle part
-        {{1, 1}, {-260, -198}},    // the last pixel alone
-        {{50, 40}, {60, 0}},       // the picture off to the right
-        {{50, 40}, {0, -300}},     // the picture above the canvas
-        {{300, 1}, {20, 0}},       // one row
-        {{1, 300}, {0, 50}},       // one column, picture under the first rows
+        {{461, 399}, {100, 100}}, // margins on every side
+        {{261, 199}, {0, 0}},     // the same size
+        {{271, 194}, {10, -5}},   // a side added, a side cut
+        {{100, 50}, {-80, -70}},  // smaller: a middle part
+        {{1, 1}, {-260, -198}},   // the last pixel alone
+        {{50, 40}, {60, 0}},      // the picture off to the right
+        {{50, 40}, {0, -300}},    // the picture above the canvas
+        {{300, 1}, {20, 0}},      // one row
+        {{1, 300}, {0, 50}},      // one column, picture under the first rows
     };
     for (const TColor32 fill : {0xFFFF0000u, 0x00FFFFFFu}) {
         for (const auto& c : cases) {
@@ -150,7 +157,8 @@ TEST(CanvasKernels, CanvasEqualsFillThenCopy) {
         }
     }
     EXPECT_TRUE(PlacedOnCanvas(src, QSize(0, 10), QPoint(), 0).Empty());
-    EXPECT_EQ(PlacedOnCanvas(TBitmap32(), QSize(3, 2), QPoint(1, 1), 0xFF00FF00u), TBitmap32(3, 2, 0xFF00FF00u));
+    EXPECT_EQ(PlacedOnCanvas(TBitmap32(), QSize(3, 2), QPoint(1, 1), 0xFF00FF00u),
+              TBitmap32(3, 2, 0xFF00FF00u));
 }
 
 // The document's operations take the fast paths and keep their results:
@@ -158,7 +166,8 @@ TEST(CanvasKernels, CanvasEqualsFillThenCopy) {
 // margins as fill-then-copy.
 TEST(CanvasKernels, DocumentOperationsKeepTheirResults) {
     for (const QSize s : {QSize(12, 8), QSize(13, 9), QSize(2, 2), QSize(1, 5), QSize(301, 202)}) {
-        const TBitmap32 src = Noise(s.width(), s.height(), static_cast<uint32_t>(s.width() + 31 * s.height()));
+        const TBitmap32 src =
+            Noise(s.width(), s.height(), static_cast<uint32_t>(s.width() + 31 * s.height()));
         const std::string name = SizeText(src);
         auto doc = [&] {
             auto f = std::make_unique<TDocFixture>(BlankSource(s.width(), s.height()));
@@ -178,8 +187,10 @@ TEST(CanvasKernels, DocumentOperationsKeepTheirResults) {
             auto f = doc();
             Rotate(f->Doc, mode);
             TBitmap32 want;
-            if (mode == 1) src.Rotate90(want);
-            else src.Rotate270(want);
+            if (mode == 1)
+                src.Rotate90(want);
+            else
+                src.Rotate270(want);
             EXPECT_EQ(f->Doc.FSrcBmp, want) << name << " turn " << mode;
             EXPECT_EQ(f->Doc.Width(), s.height()) << name;
         }
@@ -187,7 +198,8 @@ TEST(CanvasKernels, DocumentOperationsKeepTheirResults) {
             auto f = doc();
             ASSERT_TRUE(ExtendCanvas(f->Doc, 3, 2, -1, 4)) << name;
             const TCanvasExtension e = ExtendedCanvas(s.width(), s.height(), 3, 2, -1, 4);
-            EXPECT_EQ(f->Doc.FSrcBmp, ReferenceCanvas(src, e.Size, QPoint(e.Left, e.Top), 0xFFFFFFFFu)) << name;
+            EXPECT_EQ(f->Doc.FSrcBmp, ReferenceCanvas(src, e.Size, QPoint(e.Left, e.Top), 0xFFFFFFFFu))
+                << name;
         }
     }
 }
