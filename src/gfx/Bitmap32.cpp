@@ -104,11 +104,10 @@ constexpr size_t kMappedBytes = size_t(4) << 20;
 // spare most of the page faults of a whole picture (one per 2 MB instead of
 // one per 4 KB) and most of the cost of giving it back.
 std::shared_ptr<TColor32[]> ZeroedPixels(size_t Count) {
-    const size_t bytes = Count * sizeof(TColor32);
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
     // (Under the address sanitizer every buffer comes from calloc, whose
     // bounds it guards.)
-    if (bytes >= kMappedBytes) {
+    if (const size_t bytes = Count * sizeof(TColor32); bytes >= kMappedBytes) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the pages are simply small
