@@ -8,6 +8,7 @@
 #include "base/Numbers.h"
 #include "document/EditJournal.h"
 #include "document/ImageDraw.h"
+#include "document/ProjectFile.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
 #include "gfx/Transforms.h"
@@ -186,7 +187,7 @@ bool Crop(TImageDraw& D) {
     D.ResetShapeLocation(-r.x(), -r.y());
     D.InitBitmap();
     D.SetChanged(true);
-    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(D.FOriBmp.Width()) * D.FOriBmp.Height());
+    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(OriginalPictureSize(D).width()) * OriginalPictureSize(D).height());
     if (D.OnProcessingDone) D.OnProcessingDone(&D, pmCrop, much);
     return true;
 }

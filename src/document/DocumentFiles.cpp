@@ -281,7 +281,13 @@ void TImageDraw::SaveToStream(std::unique_ptr<QIODevice>& P) {
 
 void TImageDraw::ExportOriBmpAs(const QString& FileName) {
     const QString kept = FDT->Props(DocProp::OriBmpFileName)->RawText();
-    ExportOriginalImage(FileName, kept.isEmpty() ? QByteArray() : FOriBmpFileMS, UnescapeTableText(kept), FOriBmp);
+    const QString keptName = UnescapeTableText(kept);
+    // The kept file is written as it is when the type matches; only another
+    // type needs the picture decoded.
+    const bool asKept = !kept.isEmpty() && !FOriBmpFileMS.isEmpty() &&
+                        ExportImageFormat(keptName) == ExportImageFormat(FileName);
+    ExportOriginalImage(FileName, kept.isEmpty() ? QByteArray() : FOriBmpFileMS, keptName,
+                        asKept ? FOriBmp : OriginalPicture(*this));
 }
 
 int TImageDraw::ExportGetFilterIndex() const {
@@ -305,11 +311,12 @@ void TImageDraw::LoadFromParkedStream(QIODevice& Stream) {
 }
 
 bool TImageDraw::LoadFromProfile(const QString& ProfileName) {
-    QFile f(ProfileName);
     try {
-        if (!f.open(QIODevice::ReadOnly))
-            throw EReadError(QStringLiteral("The project file cannot be opened: %1").arg(f.errorString()));
-        ReadProjectData(*this, f.readAll(), false);
+        // A project read ahead for this file is taken instead of reading it.
+        std::optional<TProjectRead> ahead = TakeHandedProject(ProfileName);
+        if (!ahead) ReadProjectData(*this, ReadProjectFile(ProfileName), false);
+        else if (!ahead->Data) throw EReadError(ahead->Error);
+        else ApplyProjectData(*this, std::move(*ahead->Data));
         return true;
     } catch (const EReadError& e) {
         FreeShapes();
