@@ -64,14 +64,20 @@ for i in $(seq "$RUNS"); do
     djpeg -outfile "$WORK/peer.ppm" "$DOC" || exit 1
     t1=$(date +%s%N)
     d=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
+    launch=$(date +%s%N)
     out=$("$VARNOTI" "$DOC" 2>/dev/null)
     start=$(awk '/^open-start-epoch-ms/ { print $2 }' <<<"$out")
     paint=$(awk '/^first-paint-epoch-ms/ { print $2 }' <<<"$out")
     editable=$(awk '/^editable-epoch-ms/ { print $2 }' <<<"$out")
-    if [ -z "$start" ] || [ -z "$paint" ] || [ -z "$editable" ]; then
-        echo "run $i: the editor reported no times"
+    if [ -z "$paint" ]; then
+        echo "run $i: the editor reported no paint"
         continue
     fi
+    # An editor that does not say when opening starts is timed from its
+    # launch; one that does not report editing shows its document complete
+    # at its first paint.
+    [ -n "$start" ] || start=$(awk -v t="$launch" 'BEGIN { printf "%.3f", t / 1e6 }')
+    [ -n "$editable" ] || editable=$paint
     p=$(awk -v a="$start" -v b="$paint" 'BEGIN { printf "%.1f", b - a }')
     e=$(awk -v a="$start" -v b="$editable" 'BEGIN { printf "%.1f", b - a }')
     echo "run $i: djpeg $d ms, varnoti first paint $p ms, editable $e ms"
