@@ -7,6 +7,7 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "document/ProjectFile.h"
 #include "effects/CanvasKernels.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
@@ -176,7 +177,7 @@ bool Crop(TImageDraw& D) {
     D.ResetShapeLocation(-r.x(), -r.y());
     D.InitBitmap();
     D.SetChanged(true);
-    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(D.FOriBmp.Width()) * D.FOriBmp.Height());
+    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(OriginalPictureSize(D).width()) * OriginalPictureSize(D).height());
     if (D.OnProcessingDone) D.OnProcessingDone(&D, pmCrop, much);
     return true;
 }
