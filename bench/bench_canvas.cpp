@@ -3,7 +3,9 @@
 // crop and a canvas extension, each as the editor runs it (picture replaced,
 // display bitmap rebuilt and composed). VARNOTI_BENCH_SIZE=WxH changes the
 // size (6000x4000, 24 megapixels, by default). "--write-picture FILE" saves
-// the picture as PPM (for the side-by-side script) and ends.
+// the picture as PPM (for the side-by-side script) and ends. The CPU
+// column is the whole process's (every band of every thread), for
+// comparisons on a busy machine where the wall clock says little.
 
 #include "document/CanvasOps.h"
 #include "document/Frames.h"
@@ -22,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace varnoti;
 
@@ -78,7 +81,9 @@ void Run(benchmark::State& State, const std::function<void(TImageDraw&)>& Op,
         State.ResumeTiming();
         Op(*d.Doc);
         d.Doc->Draw();
-        benchmark::DoNotOptimize(d.Doc->FSrcBmp.Bits());
+        // Read-only access: the writable one would copy the picture the
+        // display shares, which the editor never does here.
+        benchmark::DoNotOptimize(std::as_const(d.Doc->FSrcBmp).Bits());
     }
     State.counters["out_w"] = d.Doc->FSrcBmp.Width();
     State.counters["out_h"] = d.Doc->FSrcBmp.Height();
@@ -145,14 +150,14 @@ void BM_TiledWatermark(benchmark::State& S) {
     });
 }
 
-BENCHMARK(BM_Resize50)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Resize150)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Rotate7)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QuarterTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExtendCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BandFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TiledWatermark)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Resize150)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Rotate7)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_QuarterTurn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ExtendCanvas)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BandFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_TiledWatermark)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

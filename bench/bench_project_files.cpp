@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace varnoti;
 
@@ -194,6 +195,11 @@ BENCHMARK(BM_SaveAgainPngAndProject)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    // "--prepare": only make the files (doc.jpg and its project) and end.
+    if (argc == 2 && std::string(argv[1]) == "--prepare") {
+        Prepare();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -27,6 +27,8 @@ packages=(
   imagemagick libvips-tools pngcheck jpeginfo giflib-tools libjpeg-turbo-progs
   # printed PDF files turned back into pictures
   poppler-utils
+  # a private print scheduler for the test that prints through a real queue
+  cups-daemon cups-client
 )
 
 missing=()

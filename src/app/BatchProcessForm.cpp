@@ -41,8 +41,9 @@ QString Text(int Section, int Index, const char* Fallback) {
     return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
 }
 
-// Captions the language table has no row for yet.
-QString Caption(const char* English) { return QString::fromUtf8(English); }
+// Captions the language table has no row for: Chinese or English by the
+// interface's language.
+QString Caption(const char* Zh, const char* En) { return ZhEn(Zh, En); }
 
 // Reports when a watched window is shown, moved or resized.
 class TGeometryWatch : public QObject {
@@ -74,33 +75,34 @@ QString TimeText(qint64 Ms) {
 TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable& Config)
     : QDialog(Parent), FDoc(Doc), FConfig(Config) {
     setObjectName(QStringLiteral("frmBatchProcess"));
-    setWindowTitle(Caption("Batch processing"));
+    setWindowTitle(Caption("批处理", "Batch processing"));
     setModal(true);
     setMinimumWidth(560);
     FDT = std::make_unique<TDataTable>();
 
     auto* v = new QVBoxLayout(this);
     // Folders.
-    auto* gbFolders = new QGroupBox(Caption("Folders"), this);
+    auto* gbFolders = new QGroupBox(Caption("文件夹", "Folders"), this);
     gbFolders->setObjectName(QStringLiteral("gbFolders"));
     auto* g = new QGridLayout(gbFolders);
     editSourcePath = new QLineEdit(gbFolders);
     editSourcePath->setObjectName(QStringLiteral("editSourcePath"));
     editSourcePath->setReadOnly(true);
     editSourcePath->setMinimumWidth(360);
-    btnSelectSourcePath = new QPushButton(Caption("Source folder..."), gbFolders);
+    btnSelectSourcePath =
+        new QPushButton(LangTextOr(0, 30, "Choose the source folder") + QStringLiteral("..."), gbFolders);
     btnSelectSourcePath->setObjectName(QStringLiteral("btnSelectSourcePath"));
     lblTotalImages = new QLabel(gbFolders);
     lblTotalImages->setObjectName(QStringLiteral("lblTotalImages"));
     sbRefresh = new QToolButton(gbFolders);
     sbRefresh->setObjectName(QStringLiteral("sbRefresh"));
-    sbRefresh->setText(Caption("Refresh"));
+    sbRefresh->setText(Caption("刷新", "Refresh"));
     editOutputPath = new QLineEdit(gbFolders);
     editOutputPath->setObjectName(QStringLiteral("editOutputPath"));
     editOutputPath->setReadOnly(true);
     sbSelectOutputPath = new QToolButton(gbFolders);
     sbSelectOutputPath->setObjectName(QStringLiteral("sbSelectOutputPath"));
-    sbSelectOutputPath->setText(Caption("Output folder..."));
+    sbSelectOutputPath->setText(LangTextOr(0, 31, "Choose the output folder") + QStringLiteral("..."));
     g->addWidget(editSourcePath, 0, 0);
     g->addWidget(btnSelectSourcePath, 0, 1);
     g->addWidget(lblTotalImages, 1, 0);
@@ -110,7 +112,7 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     v->addWidget(gbFolders);
 
     // Format.
-    auto* gbFormat = new QGroupBox(Caption("Output format"), this);
+    auto* gbFormat = new QGroupBox(Caption("输出格式", "Output format"), this);
     gbFormat->setObjectName(QStringLiteral("gbFormat"));
     auto* f = new QHBoxLayout(gbFormat);
     rbFormatJPG = new QRadioButton(QStringLiteral("JPG"), gbFormat);
@@ -119,7 +121,7 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     rbFormatPNG->setObjectName(QStringLiteral("rbFormatPNG"));
     rbFormatBMP = new QRadioButton(QStringLiteral("BMP"), gbFormat);
     rbFormatBMP->setObjectName(QStringLiteral("rbFormatBMP"));
-    lblOutputQuality = new QLabel(Caption("Quality:"), gbFormat);
+    lblOutputQuality = new QLabel(LangTextOr(1, 282, "Quality", true), gbFormat);
     lblOutputQuality->setObjectName(QStringLiteral("lblOutputQuality"));
     cbQuality = new QComboBox(gbFormat);
     cbQuality->setObjectName(QStringLiteral("cbQuality"));
@@ -133,7 +135,7 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     v->addWidget(gbFormat);
 
     // What to apply.
-    auto* gbApply = new QGroupBox(Caption("Apply"), this);
+    auto* gbApply = new QGroupBox(Caption("应用", "Apply"), this);
     gbApply->setObjectName(QStringLiteral("gbApply"));
     auto* a = new QVBoxLayout(gbApply);
     auto box = [&](const char* name, const QString& caption, int tag) {
@@ -149,12 +151,14 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     int effects = 0, frames = 0;
     for (const TBatchAction& act : actions) (act.Kind == 1 ? effects : frames)++;
     const int objects = FDoc.VectorObjectCount() + FDoc.BitmapObjectCount();
-    chkApplyImageSize = box("chkApplyImageSize", Caption("Image Size (required)"), BatchApply::Size);
-    chkApplyWatermark = box("chkApplyWatermark", Caption("Watermark"), BatchApply::Watermark);
-    chkApplyObjects = box("chkApplyObjects", Caption("Objects") + count.arg(objects), BatchApply::Objects);
-    chkApplyEffects = box("chkApplyEffects", Caption("Effects") + count.arg(effects), BatchApply::Effects);
-    chkApplyFrames = box("chkApplyFrames", Caption("Frames") + count.arg(frames), BatchApply::Frames);
-    lblApplyMemo = new QLabel(Caption("Every picture takes the current picture's size."), gbApply);
+    chkApplyImageSize = box("chkApplyImageSize", LangTextOr(1, 85, "Image Size") + Caption("（必选）", " (required)"),
+                            BatchApply::Size);
+    chkApplyWatermark = box("chkApplyWatermark", Caption("水印", "Watermark"), BatchApply::Watermark);
+    chkApplyObjects = box("chkApplyObjects", Caption("对象", "Objects") + count.arg(objects), BatchApply::Objects);
+    chkApplyEffects = box("chkApplyEffects", LangTextOr(2, 31, "Effects") + count.arg(effects), BatchApply::Effects);
+    chkApplyFrames = box("chkApplyFrames", LangTextOr(2, 33, "Frames") + count.arg(frames), BatchApply::Frames);
+    lblApplyMemo = new QLabel(
+        Caption("每张图像都将调整为当前图像的大小。", "Every picture takes the current picture's size."), gbApply);
     lblApplyMemo->setObjectName(QStringLiteral("lblApplyMemo"));
     lblApplyMemo->setWordWrap(true);
     a->addWidget(lblApplyMemo);
@@ -182,12 +186,12 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     v->addWidget(lbFailures);
 
     auto* buttons = new QHBoxLayout();
-    btnStartProcess = new QPushButton(Caption("Start"), this);
+    btnStartProcess = new QPushButton(Caption("开始", "Start"), this);
     btnStartProcess->setObjectName(QStringLiteral("btnStartProcess"));
-    btnStopProcess = new QPushButton(Caption("Stop"), this);
+    btnStopProcess = new QPushButton(Caption("停止", "Stop"), this);
     btnStopProcess->setObjectName(QStringLiteral("btnStopProcess"));
     btnStopProcess->setEnabled(false);
-    btnCancel = new QPushButton(Caption("Close"), this);
+    btnCancel = new QPushButton(LangTextOr(1, 169, "Close"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addStretch(1);
     buttons->addWidget(btnStartProcess);
@@ -364,7 +368,9 @@ void TfrmBatchProcess::btnStartProcessClick() {
         if (!AskSameFolder || !AskSameFolder()) return;
     }
     if (!QDir().mkpath(output)) {
-        QMessageBox::warning(this, ProductTitle, QStringLiteral("The output folder \"%1\" cannot be made.").arg(output));
+        QMessageBox::warning(
+            this, ProductTitle,
+            Caption("无法创建输出文件夹“%1”。", "The output folder \"%1\" cannot be made.").arg(output));
         return;
     }
 
@@ -422,7 +428,7 @@ void TfrmBatchProcess::ResultArrived(int Index, const TBatchResult& Result) {
     if (Index + 1 < total) lblCurrentFile->setText(PrintableName(FItems[static_cast<size_t>(Index) + 1].Name));
     const qint64 elapsed = FClock.elapsed();
     if (FDone > 0 && FDone < total)
-        lblTimeLeft->setText(QStringLiteral("%1 %2").arg(Caption("Time left:"),
+        lblTimeLeft->setText(QStringLiteral("%1 %2").arg(Caption("剩余时间：", "Time left:"),
                                                          TimeText(elapsed * (total - FDone) / FDone)));
     if (!Result.Ok) {
         lbFailures->show();
@@ -491,7 +497,7 @@ void InstallBatchProcessCommand(TfrmImageEditor& W) {
         more->setPopupMode(QToolButton::InstantPopup);
     }
     more->setEnabled(true);
-    QAction* a = m->addAction(Caption("Batch processing..."));
+    QAction* a = m->addAction(Caption("批处理...", "Batch processing..."));
     a->setObjectName(QStringLiteral("muBatchProcess"));
     TfrmImageEditor* win = &W;
     QObject::connect(a, &QAction::triggered, win, [win] {

@@ -1,4 +1,5 @@
 #include "app/CanvasDialogs.h"
+#include "app/ScreenColorPick.h"
 
 #include "effects/MediaCatalog.h"
 
@@ -107,6 +108,7 @@ TColorChoiceButton::TColorChoiceButton(const QString& Name, QWidget* Parent) : Q
         const QColor c = QColorDialog::getColor(QColorOf(FColor), this);
         if (c.isValid()) SetColor(TColorOf(c));
     });
+    AddScreenColorPick(FButton, [this](TColor C) { SetColor(C); });
     Repaint();
 }
 

@@ -187,6 +187,10 @@ TCaptureController::TCaptureController(TfrmImageEditor* Window, std::unique_ptr<
         TfrmSnapScreen form(S);
         return form.Run();
     };
+    // Every colour button's pick from the screen comes here.
+    if (FSnap)
+        SetScreenColorPicker(
+            [this](const QString& Source, TPickColorDone Done) { StartPickColor(Source, std::move(Done)); });
     BuildTrayMenu();
     if (FWindow && QSystemTrayIcon::isSystemTrayAvailable()) {
         FTray = new QSystemTrayIcon(this);
@@ -207,6 +211,8 @@ TCaptureController::TCaptureController(TfrmImageEditor* Window, std::unique_ptr<
 }
 
 TCaptureController::~TCaptureController() {
+    if (FSnap) SetScreenColorPicker({});
+    if (FShowColor) delete FShowColor.data();
     if (pmTray && !pmTray->parent()) delete pmTray; // no window to own it
 }
 
@@ -515,6 +521,22 @@ void TCaptureController::PickColorToDialog() {
     session.SetStrings(FSnap->FStrings);
     if (!RunPicker(session) || session.Result().Empty()) return;
     ShowColorPickerDialog(FWindow, ColorOfPixel(session.Result().Pixel(0, 0)));
+}
+
+void TCaptureController::StartPickColor(const QString& Source, TPickColorDone Done) {
+    if (!FSnap || FCapturing || FShowColor) return; // one at a time
+    TFrozenScreen frozen;
+    if (!FSnap->Freeze(false, frozen)) return Message(FSnap->LastError);
+    auto* w = new TfrmShowColor(std::move(frozen), PickColorSourceOf(Source));
+    FShowColor = w;
+    connect(w, &TfrmShowColor::Finished, this, [this, w, Done = std::move(Done)](bool Taken, TColor C) {
+        FShowColor = nullptr;
+        w->deleteLater();
+        if (!Taken) return;
+        if (w->Source() == 99) ShowColorPickerDialog(FWindow, C);
+        else if (Done) Done(C);
+    });
+    w->Begin();
 }
 
 void ShowColorPickerDialog(QWidget* Parent, TColor CV) {

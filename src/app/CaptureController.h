@@ -5,10 +5,12 @@
 // tray icon with its menu pmTray starts captures and sets their options,
 // and the capture hot keys (rows 5 to 8 of Hotkey.db) arrive here.
 
+#include "app/ScreenColorPick.h"
 #include "capture/KrImageSnap.h"
 #include "capture/SnapMode.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -67,6 +69,13 @@ public:
     void ShowMainWindow(bool Visible);
     // Picks a colour from the screen and opens the colour-picker dialog.
     void PickColorToDialog();
+    // A colour button's pick from the screen (OnStartPickColor): the frozen
+    // screen and the colour window until a button is released; Done gets
+    // the colour (the tray's picker, source 99, opens the colour-picker
+    // dialog instead).
+    void StartPickColor(const QString& Source, TPickColorDone Done);
+    // The colour window of the pick going on, or null.
+    TfrmShowColor* ShowColorWindow() const { return FShowColor; }
 
     QMenu* TrayMenu() const { return pmTray; }
     // Sets checks, captions and shortcuts before the menu shows.
@@ -103,6 +112,7 @@ private:
     bool FCapturing = false;
     bool FQuitting = false;
     bool FCaptureByHotkey = false;
+    QPointer<TfrmShowColor> FShowColor;
 };
 
 // The colour-picker dialog: the five forms of CV, each with a button that

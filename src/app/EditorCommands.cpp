@@ -6,19 +6,25 @@
 #include "app/ApplyLanguage.h"
 #include "app/DecodeAhead.h"
 #include "app/Global.h"
+#include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
+#include "app/ViewController.h"
 #include "app/OpenFileStrip.h"
 #include "app/OpenFiles.h"
 #include "app/Language.h"
 #include "app/SaveOptionsForms.h"
 #include "base/Errors.h"
 #include "document/ImageDraw.h"
+#include "document/ProjectFile.h"
 #include "document/ShapeProperties.h"
 #include "document/Watermark.h"
 #include "gfx/ImageFiles.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,8 +33,31 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <chrono>
 
 namespace varnoti {
+
+namespace {
+
+// A file is being opened: its project is read while the window keeps
+// painting (user input waits until the document is there).
+bool gOpening = false;
+
+// The picture just decoded, shown before its document exists: as the
+// document will show it, fitted when larger than the view.
+void ShowPreview(TImageViewWidget* View, QWidget* Window, const TBitmap32& Picture, bool Transparent) {
+    View->Bitmap().SharePixelsOf(Picture);
+    View->SetCanvasLook(Transparent, clWhite32);
+    View->BitmapChanged(QRect());
+    if (auto* w = dynamic_cast<TfrmImageEditor*>(Window)) {
+        const QSize room = w->ViewCtl()->DeviceRoom();
+        if (room.width() < Picture.Width() || room.height() < Picture.Height()) w->ViewCtl()->FitToWindow();
+        else w->ViewCtl()->SetZoom(100);
+    }
+    View->update();
+}
+
+} // namespace
 
 namespace {
 
@@ -254,6 +283,12 @@ bool TEditorCommands::ConfirmDropChanges() {
 }
 
 bool TEditorCommands::OpenFile(const QString& FileName) {
+    if (gOpening) {
+        // Asked for (by another instance) while a file is being opened: once
+        // that one is in place.
+        QTimer::singleShot(50, FWindow, [this, FileName] { OpenFile(FileName); });
+        return false;
+    }
     if (Strip) return Strip->OpenImageFile(FileName);
     auto d = MakeFileDocument(FileName);
     if (!d) return false;
@@ -271,6 +306,21 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
                 return nullptr;
             }
         }
+        // The project file is read on a worker while the picture is decoded
+        // (or was read ahead with it at start-up).
+        std::future<TProjectRead> project = TakeProjectAhead(FileName);
+        if (!project.valid()) {
+            MigrateOldProjectNames(FileName);
+            const QString profile = FileName + QStringLiteral(".vtda");
+            if (QFileInfo(profile).isFile()) project = StartProjectRead(profile);
+        }
+        // Whatever way this ends, the worker is not left reading.
+        struct TJoin {
+            std::future<TProjectRead>& F;
+            ~TJoin() {
+                if (F.valid()) F.wait();
+            }
+        } join{project};
         QByteArray bytes;
         std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
         TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
@@ -279,6 +329,25 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
         if (v != TPictureSizeVerdict::Ok) {
             Error(PictureSizeMessage(v, size) + QStringLiteral("\n") + FileName);
             return nullptr;
+        }
+        // The document takes the project read on the worker (and nothing is
+        // left handed over whatever happens).
+        struct TDropHanded {
+            ~TDropHanded() { DropHandedProject(); }
+        } dropHanded;
+        if (project.valid()) {
+            // The picture file is the document flattened: the first picture
+            // of a window is shown as soon as it is decoded, and the window
+            // keeps painting while the project is finished. User input waits
+            // in the queue, so no edit reaches the document before its
+            // objects are there.
+            if (!FDoc && FView && FView->isVisible() && project.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                const QScopedValueRollback<bool> opening(gOpening, true);
+                ShowPreview(FView, FWindow, img.Bitmap, img.HasAlpha);
+                while (project.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            HandOverProject(FileName + QStringLiteral(".vtda"), project.get());
         }
         TImageDrawSource s;
         const std::unique_ptr<TRow> wm = DocumentWatermarkRow();

@@ -1,4 +1,5 @@
 #include "app/EffectBrushPanel.h"
+#include "app/ScreenColorPick.h"
 
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
@@ -188,6 +189,7 @@ void TEffectBrushController::BuildPanel() {
         const QColor c = QColorDialog::getColor(QColor(RedOf(FBrushColor), GreenOf(FBrushColor), BlueOf(FBrushColor)), FForm);
         if (c.isValid()) SetBrushColor(static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16)));
     });
+    AddScreenColorPick(cbDrawEffectBrushColor, [this](TColor C) { SetBrushColor(C); });
     ch->addWidget(cbDrawEffectBrushColor);
     v->addWidget(pnlDrawEffectColor);
 

@@ -3,6 +3,7 @@
 #include "app/EffectCommands.h"
 #include "app/Language.h"
 
+#include "app/DialogPlaces.h"
 #include "app/Global.h"
 #include "document/ImageDraw.h"
 #include "effects/EffectCatalog.h"
@@ -205,6 +206,9 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     // snapshot's size, so it is made after EffectBegin.
     if (!dialog) dialog = std::make_unique<TfrmImageColorAdjust>(parent, d);
     if (FDialogPositions.contains(place)) dialog->move(FDialogPositions.value(place));
+    else if (Mode == emTransform)
+        if (const auto first = FirstDialogPlace(FWindow, TransformDialogFromRight, EffectDialogBelow))
+            dialog->move(*first);
     int result = QDialog::Rejected;
     try {
         result = ExecDialog ? ExecDialog(*dialog) : dialog->exec();

@@ -2,6 +2,7 @@
 
 #include "app/FrameCommands.h"
 
+#include "app/DialogPlaces.h"
 #include "app/EffectCommands.h"
 #include "app/Global.h"
 #include "app/Language.h"
@@ -126,6 +127,11 @@ bool TFrameCommands::RunFrameDialog(int Type, int Mode, const TBitmap32* Mask, T
     frames.FFrameMode = Mode;
     if (Mask) frames.FFrameMaskBmp = *Mask;
     TfrmImageFrames dialog(FWindow, d, &frames, Title, FrameSettings ? FrameSettings() : nullptr, Bands);
+    // Where it was last closed in this run; the first time over the right
+    // part of the picture.
+    if (FDialogPosition) dialog.move(*FDialogPosition);
+    else if (const auto first = FirstDialogPlace(FWindow, FramesDialogFromRight, EffectDialogBelow))
+        dialog.move(*first);
     frames.FrameBegin();
     int result = QDialog::Rejected;
     try {
@@ -134,6 +140,7 @@ bool TFrameCommands::RunFrameDialog(int Type, int Mode, const TBitmap32* Mask, T
         frames.FrameEnd(false);
         throw;
     }
+    if (dialog.WasShown()) FDialogPosition = dialog.pos();
     const bool refused = !frames.LastRefusal().isEmpty() && result == QDialog::Accepted;
     frames.FrameEnd(result == QDialog::Accepted);
     if (refused && ShowMessage) ShowMessage(frames.LastRefusal());

@@ -6,12 +6,14 @@
 
 #include <QDockWidget>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDialog;
 class QMainWindow;
@@ -68,6 +70,8 @@ private:
     std::array<int, 4> FTabState{}; // 0 not read, 1 read, -1 missing
     QPointer<QDockWidget> FDock;
     TFrameCatalogPanel* FPanel = nullptr;
+    // Where the frames dialog was last closed, for the rest of the run.
+    std::optional<QPoint> FDialogPosition;
 };
 
 } // namespace varnoti

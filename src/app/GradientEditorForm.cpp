@@ -1,4 +1,5 @@
 #include "app/GradientEditorForm.h"
+#include "app/ScreenColorPick.h"
 
 #include "app/GradientPictures.h"
 #include "base/Numbers.h"
@@ -256,6 +257,9 @@ void TfrmGradientEditor::BuildControls() {
         const TColor now = FStops.Stop(FSelected).ColorWith(FFore, FBack);
         const QColor c = QColorDialog::getColor(QColor::fromRgb(Color32(now)), this);
         if (c.isValid()) SetStopFixedColor(WinColor(c.rgb()));
+    });
+    AddScreenColorPick(cbPointColor, [this](TColor C) {
+        if (FSelected >= 0 && FSelected < FStops.Count()) SetStopFixedColor(C);
     });
     rbForeColor = new QRadioButton(Text(3), gbEditor);
     rbForeColor->setObjectName(QStringLiteral("rbForeColor"));

@@ -1,4 +1,5 @@
 #include "app/GradientToolPanel.h"
+#include "app/ScreenColorPick.h"
 
 #include "app/GradientEditorForm.h"
 #include "app/GradientPictures.h"
@@ -126,6 +127,13 @@ TGradientToolPanel::TGradientToolPanel(QWidget* Parent) : QObject(Parent) {
     clGradientBackColor = NewButton(FPanel, "clGradientBackColor", QStringLiteral("Background colour"));
     connect(clGradientForeColor, &QToolButton::clicked, this, [this] { ChooseColor(true); });
     connect(clGradientBackColor, &QToolButton::clicked, this, [this] { ChooseColor(false); });
+    for (const bool fore : {true, false})
+        AddScreenColorPick(fore ? clGradientForeColor : clGradientBackColor, [this, fore](TColor C) {
+            if (fore) SetGradientForeColor(C);
+            else SetGradientBackColor(C);
+            ShowColorButtons();
+            RedrawPreview();
+        });
     l->addWidget(clGradientForeColor);
     l->addWidget(clGradientBackColor);
 

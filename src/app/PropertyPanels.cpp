@@ -1,4 +1,5 @@
 #include "app/PropertyPanels.h"
+#include "app/ScreenColorPick.h"
 
 #include "app/WindowTexts.h"
 #include "app/Global.h"
@@ -287,6 +288,7 @@ QToolButton* TPropertyPanels::BuildColorButton(QWidget* Parent, const char* Name
         QMetaObject::invokeMethod(this, [this, Fill] { ColorMenuClosed(Fill); }, Qt::QueuedConnection);
     });
     b->setMenu(menu);
+    AddScreenColorPick(b, [this, Fill](TColor C) { ColorChosen(Fill, C, true); });
     b->setIcon(ColorButtonIcon(Fill, 255, true));
     return b;
 }

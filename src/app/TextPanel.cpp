@@ -1,4 +1,5 @@
 #include "app/TextPanel.h"
+#include "app/ScreenColorPick.h"
 
 #include "app/Global.h"
 #include "base/Colors.h"
@@ -89,6 +90,14 @@ TTextPanel::TTextPanel(QWidget* Parent) : QFrame(Parent) {
     connect(clFontColor, &QToolButton::clicked, this, [this] { ChooseColor(clFontColor, "FontColor", ObjCell::FontColor); });
     connect(clFontStrokeColor, &QToolButton::clicked, this,
             [this] { ChooseColor(clFontStrokeColor, "FontStrokeColor", ObjCell::FontStrokeColor); });
+    AddScreenColorPick(clFontColor, [this](TColor C) {
+        ShowColor(clFontColor, C);
+        Apply("FontColor", C, ObjCell::FontColor);
+    });
+    AddScreenColorPick(clFontStrokeColor, [this](TColor C) {
+        ShowColor(clFontStrokeColor, C);
+        Apply("FontStrokeColor", C, ObjCell::FontStrokeColor);
+    });
     connect(sbFontBold, &QToolButton::toggled, this, [this](bool D) { Apply("FontBold", D, ObjCell::FontBold); });
     connect(sbFontItalic, &QToolButton::toggled, this, [this](bool D) { Apply("FontItalic", D, ObjCell::FontItalic); });
     connect(sbFontUnderline, &QToolButton::toggled, this,

@@ -23,9 +23,24 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 using namespace varnoti;
+
+namespace {
+
+// Notes that the view painted (while a picture with a project opened).
+class TPaintSeen : public QObject {
+public:
+    bool Seen = false;
+    bool eventFilter(QObject* Watched, QEvent* E) override {
+        if (E->type() == QEvent::Paint) Seen = true;
+        return QObject::eventFilter(Watched, E);
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QStringList args;
@@ -109,6 +124,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     StartInstanceServer();
+    if (qEnvironmentVariableIsSet("VARNOTI_QUIT_AFTER_FIRST_PAINT")) {
+        // Opening starts here: the picture and its project are read from now.
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        std::printf("open-start-epoch-ms %.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
+    }
     StartDecodeAhead(cl.FileName);
 
     PrepareConfiguration();
@@ -132,9 +153,23 @@ int main(int argc, char** argv) {
     FitWindowIntoScreen(&window);
     window.show();
     FitWindowIntoScreen(&window);
+    TPaintSeen paintSeen;
+    window.Image()->installEventFilter(&paintSeen);
     window.FirstShow(cl.FileName);
+    window.Image()->removeEventFilter(&paintSeen);
+    bool painted = false;
+    if (qEnvironmentVariableIsSet("VARNOTI_QUIT_AFTER_FIRST_PAINT")) {
+        // The picture's document is in place: its objects take input now.
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        std::printf("editable-epoch-ms %.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
+        std::fflush(stdout);
+        // Painted while the project was read: that paint's quit request
+        // came before the main loop ran.
+        painted = paintSeen.Seen;
+    }
     if (!shot.Empty()) window.Commands()->OpenPictureAsking(shot);
-    const int rc = QApplication::exec();
+    const int rc = painted ? 0 : QApplication::exec();
     DropDecodeAhead();
     FinishSession();
     SetHotKeyRegistrar(nullptr);

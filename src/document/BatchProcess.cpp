@@ -9,6 +9,7 @@
 #include "document/ImageDraw.h"
 #include "document/UndoRedo.h"
 #include "effects/Filters.h"
+#include "effects/SerialLoops.h"
 #include "gfx/ImageFiles.h"
 #include "tables/KrDataTable.h"
 #include "tables/RowCells.h"
@@ -562,6 +563,10 @@ TBatchSummary TBatchProcessor::Run(const std::vector<TBatchItem>& Items,
     auto stopped = [Stop] { return Stop && Stop->load(); };
 
     auto work = [&](TImageDraw* doc) {
+        // With several jobs the cores are taken: each job's filters run on
+        // its own thread.
+        std::optional<TSerialLoops> serial;
+        if (jobs > 1) serial.emplace();
         for (;;) {
             if (stopped()) break;
             const size_t g = nextGroup.fetch_add(1);

@@ -6,8 +6,9 @@
 #include "document/CanvasOps.h"
 
 #include "base/Numbers.h"
-#include "document/EditJournal.h"
 #include "document/ImageDraw.h"
+#include "document/ProjectFile.h"
+#include "effects/CanvasKernels.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
 #include "gfx/Transforms.h"
@@ -50,14 +51,6 @@ void FinishTransform(TImageDraw& D, TBitmap32&& New) {
     SetBackground(D, std::move(New));
     D.Draw();
     if (D.OnProcessingDone) D.OnProcessingDone(&D, pmTransform, false);
-}
-
-// Src copied opaquely (alpha included) onto Dst with its top-left at (X, Y).
-void CopyOpaque(TBitmap32& Dst, int X, int Y, const TBitmap32& Src) {
-    const QRect r = QRect(X, Y, Src.Width(), Src.Height()).intersected(Dst.BoundsRect());
-    if (r.isEmpty()) return;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::copy_n(Src.ScanLine(y - Y) + (r.x() - X), r.width(), Dst.ScanLine(y) + r.x());
 }
 
 // Src transformed by T into Dst, bands of rows in parallel (each band
@@ -136,7 +129,9 @@ bool ResizeImage(TImageDraw& D, int W, int H) {
     if (W == D.FSrcBmp.Width() && H == D.FSrcBmp.Height()) return false;
     if (!CanvasSizeAllowed(W, H)) return false;
     TBitmap32 out;
-    StretchBitmap(D.FSrcBmp, out, W, H);
+    // Halving both sides is a fixed 2 x 2 average: one pass in integers.
+    if (IsExactHalf(D.FSrcBmp, W, H)) out = HalvedBox(D.FSrcBmp);
+    else StretchBitmap(D.FSrcBmp, out, W, H);
     if (out.Width() != W || out.Height() != H) return false;
     SetBackground(D, std::move(out));
     return true;
@@ -146,10 +141,8 @@ bool ResizeCanvas(TImageDraw& D, int W, int H) {
     if (W == D.FBitmap->Width() && H == D.FBitmap->Height()) return false;
     if (!CanvasSizeAllowed(W, H)) return false;
     const TColor32 bg = D.FCanvasTransparent ? kTransparentWhite : D.FCanvasColor;
-    TBitmap32 out(W, H, bg);
     const QPoint at = CentredOffset(D.FSrcBmp.Width(), D.FSrcBmp.Height(), W, H);
-    CopyOpaque(out, at.x(), at.y(), D.FSrcBmp);
-    SetBackground(D, std::move(out));
+    SetBackground(D, PlacedOnCanvas(D.FSrcBmp, QSize(W, H), at, bg));
     return true;
 }
 
@@ -158,9 +151,7 @@ bool ExtendCanvas(TImageDraw& D, int iLeft, int iRight, int iTop, int iBottom) {
     const TCanvasExtension e = ExtendedCanvas(D.FSrcBmp.Width(), D.FSrcBmp.Height(), iLeft, iRight, iTop, iBottom);
     if (!CanvasSizeAllowed(e.Size.width(), e.Size.height())) return false;
     const TColor32 bg = D.FCanvasTransparent ? kTransparentWhite : D.FCanvasColor;
-    TBitmap32 out(e.Size.width(), e.Size.height(), bg);
-    CopyOpaque(out, e.Left, e.Top, D.FSrcBmp);
-    SetBackground(D, std::move(out));
+    SetBackground(D, PlacedOnCanvas(D.FSrcBmp, e.Size, QPoint(e.Left, e.Top), bg));
     return true;
 }
 
@@ -181,12 +172,12 @@ bool CropEnabled(const TImageDraw& D) {
 bool Crop(TImageDraw& D) {
     const QRect r = CropRectOf(D).intersected(D.FSrcBmp.BoundsRect());
     if (r.isEmpty()) return false;
-    ReplacePicture(D.FSrcBmp, CopyPixels(D.FSrcBmp, r));
+    ReplacePicture(D.FSrcBmp, CutOut(D.FSrcBmp, r));
     D.FSrcBmpChanged = true;
     D.ResetShapeLocation(-r.x(), -r.y());
     D.InitBitmap();
     D.SetChanged(true);
-    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(D.FOriBmp.Width()) * D.FOriBmp.Height());
+    const bool much = CropRemovedMuch(int64_t(r.width()) * r.height(), int64_t(OriginalPictureSize(D).width()) * OriginalPictureSize(D).height());
     if (D.OnProcessingDone) D.OnProcessingDone(&D, pmCrop, much);
     return true;
 }
@@ -194,8 +185,7 @@ bool Crop(TImageDraw& D) {
 // ---------------------------------------------------------------- turns
 
 void Rotate(TImageDraw& D, int Mode) {
-    if (Mode == 0) D.FSrcBmp.Rotate270();
-    else if (Mode == 1) D.FSrcBmp.Rotate90();
+    if (Mode == 0 || Mode == 1) ReplacePicture(D.FSrcBmp, QuarterTurned(D.FSrcBmp, Mode == 1));
     else D.FSrcBmp.Rotate180();
     D.FSrcBmpChanged = true;
     D.InitBitmap();

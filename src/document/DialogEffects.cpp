@@ -4,6 +4,7 @@
 // back bit for bit. The filter chains themselves are the effect table's.
 
 #include "document/ImageDraw.h"
+#include "document/ProjectFile.h"
 
 #include "document/UndoRedo.h"
 #include "effects/EffectTable.h"
@@ -342,7 +343,7 @@ void TImageDraw::EffectEnd(bool IsApply) {
 }
 
 void TImageDraw::ImageRestore() {
-    if (FOriBmp.Empty()) return;
+    if (OriginalPicture(*this).Empty()) return;
     FSrcBmp = FOriBmp;
     FSrcBmpChanged = true;
     InitBitmap();

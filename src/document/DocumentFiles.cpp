@@ -17,11 +17,14 @@
 
 #include <cryptopp/blake2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <future>
 #include <mutex>
+#include <system_error>
+#include <vector>
 #include <zlib.h>
 
 namespace varnoti {
@@ -125,23 +128,71 @@ void RememberPacked(TPackedLayer Entry) {
 
 } // namespace
 
+namespace {
+
+// Digests of layers just read, computed off the opening's path: a layer is
+// remembered once its digest is known (a save before that compresses it
+// again, as without the cache). The digest reads its own shared copy of the
+// pixels, so an edit meanwhile writes to a copy of its own.
+struct TPendingDigests {
+    std::mutex Lock;
+    std::vector<std::future<void>> Work;
+    void Add(std::future<void> F) {
+        const std::lock_guard<std::mutex> g(Lock);
+        std::erase_if(Work, [](std::future<void>& w) {
+            return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        Work.push_back(std::move(F));
+    }
+    void WaitAll() {
+        std::vector<std::future<void>> all;
+        {
+            const std::lock_guard<std::mutex> g(Lock);
+            all.swap(Work);
+        }
+        for (auto& w : all) w.wait();
+    }
+    ~TPendingDigests() { WaitAll(); }
+};
+
+TPendingDigests& PendingDigests() {
+    // Made after the cache it fills, so it is destroyed (and waits) first.
+    PackCacheLock();
+    PackCache();
+    static TPendingDigests p;
+    return p;
+}
+
+} // namespace
+
 void RememberPackedLayer(const TBitmap32& Bitmap, const QByteArray& Buffer, qsizetype Offset, qsizetype Length) {
     if (int64_t(Bitmap.Width()) * Bitmap.Height() < kPackCacheMinPixels || Length <= 0 || Offset < 0 ||
         Offset > Buffer.size() - Length)
         return;
     // Buffer is shared, not copied, when it owns its bytes; a view of
     // someone else's memory (no owned data) is copied, as it may go away.
-    QByteArray shared = Buffer;
-    if (!shared.data_ptr().isMutable()) {
-        RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), PixelDigest(Bitmap),
-                                    QByteArray(Buffer.constData() + Offset, Length), 0, Length});
-        return;
+    QByteArray block = Buffer;
+    qsizetype offset = Offset;
+    if (!block.data_ptr().isMutable()) {
+        block = QByteArray(Buffer.constData() + Offset, Length);
+        offset = 0;
     }
-    RememberPacked(TPackedLayer{Bitmap.Width(), Bitmap.Height(), PixelDigest(Bitmap), shared, Offset, Length});
+    auto remember = [pixels = TBitmap32(Bitmap), block, offset, Length] {
+        RememberPacked(TPackedLayer{pixels.Width(), pixels.Height(), PixelDigest(pixels), block, offset, Length});
+    };
+    try {
+        PendingDigests().Add(std::async(std::launch::async, std::move(remember)));
+    } catch (const std::system_error&) {
+        remember(); // no thread to be had: here
+    }
 }
+
+static void WaitForRememberedLayers() { PendingDigests().WaitAll(); }
 
 QByteArray PackLayer(const TBitmap32& Bitmap) {
     if (int64_t(Bitmap.Width()) * Bitmap.Height() < kPackCacheMinPixels) return DeflateMax(LayerToBmpStream(Bitmap));
+    // A layer read just before is found once its digest is in.
+    WaitForRememberedLayers();
     const QByteArray digest = PixelDigest(Bitmap);
     {
         const std::lock_guard<std::mutex> g(PackCacheLock());
@@ -160,6 +211,7 @@ QByteArray PackLayer(const TBitmap32& Bitmap) {
 }
 
 void ClearPackedLayers() {
+    WaitForRememberedLayers();
     const std::lock_guard<std::mutex> g(PackCacheLock());
     PackCache().clear();
 }
@@ -184,7 +236,10 @@ TBitmap32 InflateLayer(const QByteArray& Compressed) {
     if (!ours) return BmpStreamToLayer(InflateCapped(Compressed, MaxLayerStreamSize()));
     const int rows = height < 0 ? -height : height;
     CheckImageSize(width, rows);
-    TBitmap32 b(width, rows);
+    // Every row is written below: the bitmap is cleared once (by SetSize),
+    // not a second time.
+    TBitmap32 b;
+    b.SetSize(width, rows);
     for (int i = 0; i < rows; ++i) {
         uint8_t* line = reinterpret_cast<uint8_t*>(b.ScanLine(height > 0 ? rows - 1 - i : i));
         if (!InflateInto(z.Zs, line, size_t(width) * 4, ended) || z.Zs.avail_out != 0)
@@ -281,7 +336,13 @@ void TImageDraw::SaveToStream(std::unique_ptr<QIODevice>& P) {
 
 void TImageDraw::ExportOriBmpAs(const QString& FileName) {
     const QString kept = FDT->Props(DocProp::OriBmpFileName)->RawText();
-    ExportOriginalImage(FileName, kept.isEmpty() ? QByteArray() : FOriBmpFileMS, UnescapeTableText(kept), FOriBmp);
+    const QString keptName = UnescapeTableText(kept);
+    // The kept file is written as it is when the type matches; only another
+    // type needs the picture decoded.
+    const bool asKept = !kept.isEmpty() && !FOriBmpFileMS.isEmpty() &&
+                        ExportImageFormat(keptName) == ExportImageFormat(FileName);
+    ExportOriginalImage(FileName, kept.isEmpty() ? QByteArray() : FOriBmpFileMS, keptName,
+                        asKept ? FOriBmp : OriginalPicture(*this));
 }
 
 int TImageDraw::ExportGetFilterIndex() const {
@@ -305,11 +366,12 @@ void TImageDraw::LoadFromParkedStream(QIODevice& Stream) {
 }
 
 bool TImageDraw::LoadFromProfile(const QString& ProfileName) {
-    QFile f(ProfileName);
     try {
-        if (!f.open(QIODevice::ReadOnly))
-            throw EReadError(QStringLiteral("The project file cannot be opened: %1").arg(f.errorString()));
-        ReadProjectData(*this, f.readAll(), false);
+        // A project read ahead for this file is taken instead of reading it.
+        std::optional<TProjectRead> ahead = TakeHandedProject(ProfileName);
+        if (!ahead) ReadProjectData(*this, ReadProjectFile(ProfileName), false);
+        else if (!ahead->Data) throw EReadError(ahead->Error);
+        else ApplyProjectData(*this, std::move(*ahead->Data));
         return true;
     } catch (const EReadError& e) {
         FreeShapes();

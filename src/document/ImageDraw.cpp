@@ -216,7 +216,7 @@ void TImageDraw::ShapeStateChanged() {
 
 void TImageDraw::MakeThumbOfOriBmp(int ThumbWidth, int ThumbHeight) {
     if (!FOriBmpThumbChanged) return;
-    MakeThumbnail(FOriBmp, FOriBmpThumb, ThumbWidth, ThumbHeight);
+    MakeThumbnail(OriginalPicture(*this), FOriBmpThumb, ThumbWidth, ThumbHeight);
     FOriBmpThumbChanged = false;
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <zlib.h>
@@ -264,7 +265,14 @@ void NormaliseHeader(TDataTable& Header) {
 
 } // namespace
 
-void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
+QByteArray ReadProjectFile(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EReadError(QStringLiteral("The project file cannot be opened: %1").arg(f.errorString()));
+    return f.readAll();
+}
+
+TProjectData ParseProjectData(const QByteArray& Data, bool Parked) {
     const int cp = DocumentCodePage();
     const qsizetype n = Data.size();
     qsizetype end = n; // everything before `end` is still unread
@@ -351,17 +359,17 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         const bool keptFile = !RowText(props, DocProp::OriBmpFileName).isEmpty();
         QByteArray oriFileBytes;
         TBitmap32 ori;
-        std::future<TBitmap32> oriDecoded;
         if (Parked || version > ProjectLayout::LastVersionWithoutOriginal) {
             const QByteArray a = takeBlock(LengthCell(props, DocProp::OriBmpLength, "picture"), "picture");
             if (keptFile && !a.isEmpty()) {
+                // The kept file is decoded only when the unedited picture is
+                // asked for (restore, export, its thumbnail); most sessions
+                // never do, and it would cost a decode and a full-size
+                // bitmap at every opening. Its header is checked now, so a
+                // block that is no picture is found as damage here.
+                const TImageHeader h = ProbeImageData(a);
+                if (h.Size.isValid()) CheckImageSize(h.Size.width(), h.Size.height());
                 oriFileBytes = a;
-                // Decoded on its own thread while the other blocks are inflated.
-                try {
-                    oriDecoded = std::async(std::launch::async, [a] { return DecodeImageData(a).Bitmap; });
-                } catch (const std::system_error&) {
-                    ori = DecodeImageData(a).Bitmap; // no thread to be had: decode here
-                }
             } else {
                 ori = BmpStreamToLayer(Parked ? a : InflateCapped(a, MaxLayerStreamSize()));
             }
@@ -401,26 +409,47 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
         std::vector<TBitmap32> pixels(pictures.size());
         for (size_t i = 0; i < pictures.size(); ++i)
             if (!pictures[i].isEmpty()) pixels[i] = InflateLayer(pictures[i]);
-        if (oriDecoded.valid()) ori = oriDecoded.get();
 
-        // Everything is read: the document takes it.
+        TProjectData p;
+        p.DT = std::move(dt);
+        p.Header = std::move(header);
+        p.Selections = std::move(selections);
+        p.OriFileBytes = oriFileBytes;
+        p.Ori = std::move(ori);
+        p.Src = std::move(src);
+        p.Pixels = std::move(pixels);
+        p.Version = version;
+        return p;
+    } catch (const EReadError&) {
+        throw;
+    } catch (const EFileError& e) {
+        throw EReadError(e.Message());
+    } catch (const EConvertError&) {
+        Damaged(QStringLiteral("a value cannot be read"));
+    } catch (const EListError&) {
+        Damaged(QStringLiteral("a table is incomplete"));
+    }
+}
+
+void ApplyProjectData(TImageDraw& D, TProjectData&& P) {
+    try {
         D.FreeShapesForReading();
-        D.FDT = std::move(dt);
-        D.FFileDT = std::move(header);
-        D.FSelectionDT = std::move(selections);
-        D.FOriBmpFileMS = oriFileBytes;
-        D.FOriBmp = std::move(ori);
-        D.FSrcBmp = std::move(src);
+        D.FDT = std::move(P.DT);
+        D.FFileDT = std::move(P.Header);
+        D.FSelectionDT = std::move(P.Selections);
+        D.FOriBmpFileMS = std::move(P.OriFileBytes);
+        D.FOriBmp = std::move(P.Ori);
+        D.FSrcBmp = std::move(P.Src);
         RowsToShapes(&D, *D.FDT);
-        if (version >= 1 && version < 13) UpgradeOldCalloutPoints(*D.FDT);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            if (pixels[i].Empty()) continue;
+        if (P.Version >= 1 && P.Version < 13) UpgradeOldCalloutPoints(*D.FDT);
+        for (size_t i = 0; i < P.Pixels.size() && i < size_t(D.FDT->ItemCount()); ++i) {
+            if (P.Pixels[i].Empty()) continue;
             const TRow& row = *D.FDT->Items(static_cast<int>(i));
-            if (auto* pic = dynamic_cast<TImgSmall*>(RowShape(row))) pic->SetSrcBmp(pixels[i]);
+            if (auto* pic = dynamic_cast<TImgSmall*>(RowShape(row))) pic->SetSrcBmp(P.Pixels[i]);
             else if (auto* sel = dynamic_cast<TImgSelection*>(RowShape(row))) {
                 // Floating again where it was parked, not yet dropped; the
                 // next undo state takes the pixels.
-                sel->SetSelBitmap(std::make_unique<TBitmap32>(std::move(pixels[i])),
+                sel->SetSelBitmap(std::make_unique<TBitmap32>(std::move(P.Pixels[i])),
                                   RowInt(row, SelCell::SelBitmapOX), RowInt(row, SelCell::SelBitmapOY));
             }
         }
@@ -433,6 +462,96 @@ void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
     } catch (const EListError&) {
         Damaged(QStringLiteral("a table is incomplete"));
     }
+}
+
+void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {
+    ApplyProjectData(D, ParseProjectData(Data, Parked));
+}
+
+// ---- Projects read ahead.
+
+namespace {
+
+std::mutex& HandedLock() {
+    static std::mutex m;
+    return m;
+}
+
+struct THanded {
+    QString File;
+    TProjectRead Read;
+};
+
+std::optional<THanded>& Handed() {
+    static std::optional<THanded> h;
+    return h;
+}
+
+QString ProjectKey(const QString& ProjectFile) { return QFileInfo(ProjectFile).absoluteFilePath(); }
+
+} // namespace
+
+void HandOverProject(const QString& ProjectFile, TProjectRead Read) {
+    const std::lock_guard<std::mutex> g(HandedLock());
+    Handed() = THanded{ProjectKey(ProjectFile), std::move(Read)};
+}
+
+std::optional<TProjectRead> TakeHandedProject(const QString& ProjectFile) {
+    const std::lock_guard<std::mutex> g(HandedLock());
+    auto& h = Handed();
+    if (!h || h->File != ProjectKey(ProjectFile)) return std::nullopt;
+    TProjectRead r = std::move(h->Read);
+    h.reset();
+    return r;
+}
+
+void DropHandedProject() {
+    const std::lock_guard<std::mutex> g(HandedLock());
+    Handed().reset();
+}
+
+TProjectRead ReadProjectFileAndParse(const QString& ProjectFile) {
+    TProjectRead r;
+    try {
+        r.Data = std::make_shared<TProjectData>(ParseProjectData(ReadProjectFile(ProjectFile), false));
+    } catch (const EReadError& e) {
+        r.Error = e.Message();
+    }
+    return r;
+}
+
+// ---- The unedited picture.
+
+namespace {
+
+// A project keeps the file the picture was opened from instead of its
+// pixels: FOriBmp stays empty until it is asked for.
+bool OriginalPending(const TImageDraw& D) {
+    return D.FOriBmp.Empty() && !D.FOriBmpFileMS.isEmpty() && D.DT()->PropCount() > DocProp::OriBmpFileName &&
+           !D.DT()->Props(DocProp::OriBmpFileName)->RawText().isEmpty();
+}
+
+} // namespace
+
+const TBitmap32& OriginalPicture(TImageDraw& D) {
+    if (OriginalPending(D)) {
+        TBitmap32 b = DecodeImageData(D.FOriBmpFileMS).Bitmap;
+        b.SetDrawMode(dmOpaque);
+        D.FOriBmp = std::move(b);
+    }
+    return D.FOriBmp;
+}
+
+QSize OriginalPictureSize(const TImageDraw& D) {
+    if (OriginalPending(D)) {
+        try {
+            const TImageHeader h = ProbeImageData(D.FOriBmpFileMS);
+            if (h.Size.isValid()) return h.Size;
+        } catch (const EReadError&) {
+        }
+        return QSize(0, 0);
+    }
+    return QSize(D.FOriBmp.Width(), D.FOriBmp.Height());
 }
 
 // ---- Version steps.

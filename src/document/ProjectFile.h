@@ -15,9 +15,12 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace varnoti {
@@ -70,6 +73,59 @@ TBitmap32 BmpStreamToLayer(const QByteArray& Bytes);
 // cells of the property row, the guide and ruler cells and, for a file,
 // the header's version cell.
 QByteArray WriteProjectData(TImageDraw& D, bool Parked);
+// What a project file or parked stream holds, read and checked but not yet
+// given to a document: the tables, the unedited picture (or the file it was
+// opened from, left undecoded), the background and the pixels of picture
+// objects by row.
+struct TProjectData {
+    std::unique_ptr<TDataTable> DT;
+    std::unique_ptr<TDataTable> Header;
+    std::unique_ptr<TDataTable> Selections;
+    QByteArray OriFileBytes;
+    TBitmap32 Ori;
+    TBitmap32 Src;
+    std::vector<TBitmap32> Pixels;
+    int Version = 0;
+};
+
+// The bytes of a project file; raises EReadError when it cannot be read.
+QByteArray ReadProjectFile(const QString& FileName);
+// Reads and checks a project file (Parked false) or parked stream: the
+// inflating and parsing part of reading, which touches no document and no
+// widget, so it may run on a worker thread. Raises EReadError (with a
+// message for the user) for anything damaged.
+TProjectData ParseProjectData(const QByteArray& Data, bool Parked);
+// Gives what was parsed to a document under construction and makes its
+// live objects (on the document's thread). Raises EReadError for rows that
+// cannot be made into objects.
+void ApplyProjectData(TImageDraw& D, TProjectData&& P);
+// A project file read and parsed (on a worker): its content, or why it
+// cannot be read (the message of the EReadError).
+struct TProjectRead {
+    std::shared_ptr<TProjectData> Data;
+    QString Error;
+};
+// ReadProjectFile and ParseProjectData, the error caught into the result.
+TProjectRead ReadProjectFileAndParse(const QString& ProjectFile);
+// Hands a project read ahead to the document about to open its picture: the
+// next document that reads ProjectFile takes it (once) instead of reading
+// the file; with an error it opens the picture alone with that reason, as
+// for a damaged file. One project is held at a time.
+void HandOverProject(const QString& ProjectFile, TProjectRead Read);
+// The project handed over for ProjectFile (compared as absolute paths),
+// taken; nothing when none is.
+std::optional<TProjectRead> TakeHandedProject(const QString& ProjectFile);
+// Forgets a project handed over and not taken.
+void DropHandedProject();
+
+// The unedited picture of D. A project keeps it as the file the picture was
+// opened from (FOriBmpFileMS, FOriBmp left empty); that file is decoded here
+// on first use only, as most sessions never ask for it. Raises EReadError
+// when the kept file cannot be decoded (D is then unchanged).
+const TBitmap32& OriginalPicture(TImageDraw& D);
+// Its size, read from the kept file's header when it is not decoded yet.
+QSize OriginalPictureSize(const TImageDraw& D);
+
 // Reads a project file or parked stream into a document under construction:
 // tables, unedited picture, background, live objects with their pixels.
 // Raises EReadError (with a message for the user) for anything damaged.

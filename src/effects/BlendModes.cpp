@@ -2,6 +2,7 @@
 
 #include "base/Numbers.h"
 #include "effects/Parallel.h"
+#include "effects/PixelOps.h"
 
 #include <algorithm>
 #include <array>
@@ -101,12 +102,12 @@ template <int Mode> inline void CombineT(TColor32 F, TColor32& B, uint32_t M) {
         xr = t[0][fr * 256 + br], xg = t[1][fg * 256 + bg], xb = t[2][fb * 256 + bb];
     } else {
         double fh, fs, fl, bh, bs, bl;
-        RGBToHSL(F, fh, fs, fl);
-        RGBToHSL(B, bh, bs, bl);
+        pix::RgbToHsl(F, fh, fs, fl);
+        pix::RgbToHsl(B, bh, bs, bl);
         TColor32 x;
-        if constexpr (Mode == bmHue) x = HSLToRGB(fh, bs, bl);
-        else if constexpr (Mode == bmSaturation) x = HSLToRGB(bh, fs, bl);
-        else x = HSLToRGB(bh, bs, fl);
+        if constexpr (Mode == bmHue) x = pix::HslToRgb(fh, bs, bl, 255);
+        else if constexpr (Mode == bmSaturation) x = pix::HslToRgb(bh, fs, bl, 255);
+        else x = pix::HslToRgb(bh, bs, fl, 255);
         xr = (x >> 16) & 0xFF, xg = (x >> 8) & 0xFF, xb = x & 0xFF;
     }
     B = Pack(B, Mix(br, xr, c), Mix(bg, xg, c), Mix(bb, xb, c));
@@ -219,52 +220,8 @@ void BlendColorLayer(TBitmap32& dst, TColor32 F, int mode, uint32_t masterAlpha)
     });
 }
 
-void RGBToHSL(TColor32 c, double& h, double& s, double& l) {
-    const double r = ((c >> 16) & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = (c & 0xFF) / 255.0;
-    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    l = (mx + mn) / 2;
-    if (mx == mn) {
-        h = s = 0;
-        return;
-    }
-    const double d = mx - mn;
-    s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-    if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
-    else if (mx == g) h = (b - r) / d + 2;
-    else h = (r - g) / d + 4;
-    h /= 6;
-}
+void RGBToHSL(TColor32 c, double& h, double& s, double& l) { pix::RgbToHsl(c, h, s, l); }
 
-namespace {
-double HueToChannel(double p, double q, double t) {
-    if (t < 0) t += 1;
-    if (t > 1) t -= 1;
-    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-    if (t < 0.5) return q;
-    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-    return p;
-}
-uint32_t ToByte(double v) { return static_cast<uint32_t>(std::clamp(Round(v * 255), 0, 255)); }
-} // namespace
-
-TColor32 HSLToRGB(double h, double s, double l, uint8_t alpha) {
-    if (!std::isfinite(h)) h = 0;
-    if (!std::isfinite(s)) s = 0;
-    if (!std::isfinite(l)) l = 0;
-    h -= std::floor(h);
-    s = std::clamp(s, 0.0, 1.0);
-    l = std::clamp(l, 0.0, 1.0);
-    double r, g, b;
-    if (s == 0) {
-        r = g = b = l;
-    } else {
-        const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
-        const double p = 2 * l - q;
-        r = HueToChannel(p, q, h + 1.0 / 3);
-        g = HueToChannel(p, q, h);
-        b = HueToChannel(p, q, h - 1.0 / 3);
-    }
-    return (static_cast<TColor32>(alpha) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
-}
+TColor32 HSLToRGB(double h, double s, double l, uint8_t alpha) { return pix::HslToRgb(h, s, l, alpha); }
 
 } // namespace varnoti

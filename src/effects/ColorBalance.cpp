@@ -2,6 +2,7 @@
 
 #include "effects/BlendModes.h"
 #include "effects/Parallel.h"
+#include "effects/PixelOps.h"
 
 #include "base/Numbers.h"
 
@@ -72,12 +73,7 @@ std::array<std::array<uint8_t, 256>, 3> TColorBalance::Lookup() const {
     return {ChannelLookup(FCyanRed), ChannelLookup(FMagentaGreen), ChannelLookup(FYellowBlue)};
 }
 
-TColor32 WithLightnessOf(TColor32 changed, TColor32 original) {
-    double h, s, l, h0, s0, l0;
-    RGBToHSL(changed, h, s, l);
-    RGBToHSL(original, h0, s0, l0);
-    return HSLToRGB(h, s, l0, static_cast<uint8_t>(changed >> 24));
-}
+TColor32 WithLightnessOf(TColor32 changed, TColor32 original) { return pix::WithLightnessOf(changed, original); }
 
 void TColorBalance::Execute(TBitmap32& bmp) const {
     const auto lut = Lookup();
@@ -90,7 +86,7 @@ void TColorBalance::Execute(TBitmap32& bmp) const {
                 const TColor32 c = p[x];
                 const TColor32 n = (c & 0xFF000000u) | (TColor32(lut[0][(c >> 16) & 0xFF]) << 16) |
                                    (TColor32(lut[1][(c >> 8) & 0xFF]) << 8) | TColor32(lut[2][c & 0xFF]);
-                p[x] = keepL ? WithLightnessOf(n, c) : n;
+                p[x] = keepL ? pix::WithLightnessOf(n, c) : n;
             }
         }
     });

@@ -20,7 +20,6 @@ constexpr int kStripRows = 16;
 
 inline TColor32 WithAlpha(TColor32 c, int a) { return (c & 0x00FFFFFFu) | (static_cast<TColor32>(a) << 24); }
 inline int AlphaOf(TColor32 c) { return static_cast<int>(c >> 24); }
-inline int MulAlpha(int alpha, int factor) { return std::clamp(Round(alpha * static_cast<double>(factor) / 255), 0, 255); }
 inline uint8_t AlphaByte(int a) { return static_cast<uint8_t>(std::clamp(a, 0, 255)); }
 
 // Calls Fn(Strip, Layer, Top) for consecutive strips of S's rows; Strip
@@ -69,32 +68,6 @@ void ElegantGreyLayer(TBitmap32& S, int Alpha, int Saturation) {
     });
 }
 
-void SepiaLayer(TBitmap32& S, int Alpha, int Noise) {
-    const TColor32 tint = HSLToRGB(30 / 360.0, 1.0, 0.5);
-    InStrips(S, 16, [Alpha, Noise, tint](TBitmap32& strip, TBitmap32& layer, int) {
-        layer = strip;
-        Greyscale(layer);
-        BlendColorLayer(layer, SetAlpha(tint, 255), bmSoftLight, 255);
-        layer.ResetAlpha(AlphaByte(Alpha));
-        MultiplyAlphaInRect(layer, strip, layer.BoundsRect());
-        AddNoise(layer, Noise, true);
-        layer.SetDrawMode(dmBlend);
-        strip.Draw(0, 0, layer);
-    });
-}
-
-void GlowLayer(TBitmap32& S, TColor32 Color, int Range, int Intensity) {
-    const int w = S.Width(), h = S.Height();
-    InStrips(S, 8, [=](TBitmap32& strip, TBitmap32& layer, int top) {
-        if (layer.Width() != strip.Width() || layer.Height() != strip.Height()) layer.SetSize(strip.Width(), strip.Height());
-        layer.Clear(Color);
-        GlowAlphaRows(layer, w, h, top, Range, Intensity);
-        MultiplyAlphaInRect(layer, strip, layer.BoundsRect());
-        layer.SetDrawMode(dmBlend);
-        strip.Draw(0, 0, layer);
-    });
-}
-
 void VignetteDarken(TBitmap32& S, int Amount) {
     const int w = S.Width(), h = S.Height();
     InStrips(S, 12, [=](TBitmap32& strip, TBitmap32& layer, int top) {
@@ -125,43 +98,6 @@ void VignetteAlphaRows(TBitmap32& Strip, int W, int H, int Top, int Amount) {
             }
         }
     });
-}
-
-void GlowAlphaRows(TBitmap32& Strip, int W, int H, int Top, int Range, int Intensity) {
-    if (Strip.Empty() || W <= 0 || H <= 0) return;
-    Range = std::clamp(Range, 0, 100);
-    Intensity = std::clamp(Intensity, 0, 100);
-    const int g = std::clamp(Round(Range / 100.0 * 255 * Intensity / 100), 0, 255);
-    const int t = Round(Range / 100.0 * std::min(W / 2.0, H / 2.0) * 0.95);
-    if (t < 2) return;
-    const float s = static_cast<float>(g) / static_cast<float>(t);
-    // Band k of the frame (k pixels in from an edge) multiplies alpha by m(k).
-    auto m = [g, s](int k) { return 255 - g + Round(k * static_cast<double>(s)); };
-    const int w = std::min(Strip.Width(), W);
-    for (int r = 0; r < Strip.Height(); ++r) {
-        const int y = Top + r;
-        TColor32* p = Strip.ScanLine(r);
-        for (int x = 0; x < w; ++x) {
-            // The bands through this pixel, inner ones last; within one band
-            // the left column, the top row, the right column, the bottom row.
-            struct TStep {
-                int K, Order;
-            } steps[4];
-            int n = 0;
-            if (x < t) steps[n++] = {x, 0};
-            if (y < t) steps[n++] = {y, 1};
-            if (W - 1 - x < t) steps[n++] = {W - 1 - x, 2};
-            if (H - 1 - y < t) steps[n++] = {H - 1 - y, 3};
-            for (int i = 1; i < n; ++i) // at most four: insertion
-                for (int j = i; j > 0 && (steps[j].K < steps[j - 1].K ||
-                                          (steps[j].K == steps[j - 1].K && steps[j].Order < steps[j - 1].Order));
-                     --j)
-                    std::swap(steps[j], steps[j - 1]);
-            int a = AlphaOf(p[x]);
-            for (int i = 0; i < n; ++i) a = MulAlpha(a, m(steps[i].K));
-            p[x] = WithAlpha(p[x], a ^ 0xFF);
-        }
-    }
 }
 
 } // namespace varnoti

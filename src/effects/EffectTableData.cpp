@@ -10,6 +10,7 @@
 
 #include "base/Numbers.h"
 #include "effects/BlendModes.h"
+#include "effects/ColorAdjust.h"
 #include "effects/ColorBalance.h"
 #include "effects/EffectLayers.h"
 #include "effects/Filters.h"
@@ -195,21 +196,19 @@ std::vector<TEffectEntry> BuildEffectTable() {
          IntParam("BalanceBlue", -100, 100, 0, "黄色-蓝色", "Yellow-Blue", 10),
          BoolParam("PreserveLuminosity", true, "保持亮度", "Preserve Luminosity", 11)},
         [](TBitmap32& s, const TEffectValues& v, const TEffectContext&) {
-            const int brightness = IntAt(v, 0), contrast = IntAt(v, 1), lightness = IntAt(v, 2);
-            const int saturation = IntAt(v, 3), hue = IntAt(v, 4);
-            const int red = IntAt(v, 5), green = IntAt(v, 6), blue = IntAt(v, 7);
-            if (brightness != 0) AdjustBrightness(s, brightness);
-            if (contrast != 0) AdjustContrast(s, contrast);
-            if (hue != 0 || saturation != 0) AdjustHueSaturation(s, hue, saturation);
-            if (lightness != 0) AdjustLightness(s, lightness);
-            if (red != 0 || green != 0 || blue != 0) {
-                TColorBalance balance; // midtones
-                balance.SetCyanRed(red);
-                balance.SetMagentaGreen(green);
-                balance.SetYellowBlue(blue);
-                balance.SetPreserveLuminosity(BoolAt(v, 8));
-                balance.Execute(s);
-            }
+            // Brightness, contrast, hue and saturation, lightness, then the
+            // midtone balance, each only when set: one pass over the pixels.
+            TColorAdjustment a;
+            a.Brightness = IntAt(v, 0);
+            a.Contrast = IntAt(v, 1);
+            a.Lightness = IntAt(v, 2);
+            a.Saturation = IntAt(v, 3);
+            a.Hue = IntAt(v, 4);
+            a.BalanceRed = IntAt(v, 5);
+            a.BalanceGreen = IntAt(v, 6);
+            a.BalanceBlue = IntAt(v, 7);
+            a.PreserveLuminosity = BoolAt(v, 8);
+            AdjustColors(s, a);
         }));
 
     // ---- multi-value effects

@@ -1,4 +1,5 @@
 #include "effects/Parallel.h"
+#include "effects/SerialLoops.h"
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +81,12 @@ void ParallelFor(int count, int64_t costPerItem, const std::function<void(int, i
     for (auto& e : errors)
         if (e) std::rethrow_exception(e);
 }
+
+TSerialLoops::TSerialLoops() : FWas(tInBand) { tInBand = true; }
+
+TSerialLoops::~TSerialLoops() { tInBand = FWas; }
+
+std::mt19937& FilterGenerator() { return ThreadGenerator(); }
 
 int FilterRandom(int n) {
     if (n <= 0) return 0;

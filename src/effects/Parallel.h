@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 
 namespace varnoti {
 
@@ -20,6 +21,10 @@ int ParallelThreadCount();
 // Uniform integer in 0..n-1 from the calling thread's own generator (0 when
 // n <= 0). Each thread is seeded from the clock and its id at first use.
 int FilterRandom(int n);
+// The calling thread's generator behind FilterRandom: FilterRandom(n) is
+// std::uniform_int_distribution<int>(0, n - 1) applied to it, so a pixel loop
+// may draw the same numbers itself without a call per number.
+std::mt19937& FilterGenerator();
 // Reseeds the calling thread's generator (repeatable runs in tests).
 void RandomizeFilterSeed(uint32_t seed);
 

@@ -4,8 +4,14 @@
 #include "gfx/Blend.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,6 +92,35 @@ std::mutex& UnshareLock() {
 }
 } // namespace
 
+namespace {
+
+// From this size on a buffer is mapped from the system on its own, in large
+// pages where the system allows them.
+constexpr size_t kMappedBytes = size_t(4) << 20;
+
+// Count zeroed pixels. Neither way writes the zeros itself: small buffers
+// come from calloc, large ones are fresh pages the system has cleared, so a
+// result that then writes every pixel pays for its memory once. Large pages
+// spare most of the page faults of a whole picture (one per 2 MB instead of
+// one per 4 KB) and most of the cost of giving it back.
+std::shared_ptr<TColor32[]> ZeroedPixels(size_t Count) {
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+    // (Under the address sanitizer every buffer comes from calloc, whose
+    // bounds it guards.)
+    if (const size_t bytes = Count * sizeof(TColor32); bytes >= kMappedBytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the pages are simply small
+        return std::shared_ptr<TColor32[]>(static_cast<TColor32*>(p), [bytes](TColor32* q) { munmap(q, bytes); });
+    }
+#endif
+    auto* p = static_cast<TColor32*>(std::calloc(Count, sizeof(TColor32)));
+    if (!p) throw std::bad_alloc();
+    return std::shared_ptr<TColor32[]>(p, [](TColor32* q) { std::free(q); });
+}
+
+} // namespace
+
 void TBitmap32::Unshare() {
     std::lock_guard lock(UnshareLock());
     if (!FShared.load(std::memory_order_relaxed)) return; // another thread of ours did it
@@ -117,7 +152,7 @@ void TBitmap32::SetSize(int width, int height) {
         FData = nullptr;
         return;
     }
-    FOwner = std::make_shared<TColor32[]>(PixelCount()); // zeroed
+    FOwner = ZeroedPixels(PixelCount());
     FData = FOwner.get();
 }
 

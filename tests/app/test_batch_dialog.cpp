@@ -3,6 +3,8 @@
 // progress and the four-line summary, Stop, and the settings stored on close.
 
 #include "app/BatchProcessForm.h"
+#include "app/Global.h"
+#include "app/Language.h"
 #include "document/ImageDraw.h"
 #include "gfx/ImageFiles.h"
 #include "tables/KrDataTable.h"
@@ -13,6 +15,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,6 +261,44 @@ TEST_F(BatchDialog, StopFinishesTheCurrentFileAndShowsNoSummaryWhileTheWindowKee
     EXPECT_TRUE(d->FLastSummary.Stopped);
     EXPECT_EQ(QDir(Dst()).entryList(QDir::Files), QStringList{"p0.jpg"});
     EXPECT_TRUE(d->btnStartProcess->isEnabled());
+}
+
+// The captions the language table has rows for come from it, in either
+// language; in the Chinese interface no caption is left in English (the
+// format names aside).
+TEST_F(BatchDialog, CaptionsComeFromTheLanguageTableAndTheChineseDialogHasNoEnglish) {
+    const int saved = CurrentLanguage;
+    for (const int language : {kLangChinese, kLangEnglish}) {
+        CurrentLanguage = language;
+        SCOPED_TRACE(language);
+        auto d = Open();
+        const struct {
+            QString Shown;
+            int Section, Index;
+            bool Colon;
+        } rows[] = {{d->btnCancel->text(), 1, 169, false},         {d->lblOutputQuality->text(), 1, 282, true},
+                    {d->chkApplyEffects->text(), 2, 31, false},    {d->chkApplyFrames->text(), 2, 33, false},
+                    {d->chkApplyImageSize->text(), 1, 85, false},  {d->btnSelectSourcePath->text(), 0, 30, false},
+                    {d->sbSelectOutputPath->text(), 0, 31, false}, {d->lblTotalImages->text(), 3, 52, false}};
+        for (const auto& r : rows) {
+            const QString t = LangText(r.Section, r.Index, r.Colon);
+            ASSERT_FALSE(t.isEmpty()) << r.Section << "/" << r.Index;
+            EXPECT_TRUE(r.Shown.startsWith(t)) << r.Shown.toStdString() << " | " << t.toStdString();
+        }
+        QStringList english;
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        const auto check = [&](const QObject* O, QString Text) {
+            Text.remove(QRegularExpression(QStringLiteral("\\b(JPG|PNG|BMP)\\b")));
+            if (Text.contains(latin)) english << O->objectName() + QStringLiteral(": ") + Text;
+        };
+        check(d.get(), d->windowTitle());
+        for (const QAbstractButton* b : d->findChildren<QAbstractButton*>()) check(b, b->text());
+        for (const QLabel* l : d->findChildren<QLabel*>()) check(l, l->text());
+        for (const QGroupBox* g : d->findChildren<QGroupBox*>()) check(g, g->title());
+        if (language == kLangChinese) EXPECT_TRUE(english.isEmpty()) << english.join(u'\n').toStdString();
+        else EXPECT_FALSE(english.isEmpty()); // the check sees English where it is
+    }
+    CurrentLanguage = saved;
 }
 
 } // namespace

@@ -143,6 +143,37 @@ TEST(FrameDialogs, PreviewOffAndOnLeavesNoTraceAndOkStillApplies) {
     EXPECT_EQ(f.Doc->FSrcBmp.Pixel(2, 2), f.Before.Pixel(0, 0));
 }
 
+// The dialog opens where it was last closed (shown and moved, then
+// cancelled); a dialog never shown leaves the remembered place alone.
+TEST(FrameDialogs, TheDialogOpensWhereItWasLastClosed) {
+    TFramesFixture f;
+    f.Drive<TfrmImageFrames>([](TfrmImageFrames& d) {
+        d.show();
+        d.move(131, 67);
+        d.hide();
+        d.btnCancel->click();
+        return d.result();
+    });
+    EXPECT_FALSE(f.Commands->RunFrameDialog(0, 1, nullptr, nullptr, QString()));
+    const QPoint kept(131, 67);
+    QPoint opened;
+    f.Drive<TfrmImageFrames>([&opened](TfrmImageFrames& d) {
+        opened = d.pos();
+        d.move(300, 200); // moved but never shown: not remembered
+        d.btnCancel->click();
+        return d.result();
+    });
+    EXPECT_FALSE(f.Commands->RunFrameDialog(1, 1, nullptr, nullptr, QString()));
+    EXPECT_EQ(opened, kept);
+    f.Drive<TfrmImageFrames>([&opened](TfrmImageFrames& d) {
+        opened = d.pos();
+        d.btnCancel->click();
+        return d.result();
+    });
+    EXPECT_FALSE(f.Commands->RunFrameDialog(0, 2, nullptr, nullptr, QString()));
+    EXPECT_EQ(opened, kept);
+}
+
 TEST(FrameDialogs, TextureOptionWantsAFileAndNotesAMissingOne) {
     TFramesFixture f;
     f.Drive<TfrmImageFrames>([&f](TfrmImageFrames& d) {

@@ -431,3 +431,26 @@ TEST_F(TransformWindowTest, TheMoreMenuEntryTransformsThePictureAsOneUndoStep) {
     Button("sbUndo")->click();
     EXPECT_EQ(Doc()->FSrcBmp.Pixel(2, 2), 0xFF3060C0u);
 }
+
+// The first opening in the window puts the dialog over the right part of
+// the picture area; a later one where it was last closed.
+TEST_F(TransformWindowTest, TheDialogFirstOpensBesideThePictureAreasRightEdge) {
+    auto* effects = W->findChild<TEffectCommands*>();
+    ASSERT_NE(effects, nullptr);
+    auto* image = W->findChild<QWidget*>(QStringLiteral("pnlImage"));
+    ASSERT_NE(image, nullptr);
+    const QPoint area = image->mapToGlobal(QPoint(0, 0));
+    QPoint opened;
+    effects->ExecDialog = [&opened](QDialog& D) {
+        opened = D.pos();
+        D.show();
+        D.move(opened + QPoint(-30, 12));
+        D.hide();
+        return int(QDialog::Rejected);
+    };
+    effects->Transform();
+    EXPECT_EQ(opened, QPoint(area.x() + image->width() - 200, area.y() + 55));
+    const QPoint first = opened;
+    effects->Transform();
+    EXPECT_EQ(opened, first + QPoint(-30, 12));
+}

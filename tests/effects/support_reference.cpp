@@ -4,6 +4,7 @@
 #include "effects/BlendModes.h"
 #include "effects/ColorBalance.h"
 #include "effects/Filters.h"
+#include "effects/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,10 +322,91 @@ void ColorBalance(TBitmap32& bmp, const int cr[3], const int mg[3], const int yb
         const TColor32 n = Argb(A(p), BalanceChannel(R(p), cr), BalanceChannel(G(p), mg), BalanceChannel(B(p), yb));
         if (!keepL) return n;
         double h, s, l, h0, s0, l0;
-        RGBToHSL(n, h, s, l);
-        RGBToHSL(p, h0, s0, l0);
-        return HSLToRGB(h, s, l0, static_cast<uint8_t>(A(p)));
+        ref::RGBToHSL(n, h, s, l);
+        ref::RGBToHSL(p, h0, s0, l0);
+        return ref::HSLToRGB(h, s, l0, static_cast<uint8_t>(A(p)));
     });
+}
+
+void RGBToHSL(TColor32 c, double& h, double& s, double& l) {
+    const double r = ((c >> 16) & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = (c & 0xFF) / 255.0;
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    l = (mx + mn) / 2;
+    if (mx == mn) {
+        h = s = 0;
+        return;
+    }
+    const double d = mx - mn;
+    s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+    if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
+    else if (mx == g) h = (b - r) / d + 2;
+    else h = (r - g) / d + 4;
+    h /= 6;
+}
+
+namespace {
+double HueToChannel(double p, double q, double t) {
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+    if (t < 0.5) return q;
+    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+    return p;
+}
+uint32_t ToByte(double v) { return static_cast<uint32_t>(std::clamp(Round(v * 255), 0, 255)); }
+} // namespace
+
+TColor32 HSLToRGB(double h, double s, double l, uint8_t alpha) {
+    if (!std::isfinite(h)) h = 0;
+    if (!std::isfinite(s)) s = 0;
+    if (!std::isfinite(l)) l = 0;
+    h -= std::floor(h);
+    s = std::clamp(s, 0.0, 1.0);
+    l = std::clamp(l, 0.0, 1.0);
+    double r, g, b;
+    if (s == 0) {
+        r = g = b = l;
+    } else {
+        const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
+        const double p = 2 * l - q;
+        r = HueToChannel(p, q, h + 1.0 / 3);
+        g = HueToChannel(p, q, h);
+        b = HueToChannel(p, q, h - 1.0 / 3);
+    }
+    return (static_cast<TColor32>(alpha) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
+}
+
+void AddNoise(TBitmap32& bmp, int range, bool monochrome) {
+    if (range <= 0) return;
+    const int half = Div(range, 2);
+    EachPixel(bmp, [&](TColor32 p) {
+        if (A(p) == 0) return p;
+        int nr, ng, nb;
+        if (monochrome) {
+            nr = ng = nb = FilterRandom(range) - half;
+        } else {
+            nr = FilterRandom(range) - half;
+            ng = FilterRandom(range) - half;
+            nb = FilterRandom(range) - half;
+        }
+        return Argb(A(p), Clamp(R(p) + nr), Clamp(G(p) + ng), Clamp(B(p) + nb));
+    });
+}
+
+void ColorAdjustChain(TBitmap32& s, int brightness, int contrast, int lightness, int saturation, int hue, int red,
+                      int green, int blue, bool preserveLuminosity) {
+    if (brightness != 0) varnoti::AdjustBrightness(s, brightness);
+    if (contrast != 0) varnoti::AdjustContrast(s, contrast);
+    if (hue != 0 || saturation != 0) varnoti::AdjustHueSaturation(s, hue, saturation);
+    if (lightness != 0) varnoti::AdjustLightness(s, lightness);
+    if (red != 0 || green != 0 || blue != 0) {
+        TColorBalance balance; // midtones
+        balance.SetCyanRed(red);
+        balance.SetMagentaGreen(green);
+        balance.SetYellowBlue(blue);
+        balance.SetPreserveLuminosity(preserveLuminosity);
+        balance.Execute(s);
+    }
 }
 
 TBitmap32 RandomBitmap(int w, int h, uint32_t seed) {

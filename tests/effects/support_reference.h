@@ -34,6 +34,17 @@ int BalanceChannel(int value, const int amounts[3]);
 void ColorBalance(TBitmap32& bmp, const int cyanRed[3], const int magentaGreen[3], const int yellowBlue[3],
                   bool preserveLuminosity);
 
+// RGBToHSL and HSLToRGB as first written: plain double arithmetic, Round.
+void RGBToHSL(TColor32 c, double& h, double& s, double& l);
+TColor32 HSLToRGB(double h, double s, double l, uint8_t alpha = 255);
+// AddNoise as first written: FilterRandom for every number, pixel by pixel
+// (one band: pictures small enough to stay on the calling thread).
+void AddNoise(TBitmap32& bmp, int range, bool monochrome);
+// The colour-adjustment chain as the effect first ran it: each filter over
+// the whole picture in turn, each only when its values are set.
+void ColorAdjustChain(TBitmap32& bmp, int brightness, int contrast, int lightness, int saturation, int hue, int red,
+                      int green, int blue, bool preserveLuminosity);
+
 // A random picture: about one pixel in eight fully transparent, one in eight
 // partly transparent, the rest opaque; channels uniform.
 TBitmap32 RandomBitmap(int w, int h, uint32_t seed);

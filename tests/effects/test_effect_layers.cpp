@@ -8,8 +8,10 @@
 #include "effects/EffectTable.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
+#include "effects/SerialLoops.h"
 
 #include "base/Numbers.h"
+#include "support_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,26 @@ TEST(EffectLayers, NestedLoopsStayInTheirBand) {
     for (int r : rows) EXPECT_EQ(r, 1);
 }
 
+TEST(EffectLayers, LoopsStayOnTheirThreadWhileSerialLoopsLives) {
+    // Threads that already share the cores (the batch's jobs) keep their
+    // loops; once the scope ends, loops are cut into bands again.
+    const std::thread::id me = std::this_thread::get_id();
+    {
+        TSerialLoops serial;
+        int calls = 0;
+        ParallelFor(400, 100000, [&](int a, int b) {
+            ++calls;
+            EXPECT_EQ(std::this_thread::get_id(), me);
+            EXPECT_EQ(a, 0);
+            EXPECT_EQ(b, 400);
+        });
+        EXPECT_EQ(calls, 1);
+    }
+    std::atomic<int> bands{0};
+    ParallelFor(400, 100000, [&](int, int) { ++bands; });
+    EXPECT_EQ(bands.load(), std::min(ParallelThreadCount(), 400));
+}
+
 TEST(EffectLayers, TheEffectsAndTheirThumbnailsUseTheStrips) {
     // The table's chains and the catalogue's previews give what the whole
     // layer chains give.
@@ -219,4 +241,58 @@ TEST(EffectLayers, TheEffectsAndTheirThumbnailsUseTheStrips) {
     EXPECT_TRUE(preview(emFreeze) == ref([](TBitmap32& b) { RefFreeze(b, 200); }));
     EXPECT_TRUE(preview(emElegant) == ref([](TBitmap32& b) { RefElegant(b, 255, 0); }));
     EXPECT_TRUE(preview(emGlow) == ref([](TBitmap32& b) { RefGlow(b, clWhite32, 80, 70); }));
+}
+
+TEST(EffectLayers, OnePassGlowAndSepiaOverTheirValuesAndEveryAlpha) {
+    // Random pictures (transparent, half-transparent and opaque pixels), the
+    // ends of the values, a colour with alpha 0 and one with alpha 128.
+    const QSize sizes[] = {{1, 1}, {2, 1}, {1, 2}, {5, 3}, {33, 17}, {257, 131}, {601, 203}};
+    for (const QSize sz : sizes) {
+        const TBitmap32 pic = ref::RandomBitmap(sz.width(), sz.height(), static_cast<uint32_t>(sz.width() * 3 + sz.height()));
+        for (const int range : {0, 5, 50, 80, 100})
+            for (const int intensity : {0, 70, 100})
+                for (const TColor32 color : {0xFFFFFFFFu, 0x80FF4010u, 0x00123456u}) {
+                    TBitmap32 a = pic, b = pic;
+                    RefGlow(a, color, range, intensity);
+                    GlowLayer(b, color, range, intensity);
+                    EXPECT_TRUE(a == b) << "glow " << range << " " << intensity << " " << std::hex << color << std::dec
+                                        << " " << sz.width() << "x" << sz.height();
+                }
+        for (const int alpha : {0, 1, 128, 153, 255}) {
+            TBitmap32 a = pic, b = pic;
+            RefSepia(a, alpha, 0);
+            SepiaLayer(b, alpha, 0);
+            EXPECT_TRUE(a == b) << "sepia " << alpha << " " << sz.width() << "x" << sz.height();
+        }
+    }
+}
+
+TEST(EffectLayers, OnePassSepiaNoiseDrawsTheNumbersOfTheLayerChain) {
+    // One band (small pictures): one seed fixes the numbers, which only
+    // pixels whose layer alpha is above 0 take.
+    for (const QSize sz : {QSize(1, 1), QSize(7, 3), QSize(40, 31)})
+        for (const int noise : {1, 2, 40, 100})
+            for (const int alpha : {1, 153, 255}) {
+                const TBitmap32 pic = ref::RandomBitmap(sz.width(), sz.height(), static_cast<uint32_t>(noise + alpha));
+                TBitmap32 a = pic, b = pic;
+                RandomizeFilterSeed(4321);
+                RefSepia(a, alpha, noise);
+                const int next = FilterRandom(1000000);
+                RandomizeFilterSeed(4321);
+                SepiaLayer(b, alpha, noise);
+                EXPECT_TRUE(a == b) << noise << " " << alpha << " " << sz.width() << "x" << sz.height();
+                EXPECT_EQ(FilterRandom(1000000), next) << noise << " " << alpha;
+            }
+}
+
+TEST(EffectLayers, GlowAlphaShapesEachPixelFromItsOwnAlpha) {
+    for (const QSize sz : {QSize(1, 1), QSize(6, 9), QSize(40, 12), QSize(101, 77)})
+        for (const int range : {5, 60, 100})
+            for (const int intensity : {30, 100}) {
+                const TBitmap32 pic = ref::RandomBitmap(sz.width(), sz.height(), static_cast<uint32_t>(range * intensity));
+                TBitmap32 a = pic, b = pic;
+                RefGlowAlpha(a, range, intensity);
+                ApplyGlowAlpha(b, range, intensity);
+                EXPECT_TRUE(a == b) << sz.width() << "x" << sz.height() << " " << range << " " << intensity;
+            }
 }

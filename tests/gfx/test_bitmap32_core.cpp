@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 using namespace varnoti;
 
 TEST(Bitmap32Core, ViewSharesMemoryWithTheBitmap) {
@@ -43,4 +46,30 @@ TEST(Bitmap32Core, ZeroOrNegativeSizeIsEmpty) {
     EXPECT_TRUE(b.View().isNull());
     b.SetSize(4, 0);
     EXPECT_TRUE(b.Empty());
+}
+
+// New pixels are transparent black for small buffers and for the large ones
+// taken from the system (from 4 MB on), also after the bitmap was written
+// and sized again; a copy of a large bitmap still separates on its first
+// write.
+TEST(Bitmap32Core, NewPixelsAreZeroAtEverySize) {
+    const QSize sizes[] = {{1, 1}, {1023, 1024}, {1024, 1024}, {2000, 1500}};
+    for (const QSize s : sizes) {
+        TBitmap32 b;
+        for (int round = 0; round < 2; ++round) {
+            b.SetSize(s.width(), s.height());
+            const TColor32* p = std::as_const(b).Bits();
+            const size_t n = size_t(s.width()) * size_t(s.height());
+            EXPECT_TRUE(std::all_of(p, p + n, [](TColor32 c) { return c == 0; }))
+                << s.width() << "x" << s.height() << " round " << round;
+            std::fill_n(b.Bits(), n, 0xFF123456u);
+        }
+        TBitmap32 copy(b);
+        copy.SetPixel(s.width() - 1, s.height() - 1, 7);
+        EXPECT_EQ(b.Pixel(s.width() - 1, s.height() - 1), 0xFF123456u) << s.width();
+        if (s.width() > 1) {
+            EXPECT_EQ(copy.Pixel(0, 0), 0xFF123456u) << s.width();
+        }
+        EXPECT_EQ(copy.Pixel(s.width() - 1, s.height() - 1), 7u) << s.width();
+    }
 }

@@ -1,6 +1,7 @@
 // The frames and watermark dialogs, built in code.
 
 #include "effects/ui/FrameDialogs.h"
+#include "app/ScreenColorPick.h"
 
 #include "base/Numbers.h"
 #include "document/Frames.h"
@@ -46,6 +47,10 @@ TColorButton::TColorButton(QWidget* Parent, const QString& Name) : QPushButton(P
         const QColor picked = QColorDialog::getColor(QColor(RedComponent(c), GreenComponent(c), BlueComponent(c)), this);
         if (!picked.isValid()) return;
         SetColor(static_cast<TColor>(picked.red() | (picked.green() << 8) | (picked.blue() << 16)));
+        emit ColorChanged();
+    });
+    AddScreenColorPick(this, [this](TColor C) {
+        SetColor(C);
         emit ColorChanged();
     });
 }

@@ -1,0 +1,198 @@
+// The one-pass routines against the code they replaced (kept in
+// support_reference): the colour-adjustment chain, the floating-point HSL
+// conversions and the noise, byte for byte.
+
+#include "support_reference.h"
+
+#include "effects/BlendModes.h"
+#include "effects/ColorAdjust.h"
+#include "effects/ColorBalance.h"
+#include "effects/EffectTable.h"
+#include "effects/Filters.h"
+#include "effects/Parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace varnoti;
+
+namespace {
+
+struct TSize {
+    int W, H;
+};
+
+// 1x1, a row, a column, odd sizes, and one large enough to be split over threads.
+const std::vector<TSize> kSizes = {{1, 1}, {2, 1}, {1, 3}, {3, 7}, {17, 5}, {29, 1}, {1, 23}, {101, 37}, {523, 261}};
+
+::testing::AssertionResult Same(const TBitmap32& got, const TBitmap32& want) {
+    if (got.Width() != want.Width() || got.Height() != want.Height())
+        return ::testing::AssertionFailure() << "size differs";
+    for (int y = 0; y < got.Height(); ++y)
+        for (int x = 0; x < got.Width(); ++x)
+            if (got.Pixel(x, y) != want.Pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") 0x" << std::hex
+                                                     << got.Pixel(x, y) << " vs 0x" << want.Pixel(x, y);
+    return ::testing::AssertionSuccess();
+}
+
+struct TAdjustCase {
+    int Brightness, Contrast, Lightness, Saturation, Hue, Red, Green, Blue;
+    bool Keep;
+};
+
+// Each step alone, pairs, everything at once, the ends of every range.
+const TAdjustCase kAdjustCases[] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, true},          {20, 0, 0, 0, 0, 0, 0, 0, true},
+    {0, 64, 0, 0, 0, 0, 0, 0, true},         {0, -255, 0, 0, 0, 0, 0, 0, false},
+    {-100, 255, 0, 0, 0, 0, 0, 0, true},     {0, 0, 35, 0, 0, 0, 0, 0, true},
+    {0, 0, -100, 0, 0, 0, 0, 0, true},       {0, 0, 0, 50, 36, 0, 0, 0, true},
+    {0, 0, 0, -180, 0, 0, 0, 0, true},       {0, 0, 0, 180, -180, 0, 0, 0, true},
+    {0, 0, 0, 0, 180, 0, 0, 0, false},       {0, 0, 0, 0, 0, 25, 20, -10, true},
+    {0, 0, 0, 0, 0, -100, 100, 100, false},  {15, 30, 5, 40, 10, 25, 20, -10, true},
+    {-40, -60, -20, -90, -170, -60, 5, 100, false}, {100, 255, 100, 180, 180, 100, 100, 100, true},
+};
+
+void RunAdjust(TBitmap32& b, const TAdjustCase& c) {
+    TColorAdjustment a;
+    a.Brightness = c.Brightness;
+    a.Contrast = c.Contrast;
+    a.Lightness = c.Lightness;
+    a.Saturation = c.Saturation;
+    a.Hue = c.Hue;
+    a.BalanceRed = c.Red;
+    a.BalanceGreen = c.Green;
+    a.BalanceBlue = c.Blue;
+    a.PreserveLuminosity = c.Keep;
+    AdjustColors(b, a);
+}
+
+std::string Describe(const TAdjustCase& c) {
+    return std::to_string(c.Brightness) + "," + std::to_string(c.Contrast) + "," + std::to_string(c.Lightness) + "," +
+           std::to_string(c.Saturation) + "," + std::to_string(c.Hue) + "," + std::to_string(c.Red) + "," +
+           std::to_string(c.Green) + "," + std::to_string(c.Blue) + (c.Keep ? " keep" : "");
+}
+
+// One colour in five of the whole cube (every value of every channel, in
+// every combination of residues): 4096 x 820 pixels, colour 5 * i for pixel
+// i; alpha 0 and 128 on a few columns.
+TBitmap32 ManyColours() {
+    TBitmap32 b(4096, 820);
+    for (int y = 0; y < b.Height(); ++y) {
+        TColor32* row = b.ScanLine(y);
+        for (int x = 0; x < 4096; ++x) {
+            const TColor32 rgb = (static_cast<TColor32>(y * 4096 + x) * 5u) & 0xFFFFFFu;
+            const TColor32 a = x % 97 == 0 ? 0u : x % 89 == 0 ? 128u : 255u;
+            row[x] = a << 24 | rgb;
+        }
+    }
+    return b;
+}
+
+} // namespace
+
+TEST(FusedEffects, ColorAdjustGivesTheBytesOfTheChain) {
+    for (const TAdjustCase& c : kAdjustCases)
+        for (const TSize& s : kSizes) {
+            const TBitmap32 input = ref::RandomBitmap(s.W, s.H, static_cast<uint32_t>(s.W * 7 + s.H + c.Hue + 400));
+            TBitmap32 fast = input, chain = input;
+            RunAdjust(fast, c);
+            ref::ColorAdjustChain(chain, c.Brightness, c.Contrast, c.Lightness, c.Saturation, c.Hue, c.Red, c.Green,
+                                  c.Blue, c.Keep);
+            EXPECT_TRUE(Same(fast, chain)) << Describe(c) << " on " << s.W << "x" << s.H;
+        }
+}
+
+TEST(FusedEffects, ColorAdjustGivesTheBytesOfTheChainOverTheColourCube) {
+    const TBitmap32 input = ManyColours();
+    for (const TAdjustCase& c : {kAdjustCases[13], kAdjustCases[14]}) {
+        TBitmap32 fast = input, chain = input;
+        RunAdjust(fast, c);
+        ref::ColorAdjustChain(chain, c.Brightness, c.Contrast, c.Lightness, c.Saturation, c.Hue, c.Red, c.Green,
+                              c.Blue, c.Keep);
+        EXPECT_TRUE(Same(fast, chain)) << Describe(c);
+        EXPECT_FALSE(Same(fast, input)) << Describe(c);
+    }
+}
+
+TEST(FusedEffects, TheColorAdjustEntryRunsTheChain) {
+    // The effect table's entry (its values in argument order) is the chain.
+    const TEffectEntry* e = FindEffect(emColorAdjust);
+    ASSERT_NE(e, nullptr);
+    const TBitmap32 input = ref::RandomBitmap(211, 97, 5);
+    for (const TAdjustCase& c : kAdjustCases) {
+        TBitmap32 viaTable = input, chain = input;
+        ApplyEffect(*e, viaTable,
+                    {double(c.Brightness), double(c.Contrast), double(c.Lightness), double(c.Saturation), double(c.Hue),
+                     double(c.Red), double(c.Green), double(c.Blue), c.Keep ? 1.0 : 0.0});
+        ref::ColorAdjustChain(chain, c.Brightness, c.Contrast, c.Lightness, c.Saturation, c.Hue, c.Red, c.Green,
+                              c.Blue, c.Keep);
+        EXPECT_TRUE(Same(viaTable, chain)) << Describe(c);
+    }
+}
+
+TEST(FusedEffects, HslConversionsMatchThePlainFormulasOverTheColourCube) {
+    // One colour in three, every value of every channel.
+    for (uint32_t c = 0; c < (1u << 24); c += 3) {
+        const TColor32 px = 0xFF000000u | c;
+        double h, s, l, rh, rs, rl;
+        RGBToHSL(px, h, s, l);
+        ref::RGBToHSL(px, rh, rs, rl);
+        ASSERT_TRUE(h == rh && s == rs && l == rl) << std::hex << c;
+        ASSERT_EQ(HSLToRGB(h, s, l, 77), ref::HSLToRGB(rh, rs, rl, 77)) << std::hex << c;
+        // Another colour's lightness, as the colour balance keeps it.
+        const TColor32 other = 0x80000000u | ((c * 2654435761u) & 0xFFFFFFu);
+        double oh, os, ol;
+        ref::RGBToHSL(other, oh, os, ol);
+        ASSERT_EQ(WithLightnessOf(px, other), ref::HSLToRGB(rh, rs, ol, 0xFF)) << std::hex << c;
+    }
+}
+
+TEST(FusedEffects, HslToRgbMatchesThePlainFormulaOutsideTheUsualRange) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0, 1e-17, 0.25, 0.5, 0.5 / 255, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 0.999999, 1, 1.5, -0.25,
+                             -3.75, 7.2, 1e300, -1e300, inf, -inf, nan};
+    for (double h : values)
+        for (double s : values)
+            for (double l : values) EXPECT_EQ(HSLToRGB(h, s, l, 9), ref::HSLToRGB(h, s, l, 9)) << h << " " << s << " " << l;
+}
+
+TEST(FusedEffects, NoiseDrawsTheNumbersOfFilterRandomInTheirOrder) {
+    // Pictures small enough for one band, so one seed fixes every number.
+    for (const TSize& s : {TSize{1, 1}, TSize{3, 7}, TSize{29, 1}, TSize{40, 30}})
+        for (int range : {1, 2, 3, 30, 90, 300})
+            for (bool mono : {false, true}) {
+                const TBitmap32 input = ref::RandomBitmap(s.W, s.H, static_cast<uint32_t>(range + s.W));
+                TBitmap32 fast = input, slow = input;
+                RandomizeFilterSeed(99);
+                AddNoise(fast, range, mono);
+                const int next = FilterRandom(1000000);
+                RandomizeFilterSeed(99);
+                ref::AddNoise(slow, range, mono);
+                EXPECT_TRUE(Same(fast, slow)) << range << (mono ? " mono " : " ") << s.W << "x" << s.H;
+                // Both took as many numbers.
+                EXPECT_EQ(FilterRandom(1000000), next) << range << " " << s.W << "x" << s.H;
+                if (range >= 30 && s.W * s.H >= 100) {
+                    EXPECT_FALSE(Same(fast, input)) << range;
+                }
+            }
+}
+
+TEST(FusedEffects, HueSaturationMatchesThePlainFormulaOverTheColourCube) {
+    // Every sector, both lightness halves, the saturation clamp and the
+    // 64-bit products (a saturation far below the slider's range).
+    const TBitmap32 input = ManyColours();
+    const struct {
+        int Hue, Sat;
+    } cases[] = {{36, 50}, {-120, -30}, {360, 250}, {1, -100000}};
+    for (const auto& c : cases) {
+        TBitmap32 fast = input, slow = input;
+        AdjustHueSaturation(fast, c.Hue, c.Sat);
+        ref::AdjustHueSaturation(slow, c.Hue, c.Sat);
+        EXPECT_TRUE(Same(fast, slow)) << c.Hue << "," << c.Sat;
+    }
+}
