@@ -2,18 +2,20 @@
 # Builds the tests that run work on several threads with ThreadSanitizer (in
 # build/tsan) and runs them: the parallel filters and deflate, saving
 # (picture encoded beside the project), project reading (picture decoded
-# beside the blocks), the PNG writer, shared bitmaps, decoding ahead and the
-# capture engine. Each test executable runs as one process (TSan's start-up
-# is too slow for one process per test case).
+# beside the blocks), the PNG writer, shared bitmaps, batch jobs (text
+# objects drawn on two jobs), decoding ahead, the open-files strip's
+# thumbnail worker, the gallery's thumbnail workers and the capture engine.
+# Each test executable runs as one process (TSan's start-up is too slow for
+# one process per test case).
 #   scripts/tsan.sh             build and run everything listed below
-#   scripts/tsan.sh MODULE...   only these modules (gfx effects document app capture)
+#   scripts/tsan.sh MODULE...   only these modules (gfx effects document app capture gallery)
 # Suppressions (scripts/tsan.supp) cover only Qt and glib internals.
 # Not part of CI: on a shared 2-core machine gfx_tests take about 3 minutes
 # and effects_tests about 5 under TSan, after a full build of their modules.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VARNOTI_TSAN_BUILD_DIR:-$root/build/tsan}"
-modules=(gfx effects document app capture)
+modules=(gfx effects document app capture gallery)
 [ $# -gt 0 ] && modules=("$@")
 
 # What runs per module: a gtest filter (the thread users of that module).
@@ -21,9 +23,10 @@ filter_for() {
   case "$1" in
     gfx) echo '*' ;;
     effects) echo '*' ;;
-    document) echo '*Project*:*ImageDraw*:*DocumentFiles*:*Save*:*Parked*:*CanvasOps*:*Deflate*' ;;
-    app) echo '*DecodeAhead*:*WorkKept*:*CaptureCommand*' ;;
+    document) echo '*Project*:*ImageDraw*:*DocumentFiles*:*Save*:*Parked*:*CanvasOps*:*Deflate*:*Batch*' ;;
+    app) echo '*DecodeAhead*:*WorkKept*:*CaptureCommand*:*OpenFile*:*BatchDialog*:*GalleryWindow*:*SaveOptions*' ;;
     capture) echo '*' ;;
+    gallery) echo '*' ;;
   esac
 }
 

@@ -260,7 +260,7 @@ void InstallCanvasCommands(TfrmImageEditor& W) {
             if (auto* effects = win->findChild<TEffectCommands*>()) effects->Transform();
             win->RefreshIdle();
         });
-        QAction* skew = Item(*m, "muImageSkew", Text(1, 89, "Skew..."));
+        QAction* skew = Item(*m, "muImageSkew", Text(1, 89, "Skew") + QStringLiteral("..."));
         QObject::connect(skew, &QAction::triggered, &W, run([win](TImageDraw& d) {
             double v = 0;
             if (AskValue(win, Text(1, 89, "Skew"), v, -500, 500)) SkewCommand(d, Round(v));

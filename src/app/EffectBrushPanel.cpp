@@ -154,7 +154,9 @@ void TEffectBrushController::BuildPanel() {
     lblDrawEffectSize = new QLabel(sizeRow);
     lblDrawEffectSize->setObjectName(QStringLiteral("lblDrawEffectSize"));
     lblDrawEffectSize->setMinimumWidth(30);
-    sh->addWidget(new QLabel(tr("Size"), sizeRow));
+    auto* sizeCaption = new QLabel(tr("Size"), sizeRow);
+    sizeCaption->setObjectName(QStringLiteral("lblDrawEffectSizeCaption"));
+    sh->addWidget(sizeCaption);
     sh->addWidget(sliderDrawEffectSize);
     sh->addWidget(lblDrawEffectSize);
     connect(sliderDrawEffectSize, &QSlider::valueChanged, this, &TEffectBrushController::SizeChanged);
@@ -168,7 +170,9 @@ void TEffectBrushController::BuildPanel() {
     lblDrawEffectData1 = new QLabel(pnlDrawEffectData1);
     lblDrawEffectData1->setObjectName(QStringLiteral("lblDrawEffectData1"));
     lblDrawEffectData1->setMinimumWidth(30);
-    dh->addWidget(new QLabel(tr("Strength"), pnlDrawEffectData1));
+    auto* strengthCaption = new QLabel(tr("Strength"), pnlDrawEffectData1);
+    strengthCaption->setObjectName(QStringLiteral("lblDrawEffectData1Caption"));
+    dh->addWidget(strengthCaption);
     dh->addWidget(sliderDrawEffectData1);
     dh->addWidget(lblDrawEffectData1);
     // The strength applies when the drag ends (the whole picture is

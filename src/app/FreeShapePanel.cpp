@@ -75,7 +75,6 @@ QToolButton* TFreeShapePanel::Button(const char* Name, const QString& Text, bool
     auto* b = new QToolButton(FPanel);
     b->setObjectName(QString::fromLatin1(Name));
     b->setText(Text);
-    b->setToolTip(Text);
     b->setCheckable(Checkable);
     b->setAutoRaise(true);
     FPanel->layout()->addWidget(b);

@@ -36,11 +36,30 @@ QSize TImageViewWidget::ScaledPictureSize() const {
     return QSize(Round(FBitmap.Width() * FScale), Round(FBitmap.Height() * FScale));
 }
 
+int TImageViewWidget::DeviceAlignedStep() const {
+    // The fewest view pixels that span whole device pixels: 1 at ratios 1
+    // and 2, 2 at 1.5, 4 at 1.25 and 1.75; 1 (no alignment) where none of
+    // the first eight does.
+    const double r = PixelRatio();
+    for (int n = 1; n <= 8; ++n)
+        if (std::abs(n * r - Round(n * r)) < 1e-6) return n;
+    return 1;
+}
+
 QPointF TImageViewWidget::PictureOffset() const {
     const QSize s = ScaledPictureSize();
     // A picture smaller than the view is centred; a larger one scrolls.
-    const double x = s.width() < width() ? (width() - s.width()) / 2 : -FScroll.x();
-    const double y = s.height() < height() ? (height() - s.height()) / 2 : -FScroll.y();
+    int x = s.width() < width() ? (width() - s.width()) / 2 : -FScroll.x();
+    int y = s.height() < height() ? (height() - s.height()) / 2 : -FScroll.y();
+    // The picture's corner lies on a whole device pixel, so that the picture
+    // painted in device pixels and the view coordinates the document and the
+    // pointer use agree exactly (at 1.5 an odd offset would fall between two
+    // device pixels).
+    const int n = DeviceAlignedStep();
+    if (n > 1) {
+        x -= ((x % n) + n) % n;
+        y -= ((y % n) + n) % n;
+    }
     return QPointF(x, y);
 }
 

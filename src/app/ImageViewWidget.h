@@ -45,6 +45,9 @@ public:
     double DeviceScale() const;
     // Where the picture is painted, in device pixels of the view.
     QRect DevicePictureRect() const;
+    // The picture's offset is a multiple of this many view pixels, the
+    // fewest that span whole device pixels at the view's ratio.
+    int DeviceAlignedStep() const;
     void SetScale(double Value);
     QPoint Scroll() const { return FScroll; }
     void SetScroll(QPoint Value);

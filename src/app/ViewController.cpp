@@ -137,7 +137,10 @@ QString HintWithShortcut(const QString& Hint, const QString& ControlName) {
     const QString key = ShortcutText(ControlName);
     if (key.isEmpty()) return Hint;
     if (Hint.isEmpty()) return key;
-    return Hint + QStringLiteral(" (") + key + QLatin1Char(')');
+    const QString named = QStringLiteral(" (") + key + QLatin1Char(')');
+    // Language texts that name the key already keep it once.
+    if (Hint.endsWith(named)) return Hint;
+    return Hint + named;
 }
 
 bool WheelZooms(int Setting, int ViewportHeight, int DisplayedHeight, int OverSizeScaled) {

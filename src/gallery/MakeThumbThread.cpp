@@ -35,6 +35,7 @@ TMakeThumbThread::~TMakeThumbThread() {
 
 void TMakeThumbThread::Start() {
     FStop = false;
+    FRunEnded = false;
     start(QThread::LowPriority);
 }
 
@@ -51,6 +52,7 @@ void TMakeThumbThread::Stop() {
         FWaker->C.notify_all();
     }
     if (isRunning()) wait();
+    (void)FRunEnded.load(std::memory_order_acquire);
 }
 
 bool TMakeThumbThread::CallOnOwner(const std::function<void()>& Fn) {
@@ -116,6 +118,7 @@ void TMakeThumbThread::run() {
             }))
             break;
     }
+    FRunEnded.store(true, std::memory_order_release);
 }
 
 std::unique_ptr<TBitmap32> TMakeThumbThread::MakeThumb(TThumbInfo& Info, const TThumbPreviewEvent& Preview) {

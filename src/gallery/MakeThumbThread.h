@@ -87,6 +87,10 @@ private:
 
     QPointer<QObject> FContext;
     std::atomic<bool> FStop{false};
+    // Set as run() ends and read once Stop() has waited for it: the end of
+    // the thread as ThreadSanitizer can see it (QThread::wait is not
+    // instrumented).
+    std::atomic<bool> FRunEnded{false};
     std::shared_ptr<struct TWaker> FWaker;
 };
 

@@ -1,7 +1,7 @@
 // The view at the screen's pixel ratio: 100 % shows one picture pixel on one
 // device pixel, a fitted picture fills the room in device pixels, and the
 // window fits the screen it opens on. CTest runs these at scale factor 1
-// (with the other tests) and again at 2 on a 1920 x 1080 screen.
+// (with the other tests) and again at 1.5 and 2 on a 1920 x 1080 screen.
 
 #include "EditorWindowTest.h"
 

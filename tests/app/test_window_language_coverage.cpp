@@ -7,6 +7,7 @@
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
 #include "app/Language.h"
+#include "app/ViewController.h"
 #include "tables/KrDataTable.h"
 
 #include <QAbstractButton>
@@ -52,11 +53,9 @@ QMap<QString, QString> EnglishWithChinese() {
     return out;
 }
 
-// Disabled until the panels below take their texts from the table; it finds
-// (Chinese interface): a "Size" label, the free shape panel's "Close" and
-// "Smooth", the effect brush panel's "Brush", "Eraser" and "Colour", the
-// "Crop" menu item, the hints "Polyline", "Left" and "Right".
-TEST(WindowLanguage, DISABLED_ChineseWindowShowsNoEnglishCaption) {
+// The panels shown by a tool (free shape, effect brush, text, polygon
+// figures) and the picture's menu included.
+TEST(WindowLanguage, ChineseWindowShowsNoEnglishCaption) {
     TTempHome home;
     InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{home.Path("data"), 0});
     const int saved = CurrentLanguage;
@@ -86,6 +85,26 @@ TEST(WindowLanguage, DISABLED_ChineseWindowShowsNoEnglishCaption) {
     }
     CurrentLanguage = saved;
     FreeAppGlobals();
+}
+
+// A hint gets its control's key once: language texts that end with the key
+// already are kept as they are.
+TEST(WindowLanguage, HintsNameTheirKeyOnce) {
+    const struct {
+        const char* Hint;
+        const char* Control;
+        const char* Want;
+    } cases[] = {
+        {"保存图像 (Ctrl+S)", "sbSave", "保存图像 (Ctrl+S)"},
+        {"Save the picture", "sbSave", "Save the picture (Ctrl+S)"},
+        {"重做 (Ctrl+Shift+Z)", "sbRedo", "重做 (Ctrl+Shift+Z) (Ctrl+Y)"},
+        {"Ctrl+S in the middle", "sbSave", "Ctrl+S in the middle (Ctrl+S)"},
+        {"", "sbOpen", "Ctrl+O"},
+        {"No key", "sbShape2", "No key"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HintWithShortcut(QString::fromUtf8(c.Hint), QString::fromLatin1(c.Control)), QString::fromUtf8(c.Want))
+            << c.Hint;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "document/UndoRedo.h"
 #include "effects/Filters.h"
 #include "gfx/ImageFiles.h"
+#include "objects/ImageText.h"
 #include "tables/RowCells.h"
 
 #include <QDir>
@@ -579,3 +580,43 @@ TEST(BatchRecipeFile, ProjectAndPictureRecipesLoadAndDamagedOnesAreRefused) {
 }
 
 } // namespace
+
+// Text objects are drawn on each job's own thread (fonts, glyph caches and
+// text paths): two jobs give the bytes one job gives.
+TEST_F(BatchFolder, TwoJobsDrawTextObjectsAsOneDoes) {
+    for (int i = 0; i < 6; ++i)
+        Put(QByteArray("t") + QByteArray::number(i) + ".png", Picture(60 + i, 40, 0xFF203040u + i * 0x101010u), ifPng);
+    TRecipeDoc doc(60, 40);
+    for (int k = 0; k < 3; ++k) {
+        auto* t = dynamic_cast<TImgText*>(doc.U.Add(shText, QRect(2 + k * 4, 2 + k * 10, 50, 14)));
+        ASSERT_NE(t, nullptr);
+        t->SetText(QStringLiteral("Text %1 文字").arg(k));
+        t->SetFontSize(9 + k * 3);
+        t->SetFontStroke(k == 1);
+        t->SetDirectionVertical(k == 2);
+    }
+    const TBatchRecipe recipe = doc.Recipe();
+    auto run = [&](int jobs, const char* sub) {
+        EXPECT_TRUE(QDir().mkpath(QString::fromUtf8(Out(sub))));
+        TBatchOptions o;
+        o.Format = ifPng;
+        o.Jobs = jobs;
+        o.OutDir = Out(sub);
+        o.Apply = BatchApply::All;
+        return TBatchProcessor(recipe, o).Run(ListBatchFiles(In()));
+    };
+    const TBatchSummary one = run(1, "one");
+    const TBatchSummary two = run(2, "two");
+    EXPECT_EQ(one.Succeeded, 6);
+    EXPECT_EQ(two.Succeeded, 6);
+    // The text changed the pictures: something was drawn.
+    const TBitmap32 drawn = Read(Out("one") + "/t0.png").Bitmap;
+    int changed = 0;
+    for (int y = 0; y < drawn.Height(); ++y)
+        for (int x = 0; x < drawn.Width(); ++x) changed += drawn.Pixel(x, y) != 0xFF203040u;
+    EXPECT_GT(changed, 20);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray f = QByteArray("/t") + QByteArray::number(i) + ".png";
+        EXPECT_EQ(Bytes(Out("one") + f), Bytes(Out("two") + f)) << f.toStdString();
+    }
+}
