@@ -438,9 +438,7 @@ TEST_F(OpenFilesWindow, SwitchingBackRestoresViewUndoAndTool) {
     EXPECT_EQ(W->Tools()->Tool(), shLine);
 }
 
-// Disabled: the centre of an unchanged picture left at 50 % comes back 14
-// pixels off (zoom, undo and tool come back right); not yet understood.
-TEST_F(OpenFilesWindow, DISABLED_UnchangedEntryReopensFromItsFileWhereItWasLeft) {
+TEST_F(OpenFilesWindow, UnchangedEntryReopensFromItsFileWhereItWasLeft) {
     W->ViewCtl()->SetZoom(50);
     View()->CenterOn(QPoint(800, 600));
     const QPoint centre = ViewCentre();
