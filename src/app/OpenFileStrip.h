@@ -115,7 +115,18 @@ private:
     void SetCurrent(int Index);
     // Installs Doc for the current row (its tables and undo index), parking
     // tables of the previous document into Previous.
-    void InstallForRow(std::unique_ptr<TImageDraw> Doc, TRow& Row, TRow* Previous, bool Restore);
+    // Resumed: Doc is the row's live document, already back on the view.
+    void InstallForRow(std::unique_ptr<TImageDraw> Doc, TRow& Row, TRow* Previous, bool Restore,
+                       bool Resumed = false);
+    // The row's document built from its parked stream, its file or blank;
+    // null (reported) when it cannot be made.
+    std::unique_ptr<TImageDraw> BuildForRow(TRow& Row);
+    // The current document's state written into its row and the document
+    // kept alive there (its edits stay in it); then only the documents the
+    // limits allow stay alive.
+    void LeaveCurrentImage();
+    void ParkRowCells(TRow& Row, TImageDraw& Doc, bool Changed);
+    void ReleaseLiveDocuments();
     void AskThumbnails();
     void ThumbnailMade(const TThumbResult& R);
     void SetThumbFromDocument(TRow& Row, TImageDraw& Doc);
@@ -147,6 +158,7 @@ private:
     bool FExpanded = false;
     bool FDiscardCurrent = false;
     bool FSaved = false;
+    quint64 FLeaveCount = 0;
 };
 
 } // namespace varnoti
