@@ -125,7 +125,7 @@ TEST(OpenFileRules, OnlyTheLatestLeftDocumentsStayAlive) {
         {{24 * M, 24 * M}, {0}},                          // too many pixels
         {{50 * M}, {}},                                   // the one left last always stays
         {{12 * M, 30 * M, 12 * M}, {1}},                  // an older, smaller one still fits
-        {{30 * M, 5 * M, 5 * M, 30 * M}, {0, 1, 2}},
+        {{30 * M, 5 * M, 5 * M, 30 * M}, {0}},            // three fit: the oldest is one too many
     };
     for (const auto& c : cases) {
         QStringList desc;
