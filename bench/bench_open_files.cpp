@@ -8,11 +8,14 @@
 //   SwitchLiveDocuments  as the strip switches now: the current document
 //                        moves onto a view of its own with its composed
 //                        picture, the other one moves back onto the view;
-//                        Arg 1 adds one full composition for comparison.
+//                        Arg 1 adds one full composition for comparison
+//                        (what each zoom change of the switch cost while the
+//                        window recomposed the picture at every zoom).
 
 #include "document/ImageDraw.h"
 #include "document/ParkedDocument.h"
 #include "document/ProjectFile.h"
+#include "document/ShapeProperties.h"
 #include "tables/KrDataTable.h"
 
 #include <benchmark/benchmark.h>
@@ -92,6 +95,10 @@ void SwitchLiveDocuments(benchmark::State& state) {
     const int w = 4000, h = 3000;
     const bool compose = state.range(0) != 0;
     TNullImageView view;
+    // The default looks, so that the rectangle paints (a composition has
+    // pixels to draw, not only the shared background).
+    TDataTable props;
+    BuildDefaultPropertyRows(props, QStringLiteral("Tahoma"), QStringLiteral("Text"));
     TDataTable undo[2], actions[2];
     std::unique_ptr<TImageDraw> docs[2];
     std::unique_ptr<TParkedDocument> waiting[2];
@@ -102,6 +109,7 @@ void SwitchLiveDocuments(benchmark::State& state) {
         s.FromClipboard = true;
         s.B = &pic;
         docs[i] = std::make_unique<TImageDraw>(&view, s);
+        docs[i]->FPropDT = &props;
         docs[i]->FUndoDT = &undo[i];
         docs[i]->FActionDT = &actions[i];
         docs[i]->InitBitmap();

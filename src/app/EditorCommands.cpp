@@ -158,6 +158,8 @@ TDocumentTables TEditorCommands::SetDocument(std::unique_ptr<TImageDraw> Doc, TD
     FDoc->FActionDT = FActionDT.get();
     if (Fresh) {
         FDoc->InitBitmap();
+        // Composed once here; a document shown before keeps its picture.
+        FDoc->Draw();
         if (FUndoDT->ItemCount() < 2) {
             FUndoDT->Clear();
             FDoc->SaveUndoFirst();
