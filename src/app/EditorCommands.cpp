@@ -165,6 +165,17 @@ void TEditorCommands::Report(const QString& Text) { Error(Text); }
 void TEditorCommands::Install(std::unique_ptr<TImageDraw> Doc) { InstallDocument(std::move(Doc)); }
 
 TDocumentTables TEditorCommands::InstallDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables, int UndoIndex) {
+    return SetDocument(std::move(Doc), std::move(Tables), true, UndoIndex);
+}
+
+TDocumentTables TEditorCommands::ResumeDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables) {
+    return SetDocument(std::move(Doc), std::move(Tables), false, -1);
+}
+
+std::unique_ptr<TImageDraw> TEditorCommands::TakeDocument() { return std::move(FDoc); }
+
+TDocumentTables TEditorCommands::SetDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables, bool Fresh,
+                                             int UndoIndex) {
     FDoc.reset();
     TDocumentTables previous{std::move(FUndoDT), std::move(FActionDT)};
     FUndoDT = Tables.UndoDT ? std::move(Tables.UndoDT) : std::make_unique<TDataTable>();
@@ -174,13 +185,18 @@ TDocumentTables TEditorCommands::InstallDocument(std::unique_ptr<TImageDraw> Doc
     FDoc->FPropDT = &FPropDT;
     FDoc->FUndoDT = FUndoDT.get();
     FDoc->FActionDT = FActionDT.get();
-    FDoc->InitBitmap();
-    if (FUndoDT->ItemCount() < 2) {
-        FUndoDT->Clear();
-        FDoc->SaveUndoFirst();
-    } else {
-        // The parked document is the state at its undo index.
-        FDoc->SetUndoIndex(std::clamp(UndoIndex < 0 ? FUndoDT->ItemCount() - 1 : UndoIndex, 0, FUndoDT->ItemCount() - 1));
+    if (Fresh) {
+        FDoc->InitBitmap();
+        // Composed once here; a document shown before keeps its picture.
+        FDoc->Draw();
+        if (FUndoDT->ItemCount() < 2) {
+            FUndoDT->Clear();
+            FDoc->SaveUndoFirst();
+        } else {
+            // The parked document is the state at its undo index.
+            FDoc->SetUndoIndex(
+                std::clamp(UndoIndex < 0 ? FUndoDT->ItemCount() - 1 : UndoIndex, 0, FUndoDT->ItemCount() - 1));
+        }
     }
     FView->SetCanvasLook(FDoc->FCanvasTransparent, FDoc->FCanvasColor);
     FView->SetScroll(QPoint());

@@ -141,11 +141,21 @@ public:
     // else the undo index becomes UndoIndex). Returns the previous
     // document's tables.
     TDocumentTables InstallDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables = {}, int UndoIndex = -1);
+    // Makes Doc, a document that was shown before and kept alive (its
+    // composed picture already moved onto the view), the current document
+    // again with its own Tables; its undo position stays as it was.
+    TDocumentTables ResumeDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables);
+    // Hands the current document out (to be kept while another picture is
+    // shown); its tables stay until the next document is installed. Nothing
+    // is current until then.
+    std::unique_ptr<TImageDraw> TakeDocument();
     // The document was restored with edits its file lacks.
     void MarkRestoredEdits(bool Value) { FRestoredEdits = Value; }
+    bool RestoredEdits() const { return FRestoredEdits; }
 
 private:
     void Install(std::unique_ptr<TImageDraw> Doc);
+    TDocumentTables SetDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables, bool Fresh, int UndoIndex);
     void Error(const QString& Text);
 
     QWidget* FWindow;

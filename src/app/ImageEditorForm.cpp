@@ -659,7 +659,9 @@ void TfrmImageEditor::ZoomChanged(int Percent) {
     // The view's scale: the zoom over the screen's pixel ratio.
     if (Document()) Document()->SetScale(static_cast<float>(FImage->Scale()));
     sbZoom->setText(QStringLiteral("%1%").arg(Percent));
-    if (Document()) Document()->Draw();
+    // The composed picture does not depend on the zoom (the view scales it):
+    // only the handles and marks of the control layer move.
+    if (Document()) Document()->RepaintControlLayer();
 }
 
 void TfrmImageEditor::ShowFileName(TImageDraw* Doc) {

@@ -222,19 +222,22 @@ void TOpenFileStrip::ParkCurrentImage() {
     if (!d || !r) return;
     TOpenFileEntry& e = EntryOf(*r);
     const bool changed = d->Changed() && !FDiscardCurrent;
-    if (changed) {
-        e.Parked = WriteProjectData(*d, true);
-        SetThumbFromDocument(*r, *d);
-    } else {
-        e.Parked.clear();
-    }
+    if (changed) e.Parked = WriteProjectData(*d, true);
+    else e.Parked.clear();
+    ParkRowCells(*r, *d, changed);
+}
+
+void TOpenFileStrip::ParkRowCells(TRow& Row, TImageDraw& Doc, bool Changed) {
+    if (Changed) SetThumbFromDocument(Row, Doc);
+    TRow* r = &Row;
+    TImageDraw* d = &Doc;
     const QPoint centre = FView->ViewToImage(QPoint(FView->width() / 2, FView->height() / 2));
     r->Items(OpenFileCell::Scale)->SetText(QString::number(FViewCtl->Zoom() / 100.0, 'g', 6));
     r->Items(OpenFileCell::CenterX)->SetValue(centre.x());
     r->Items(OpenFileCell::CenterY)->SetValue(centre.y());
     r->Items(OpenFileCell::Antialias)->SetAsBool(d->FAntialiasing);
     r->Items(OpenFileCell::UndoIndex)->SetValue(d->UndoIndex());
-    r->Items(OpenFileCell::Modified)->SetAsBool(changed);
+    r->Items(OpenFileCell::Modified)->SetAsBool(Changed);
     r->Items(OpenFileCell::Width)->SetValue(d->Width());
     r->Items(OpenFileCell::Height)->SetValue(d->Height());
     if (FTools) {
@@ -243,20 +246,62 @@ void TOpenFileStrip::ParkCurrentImage() {
     }
 }
 
-void TOpenFileStrip::InstallForRow(std::unique_ptr<TImageDraw> Doc, TRow& Row, TRow* Previous, bool Restore) {
+void TOpenFileStrip::LeaveCurrentImage() {
+    TRow* r = CurrentRow();
+    if (!r || !FCommands->Document()) return;
+    TOpenFileEntry& e = EntryOf(*r);
+    TImageDraw& d = *FCommands->Document();
+    const bool changed = d.Changed() && !FDiscardCurrent;
+    ParkRowCells(*r, d, changed);
+    e.Parked.clear();
+    // Discarded edits are not kept: the picture comes back from its file.
+    if (FDiscardCurrent) return;
+    e.LiveRestoredEdits = FCommands->RestoredEdits();
+    e.LeftAt = ++FLeaveCount;
+    e.Live = ParkDocument(FCommands->TakeDocument());
+    ReleaseLiveDocuments();
+}
+
+void TOpenFileStrip::ReleaseLiveDocuments() {
+    std::vector<TRow*> rows;
+    for (int i = 0; i < Count(); ++i) {
+        TRow* r = FOpenFileDT.Items(i);
+        if (const TOpenFileEntry* e = r->Payload().Get<TOpenFileEntry>(); e && e->Live) rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](TRow* A, TRow* B) { return EntryOf(*A).LeftAt < EntryOf(*B).LeftAt; });
+    std::vector<int64_t> pixels;
+    for (TRow* r : rows) {
+        const TImageDraw& d = *EntryOf(*r).Live->Doc;
+        pixels.push_back(static_cast<int64_t>(d.Width()) * d.Height());
+    }
+    for (int i : LiveDocumentsToRelease(pixels)) {
+        TRow& r = *rows[static_cast<size_t>(i)];
+        TOpenFileEntry& e = EntryOf(r);
+        // Its edits stay as a stream; without edits it is read from its
+        // file again when it is shown.
+        if (RowFlag(r, OpenFileCell::Modified)) e.Parked = WriteProjectData(*e.Live->Doc, true);
+        e.Live.reset();
+    }
+}
+
+void TOpenFileStrip::InstallForRow(std::unique_ptr<TImageDraw> Doc, TRow& Row, TRow* Previous, bool Restore,
+                                   bool Resumed) {
     TOpenFileEntry& e = EntryOf(Row);
     TDocumentTables tables{std::move(e.UndoDT), std::move(e.ActionDT)};
     const int undoIndex = RowInt(Row, OpenFileCell::UndoIndex, -1);
-    const bool fromParked = !e.Parked.isEmpty();
+    const bool restoredEdits = Resumed ? e.LiveRestoredEdits : !e.Parked.isEmpty();
+    // The shown document is the row's state from now on.
+    e.Parked.clear();
     FDiscardCurrent = false;
-    TDocumentTables previous = FCommands->InstallDocument(std::move(Doc), std::move(tables), undoIndex);
+    TDocumentTables previous = Resumed ? FCommands->ResumeDocument(std::move(Doc), std::move(tables))
+                                       : FCommands->InstallDocument(std::move(Doc), std::move(tables), undoIndex);
     if (Previous && Previous != &Row) {
         TOpenFileEntry& pe = EntryOf(*Previous);
         pe.UndoDT = std::move(previous.UndoDT);
         pe.ActionDT = std::move(previous.ActionDT);
     }
     TImageDraw* d = FCommands->Document();
-    FCommands->MarkRestoredEdits(fromParked);
+    FCommands->MarkRestoredEdits(restoredEdits);
     if (d && !Row.Items(OpenFileCell::Antialias)->RawText().isEmpty())
         d->FAntialiasing = RowFlag(Row, OpenFileCell::Antialias);
     if (Restore && d) {
@@ -291,8 +336,8 @@ bool TOpenFileStrip::OpenImageFile(const QString& File) {
     // The picture is judged and read before the current one is parked.
     auto doc = FCommands->MakeFileDocument(key);
     if (!doc) return false;
-    ParkCurrentImage();
     TRow* previous = CurrentRow();
+    LeaveCurrentImage();
     TRow& row = RegisterOpenFile(key, false, QSize(doc->Width(), doc->Height()));
     InstallForRow(std::move(doc), row, previous, false);
     AskThumbnails();
@@ -302,8 +347,8 @@ bool TOpenFileStrip::OpenImageFile(const QString& File) {
 void TOpenFileStrip::NewImage(const TBitmap32* Pattern) {
     auto doc = FCommands->MakeBlankDocument(Pattern);
     if (!doc) return;
-    ParkCurrentImage();
     TRow* previous = CurrentRow();
+    LeaveCurrentImage();
     const QString base = LangText(1, 1).isEmpty() ? QStringLiteral("Untitled") : LangText(1, 1);
     TRow& row = RegisterOpenFile(NextUntitledName(FOpenFileDT, base, CurrentLanguage != 0), true,
                                  QSize(doc->Width(), doc->Height()));
@@ -313,8 +358,8 @@ void TOpenFileStrip::NewImage(const TBitmap32* Pattern) {
 bool TOpenFileStrip::OpenPicture(const TBitmap32& B) {
     auto doc = FCommands->MakePictureDocument(B);
     if (!doc) return false;
-    ParkCurrentImage();
     TRow* previous = CurrentRow();
+    LeaveCurrentImage();
     const QString base = LangText(1, 1).isEmpty() ? QStringLiteral("Untitled") : LangText(1, 1);
     TRow& row = RegisterOpenFile(NextUntitledName(FOpenFileDT, base, CurrentLanguage != 0), true,
                                  QSize(doc->Width(), doc->Height()));
@@ -322,35 +367,47 @@ bool TOpenFileStrip::OpenPicture(const TBitmap32& B) {
     return true;
 }
 
+std::unique_ptr<TImageDraw> TOpenFileStrip::BuildForRow(TRow& Row) {
+    TOpenFileEntry& e = EntryOf(Row);
+    const bool isNew = RowFlag(Row, OpenFileCell::New);
+    std::unique_ptr<TImageDraw> doc;
+    if (!e.Parked.isEmpty()) {
+        doc = FCommands->MakeParkedDocument(e.Parked, isNew ? QString() : RowKey(Row));
+        // Edits that cannot be read back: the file as it is, when there is one.
+        if (!doc) {
+            e.Parked.clear();
+            Row.Items(OpenFileCell::Modified)->SetAsBool(false);
+        }
+    }
+    if (!doc && isNew)
+        doc = FCommands->MakeBlankDocument(nullptr, QSize(RowInt(Row, OpenFileCell::Width, 0), RowInt(Row, OpenFileCell::Height, 0)));
+    else if (!doc)
+        doc = FCommands->MakeFileDocument(RowKey(Row));
+    return doc;
+}
+
 bool TOpenFileStrip::OpenEntry(int Index) {
     if (Index < 0 || Index >= Count()) return false;
     const int cur = CurrentIndex();
     if (Index == cur && FCommands->Document()) return true;
     TRow& row = *FOpenFileDT.Items(Index);
-    const QString key = RowKey(row);
-    const bool isNew = RowFlag(row, OpenFileCell::New);
     TOpenFileEntry& e = EntryOf(row);
+    // A document kept alive comes back as it was; any other is built before
+    // the current one is left, so that a picture that cannot be read leaves
+    // the current one shown.
+    std::unique_ptr<TParkedDocument> live = std::move(e.Live);
+    std::unique_ptr<TImageDraw> doc;
+    if (!live) {
+        doc = BuildForRow(row);
+        if (!doc) return false;
+    }
+    TRow* previous = cur >= 0 ? FOpenFileDT.Items(cur) : nullptr;
     // The document being left keeps its state in its row first: what is
     // parked is exactly what was shown.
-    const bool park = cur >= 0 && FCommands->Document();
-    if (park) ParkCurrentImage();
-    std::unique_ptr<TImageDraw> doc;
-    if (!e.Parked.isEmpty()) {
-        doc = FCommands->MakeParkedDocument(e.Parked, isNew ? QString() : key);
-        // Edits that cannot be read back: the file as it is, when there is one.
-        if (!doc) {
-            e.Parked.clear();
-            row.Items(OpenFileCell::Modified)->SetAsBool(false);
-        }
-    }
-    if (!doc && isNew)
-        doc = FCommands->MakeBlankDocument(nullptr, QSize(RowInt(row, OpenFileCell::Width, 0), RowInt(row, OpenFileCell::Height, 0)));
-    else if (!doc)
-        doc = FCommands->MakeFileDocument(key);
-    if (!doc) return false;
-    TRow* previous = cur >= 0 ? FOpenFileDT.Items(cur) : nullptr;
+    if (previous) LeaveCurrentImage();
     SetCurrent(Index);
-    InstallForRow(std::move(doc), row, previous, true);
+    if (live) InstallForRow(UnparkDocument(std::move(live), *FView), row, previous, true, true);
+    else InstallForRow(std::move(doc), row, previous, true);
     return true;
 }
 
@@ -385,6 +442,7 @@ bool TOpenFileStrip::CloseStripEntry(int Index, bool Delete) {
     FPreview->hide();
     FPreviewIndex = -1;
     if (TOpenFileEntry* e = FOpenFileDT.Items(Index)->Payload().Get<TOpenFileEntry>()) {
+        e->Live.reset();
         if (e->UndoDT)
             for (int i = 0; i < e->UndoDT->ItemCount(); ++i) TImageDraw::ClearUndo(e->UndoDT->Items(i));
         if (e->ActionDT)
@@ -396,16 +454,15 @@ bool TOpenFileStrip::CloseStripEntry(int Index, bool Delete) {
         const int next = std::min(Index, Count() - 1);
         TRow& row = *FOpenFileDT.Items(next);
         TOpenFileEntry& e = EntryOf(row);
-        std::unique_ptr<TImageDraw> doc;
-        if (!e.Parked.isEmpty()) doc = FCommands->MakeParkedDocument(e.Parked, RowFlag(row, OpenFileCell::New) ? QString() : RowKey(row));
-        if (!doc && RowFlag(row, OpenFileCell::New))
-            doc = FCommands->MakeBlankDocument(nullptr, QSize(RowInt(row, OpenFileCell::Width, 0), RowInt(row, OpenFileCell::Height, 0)));
-        else if (!doc)
-            doc = FCommands->MakeFileDocument(RowKey(row));
-        // A row that cannot be shown any more gives way to a blank picture.
-        if (!doc) doc = FCommands->MakeBlankDocument(nullptr);
         SetCurrent(next);
-        if (doc) InstallForRow(std::move(doc), row, nullptr, true);
+        if (e.Live) {
+            InstallForRow(UnparkDocument(std::move(e.Live), *FView), row, nullptr, true, true);
+        } else {
+            std::unique_ptr<TImageDraw> doc = BuildForRow(row);
+            // A row that cannot be shown any more gives way to a blank picture.
+            if (!doc) doc = FCommands->MakeBlankDocument(nullptr);
+            if (doc) InstallForRow(std::move(doc), row, nullptr, true);
+        }
     }
     if (Delete && !isNew) {
         // Failures are not reported: the entry is gone either way.
@@ -456,6 +513,14 @@ void TOpenFileStrip::SaveOnExit() {
     FSaved = true;
     StopThumbnails();
     ParkCurrentImage();
+    // Documents kept alive hand their edits over as streams for the next run.
+    for (int i = 0; i < Count(); ++i) {
+        TRow& r = *FOpenFileDT.Items(i);
+        TOpenFileEntry* e = r.Payload().Get<TOpenFileEntry>();
+        if (!e || !e->Live) continue;
+        if (RowFlag(r, OpenFileCell::Modified)) e->Parked = WriteProjectData(*e->Live->Doc, true);
+        e->Live.reset();
+    }
     try {
         SaveOpenFileTable(FOpenFileDT, DataDir);
     } catch (const std::exception&) {
@@ -501,7 +566,7 @@ void TOpenFileStrip::ThumbnailMade(const TThumbResult& R) {
     e.ThumbAsked = false;
     if (R.Error) r.Items(OpenFileCell::Size)->SetText(QStringLiteral("-1"));
     // Edits parked since the request show on their own thumbnail.
-    if (e.Thumb.isNull() || e.Parked.isEmpty()) {
+    if (e.Thumb.isNull() || !RowFlag(r, OpenFileCell::Modified)) {
         e.Thumb = R.Thumb;
         r.Items(OpenFileCell::ThumbWidth)->SetValue(R.Thumb.width());
         r.Items(OpenFileCell::ThumbHeight)->SetValue(R.Thumb.height());

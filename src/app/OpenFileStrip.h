@@ -1,9 +1,10 @@
 #pragma once
 // The open-files strip under the picture: one thumbnail per open picture.
-// Only one document exists at a time; switching parks the current one in its
-// row (its stream when it has changes, its view, undo index and tool) and
-// builds the other from its parked stream or its file. The rows survive a
-// restart with their unsaved edits (OpenFiles.h).
+// Only one document is shown at a time; switching leaves the current one in
+// its row (its view, undo index and tool in the cells, the document itself
+// kept alive while the limits of OpenFiles.h allow, else its stream when it
+// has changes) and brings the other back alive or builds it from its parked
+// stream or its file. The rows survive a restart with their unsaved edits.
 
 #include "app/OpenFiles.h"
 #include "objects/DocumentTypes.h"
@@ -68,7 +69,8 @@ public:
     bool OpenEntry(int Index);
     // Next (Step 1) or previous (-1) entry, wrapping.
     void NextPicture(int Step);
-    // Writes the current document's state into its row.
+    // Writes the current document's state into its row, its edits as a
+    // stream (the form kept for the next run).
     void ParkCurrentImage();
     // Closes entry Index; Delete also removes its file and project file
     // after asking. Not done with only one entry left. False when stopped.
@@ -115,7 +117,18 @@ private:
     void SetCurrent(int Index);
     // Installs Doc for the current row (its tables and undo index), parking
     // tables of the previous document into Previous.
-    void InstallForRow(std::unique_ptr<TImageDraw> Doc, TRow& Row, TRow* Previous, bool Restore);
+    // Resumed: Doc is the row's live document, already back on the view.
+    void InstallForRow(std::unique_ptr<TImageDraw> Doc, TRow& Row, TRow* Previous, bool Restore,
+                       bool Resumed = false);
+    // The row's document built from its parked stream, its file or blank;
+    // null (reported) when it cannot be made.
+    std::unique_ptr<TImageDraw> BuildForRow(TRow& Row);
+    // The current document's state written into its row and the document
+    // kept alive there (its edits stay in it); then only the documents the
+    // limits allow stay alive.
+    void LeaveCurrentImage();
+    void ParkRowCells(TRow& Row, TImageDraw& Doc, bool Changed);
+    void ReleaseLiveDocuments();
     void AskThumbnails();
     void ThumbnailMade(const TThumbResult& R);
     void SetThumbFromDocument(TRow& Row, TImageDraw& Doc);
@@ -147,6 +160,7 @@ private:
     bool FExpanded = false;
     bool FDiscardCurrent = false;
     bool FSaved = false;
+    quint64 FLeaveCount = 0;
 };
 
 } // namespace varnoti

@@ -68,6 +68,25 @@ QSize FitThumbnail(QSize Picture, QSize Box) {
     return QSize(std::max(1, w), std::max(1, h));
 }
 
+std::vector<int> LiveDocumentsToRelease(const std::vector<int64_t>& PixelsOldestFirst) {
+    // Kept from the newest back while both limits hold.
+    std::vector<int> out;
+    const int n = static_cast<int>(PixelsOldestFirst.size());
+    int64_t pixels = 0;
+    int kept = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        const int64_t p = std::max<int64_t>(0, PixelsOldestFirst[static_cast<size_t>(i)]);
+        if (i == n - 1 || (kept < MaxLiveDocuments && pixels + p <= MaxLivePixels)) {
+            pixels += p;
+            ++kept;
+        } else {
+            out.push_back(i);
+        }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 TPictureSizeVerdict JudgePictureSize(QSize Size) {
     if (Size.width() <= 0 || Size.height() <= 0) return TPictureSizeVerdict::Empty;
     if (static_cast<int64_t>(Size.width()) * Size.height() > MaxOpenPixels) return TPictureSizeVerdict::TooLarge;

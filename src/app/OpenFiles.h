@@ -6,6 +6,7 @@
 // of the strip (untitled names, drop positions, thumbnail fit, the picture
 // size limit) and the background thumbnail worker.
 
+#include "document/ParkedDocument.h"
 #include "tables/KrDataTable.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace varnoti {
 
@@ -61,6 +63,11 @@ struct TOpenFileEntry {
     QByteArray Parked;        // the parked document; empty when unchanged
     std::unique_ptr<TDataTable> UndoDT;
     std::unique_ptr<TDataTable> ActionDT;
+    // The document itself while it is kept alive (see MaxLiveDocuments);
+    // after the tables, so that it goes before them.
+    std::unique_ptr<TParkedDocument> Live;
+    bool LiveRestoredEdits = false; // it came from edits of a former run
+    quint64 LeftAt = 0;             // when it was left, to keep the latest
     bool ThumbAsked = false;  // handed to the worker, answer pending
 };
 // The row's entry, made on first use.
@@ -89,6 +96,17 @@ TPictureSizeVerdict JudgePictureSize(QSize Size);
 std::optional<QSize> HeaderPictureSize(const QString& FileName);
 // The message for a refused picture (empty for Ok).
 QString PictureSizeMessage(TPictureSizeVerdict Verdict, QSize Size);
+
+// Pictures left for another one stay alive, so that switching back costs no
+// rebuild, while they are among the MaxLiveDocuments left last and hold
+// MaxLivePixels together (the one left last always stays). Older ones are
+// parked as streams when they have edits, else reopened from their files.
+inline constexpr int MaxLiveDocuments = 3;
+inline constexpr int64_t MaxLivePixels = 40000000;
+// Which live documents (their pixel counts, in the order they were left,
+// oldest first) are given up so that the others stay within the limits.
+// Returns the indexes to give up; the last one is always kept.
+std::vector<int> LiveDocumentsToRelease(const std::vector<int64_t>& PixelsOldestFirst);
 
 // Entry geometry of the strip.
 struct TStripGeometry {

@@ -3,6 +3,7 @@
 #include "app/ImageViewWidget.h"
 
 #include <QGridLayout>
+#include <QLayout>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -56,6 +57,10 @@ void TViewScrollBars::Sync() {
     };
     set(FHorz, horz, pic.width(), viewW, FView->Scroll().x());
     set(FVert, vert, pic.height(), viewH, FView->Scroll().y());
+    // A bar shown or hidden resizes the view only when the layout runs, which
+    // Qt leaves to the event loop: until then the view's centre (where a
+    // picture is centred or parked) would be taken at the old size.
+    if (QLayout* l = FPanel->layout()) l->activate();
     FSyncing = false;
 }
 

@@ -158,35 +158,67 @@ void TGalleryStore::SaveTable(TDataTable& T) {
     T.Save(false);
 }
 
+TPictureTableRead ReadPictureTable(const QString& Folder, int Row) {
+    TPictureTableRead r;
+    r.Row = Row;
+    r.Table = std::make_unique<TDataTable>();
+    PrepareImageTable(*r.Table);
+    r.Path = WithSlash(Folder) + QString::number(Row) + QStringLiteral(".dat");
+    try {
+        r.Table->Load(r.Path);
+    } catch (const std::exception&) {
+        r.Failed = true;
+    }
+    const QFileInfo fi(r.Path);
+    r.Damaged = fi.isFile() && fi.size() > 0 && (r.Failed || (r.Table->ItemCount() == 0 && r.Table->PropCount() < 7));
+    if (r.Damaged) r.Table->Clear();
+    // Whether each row's file can be read: a look at the disk per row, done
+    // here so that a large category costs the reading thread, not the window.
+    const QString files = WithSlash(Folder) + QStringLiteral("Files/");
+    r.Readable.reserve(static_cast<size_t>(r.Table->ItemCount()));
+    for (int i = 0; i < r.Table->ItemCount(); ++i) {
+        const TRow& row = *r.Table->Items(i);
+        const QString stored = kPicFile < row.ItemCount() ? row.Items(kPicFile)->RawText() : QString();
+        bool ok = false;
+        if (IsPlainStoredName(stored)) {
+            const QFileInfo f(files + stored);
+            ok = f.isFile() && f.isReadable();
+        }
+        r.Readable.push_back(ok);
+    }
+    return r;
+}
+
 TDataTable* TGalleryStore::ImageDT(int Row) {
     auto it = FImages.find(Row);
     if (it != FImages.end()) return it->second.get();
     if (!FTree.HasNode(Row)) return nullptr;
-    auto t = std::make_unique<TDataTable>();
-    PrepareImageTable(*t);
-    const QString path = FFolder + QString::number(Row) + QStringLiteral(".dat");
-    bool failed = false;
-    try {
-        t->Load(path);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    const QFileInfo fi(path);
-    if (fi.isFile() && fi.size() > 0 && (failed || (t->ItemCount() == 0 && t->PropCount() < 7))) {
-        const QString kept = KeepAside(path, QStringLiteral(".damaged"));
+    return AdoptPictureTable(ReadPictureTable(FFolder, Row));
+}
+
+TDataTable* TGalleryStore::AdoptPictureTable(TPictureTableRead Read) {
+    const int Row = Read.Row;
+    auto it = FImages.find(Row);
+    // Loaded meanwhile (or never a category): what was read is not needed.
+    if (it != FImages.end()) return it->second.get();
+    if (!FTree.HasNode(Row) || !Read.Table) return nullptr;
+    std::unique_ptr<TDataTable> t = std::move(Read.Table);
+    if (Read.Damaged) {
+        const QString kept = KeepAside(Read.Path, QStringLiteral(".damaged"));
         FNotices << QStringLiteral("The picture list of \"%1\" was damaged and is shown empty%2.")
                         .arg(FTree.Node(Row)->Name,
                              kept.isEmpty() ? QString() : QStringLiteral(" (kept as %1)").arg(kept));
         t->Clear();
+        Read.Readable.clear();
     }
-    t->SetFileName(path);
-    ValidateImageTable(Row, *t);
+    t->SetFileName(Read.Path);
+    ValidateImageTable(Row, *t, Read.Readable);
     TDataTable* raw = t.get();
     FImages[Row] = std::move(t);
     return raw;
 }
 
-void TGalleryStore::ValidateImageTable(int Row, TDataTable& T) {
+void TGalleryStore::ValidateImageTable(int Row, TDataTable& T, const std::vector<bool>& Readable) {
     if (T.PropCount() < 7) T.SetPropCount(7);
     const bool timesSet = BoolCell(*T.PropertyRow(), kPicPropTimesSet);
     const QString now = DateTimeToCellText(QDateTime::currentDateTime());
@@ -210,8 +242,8 @@ void TGalleryStore::ValidateImageTable(int Row, TDataTable& T) {
             r.Items(kPicCreated)->SetText(now);
             r.Items(kPicModified)->SetText(now);
         }
-        const QFileInfo fi(FilesDir() + stored);
-        if (!fi.isFile() || !fi.isReadable()) ++unusable;
+        if (static_cast<size_t>(i) < Readable.size() ? !Readable[static_cast<size_t>(i)] : !QFileInfo(FilesDir() + stored).isReadable())
+            ++unusable;
     }
     const int dropped = static_cast<int>(drop.size());
     if (dropped > 0) KeepAside(T.FileName(), QStringLiteral(".before-repair"));

@@ -27,6 +27,20 @@ class QMimeData;
 
 namespace varnoti {
 
+// A category's picture table as read from its file ("<Row>.dat" in Folder)
+// with whether each row's stored file can be read. Reading touches nothing
+// of a store, so it may run on another thread; the store takes the result
+// with AdoptPictureTable.
+struct TPictureTableRead {
+    int Row = -1;
+    QString Path;
+    std::unique_ptr<TDataTable> Table;
+    bool Failed = false;  // the file could not be read
+    bool Damaged = false; // a file is there but gives no table: shown empty
+    std::vector<bool> Readable;
+};
+TPictureTableRead ReadPictureTable(const QString& Folder, int Row);
+
 class TGalleryStore {
 public:
     // Names of the five default categories (language texts).
@@ -51,6 +65,9 @@ public:
     // without a category).
     TDataTable* ImageDT(int Row);
     bool IsLoaded(int Row) const { return FImages.count(Row) > 0; }
+    // Takes a table read with ReadPictureTable (checked, repaired and
+    // indexed as ImageDT does); a category loaded meanwhile keeps its table.
+    TDataTable* AdoptPictureTable(TPictureTableRead Read);
     // Category of a loaded picture id, -1 when unknown.
     int CategoryOfId(int Id) const;
 
@@ -96,7 +113,7 @@ public:
 
 private:
     void LoadCatalog();
-    void ValidateImageTable(int Row, TDataTable& T);
+    void ValidateImageTable(int Row, TDataTable& T, const std::vector<bool>& Readable);
     TRow* AppendPictureRow(TDataTable& T, int Position);
     void SaveTable(TDataTable& T);
 

@@ -179,3 +179,28 @@ TEST_F(GalleryWindow, TwoHundredThumbnailsOnTheScreen) {
     const QColor mid = shot.pixelColor(c.center().x(), c.top() + 30);
     EXPECT_NE(mid, QColor(Qt::white));
 }
+
+// A category that is not loaded yet is read off the window's thread: the
+// window is there (and responsive) at once, the pictures come when read.
+TEST_F(GalleryWindow, ACategoryIsReadOffTheWindowsThread) {
+    Open();
+    AddPictures(30);
+    ASSERT_TRUE(Pump([&] { return form->ThumbsReady() >= 30; }));
+    const int shown = form->CurrentCategory();
+    form->close();
+    form.reset();
+    // Built without running the event loop: the read cannot have been taken.
+    form = std::make_unique<TfrmImageGallery>(home.Path(QStringLiteral("gallery")), &row6,
+                                              QStringList{"Mine", "Shots", "Photos", "Clips", "Other"});
+    EXPECT_EQ(form->CurrentCategory(), shown);
+    EXPECT_FALSE(form->Store().IsLoaded(shown));
+    EXPECT_EQ(form->LoadedTable(), nullptr);
+    EXPECT_EQ(View()->IndexAt(QPoint(10, 10)), -1) << "no cells yet";
+    form->resize(900, 620);
+    form->show();
+    ASSERT_TRUE(Pump([&] { return form->LoadedTable() != nullptr; }));
+    EXPECT_EQ(form->LoadedTable()->ItemCount(), 30);
+    EXPECT_EQ(View()->IndexAt(View()->CellOnView(0).center()), 0);
+    EXPECT_GT(View()->verticalScrollBar()->maximum(), 0) << "the view spans the category";
+    ASSERT_TRUE(Pump([&] { return form->ThumbsReady() >= 30; }));
+}

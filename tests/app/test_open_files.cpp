@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <zlib.h>
 
 using namespace varnoti;
@@ -107,6 +108,30 @@ TEST(OpenFileRules, PictureSizeLimit) {
         {{6000, 5001}, TPictureSizeVerdict::TooLarge}, {{60000, 60000}, TPictureSizeVerdict::TooLarge},
     };
     for (const auto& c : cases) EXPECT_EQ(JudgePictureSize(c.Size), c.V) << c.Size.width() << "x" << c.Size.height();
+}
+
+TEST(OpenFileRules, OnlyTheLatestLeftDocumentsStayAlive) {
+    constexpr int64_t M = 1000000;
+    static_assert(MaxLiveDocuments == 3 && MaxLivePixels == 40 * M, "the cases below assume these limits");
+    const struct {
+        std::vector<int64_t> Pixels; // oldest first
+        std::vector<int> Released;
+    } cases[] = {
+        {{}, {}},
+        {{M}, {}},
+        {{10 * M, 10 * M, 10 * M}, {}},
+        {{10 * M, 10 * M, 10 * M, 10 * M}, {0}},          // one too many
+        {{M, M, M, M, M}, {0, 1}},
+        {{24 * M, 24 * M}, {0}},                          // too many pixels
+        {{50 * M}, {}},                                   // the one left last always stays
+        {{12 * M, 30 * M, 12 * M}, {1}},                  // an older, smaller one still fits
+        {{30 * M, 5 * M, 5 * M, 30 * M}, {0}},            // three fit: the oldest is one too many
+    };
+    for (const auto& c : cases) {
+        QStringList desc;
+        for (int64_t p : c.Pixels) desc << QString::number(p);
+        EXPECT_EQ(LiveDocumentsToRelease(c.Pixels), c.Released) << desc.join(u' ').toStdString();
+    }
 }
 
 TEST(OpenFileRules, StripGeometry) {
@@ -438,9 +463,7 @@ TEST_F(OpenFilesWindow, SwitchingBackRestoresViewUndoAndTool) {
     EXPECT_EQ(W->Tools()->Tool(), shLine);
 }
 
-// Disabled: the centre of an unchanged picture left at 50 % comes back 14
-// pixels off (zoom, undo and tool come back right); not yet understood.
-TEST_F(OpenFilesWindow, DISABLED_UnchangedEntryReopensFromItsFileWhereItWasLeft) {
+TEST_F(OpenFilesWindow, UnchangedEntryReopensFromItsFileWhereItWasLeft) {
     W->ViewCtl()->SetZoom(50);
     View()->CenterOn(QPoint(800, 600));
     const QPoint centre = ViewCentre();
@@ -452,6 +475,52 @@ TEST_F(OpenFilesWindow, DISABLED_UnchangedEntryReopensFromItsFileWhereItWasLeft)
     EXPECT_EQ(W->ViewCtl()->Zoom(), 50);
     EXPECT_LE((ViewCentre() - centre).manhattanLength(), 2);
     EXPECT_FALSE(W->Commands()->HasUnsavedChanges());
+}
+
+TEST_F(OpenFilesWindow, ALeftPictureComesBackAsTheSameDocument) {
+    DrawRectangle();
+    TImageDraw* const first = Doc();
+    ASSERT_TRUE(W->Commands()->OpenFile(MakePicture("other.png")));
+    const TOpenFileEntry& e = EntryOf(*Strip()->Table().Items(Strip()->IndexOf(Picture)));
+    EXPECT_TRUE(e.Live) << "kept alive, not serialised";
+    EXPECT_TRUE(e.Parked.isEmpty());
+    EXPECT_EQ(View()->Bitmap().Width(), 320);
+    ASSERT_TRUE(Strip()->OpenEntry(Strip()->IndexOf(Picture)));
+    EXPECT_EQ(Doc(), first);
+    EXPECT_FALSE(e.Live);
+    EXPECT_EQ(Doc()->ShapeRowCount(), 1);
+    EXPECT_TRUE(W->Commands()->HasUnsavedChanges());
+    // The picture it brought back is what composing it gives.
+    const TBitmap32 shown = View()->Bitmap();
+    ASSERT_EQ(shown.Width(), 1200);
+    Doc()->Draw();
+    EXPECT_TRUE(shown == View()->Bitmap());
+}
+
+TEST_F(OpenFilesWindow, OlderLeftPicturesKeepTheirEditsAsStreams) {
+    // The first picture and MaxLiveDocuments + 1 more, each given a rectangle.
+    DrawRectangle();
+    QStringList files{Picture};
+    for (int i = 0; i <= MaxLiveDocuments; ++i) {
+        files << MakePicture(QStringLiteral("p%1.png").arg(i).toLatin1().constData());
+        ASSERT_TRUE(W->Commands()->OpenFile(files.back()));
+        DrawRectangle();
+    }
+    int live = 0;
+    for (int i = 0; i < Strip()->Count(); ++i) {
+        const TOpenFileEntry& e = EntryOf(*Strip()->Table().Items(i));
+        if (Strip()->KeyOf(i) == files.back()) continue; // shown
+        live += e.Live ? 1 : 0;
+        EXPECT_NE(static_cast<bool>(e.Live), !e.Parked.isEmpty()) << "either alive or parked as a stream";
+    }
+    EXPECT_EQ(live, MaxLiveDocuments);
+    // The picture left first was parked as a stream; its rectangle comes back.
+    ASSERT_FALSE(EntryOf(*Strip()->Table().Items(Strip()->IndexOf(Picture))).Parked.isEmpty());
+    ASSERT_TRUE(Strip()->OpenEntry(Strip()->IndexOf(Picture)));
+    EXPECT_EQ(Doc()->ShapeRowCount(), 1);
+    EXPECT_TRUE(W->Commands()->HasUnsavedChanges());
+    W->Commands()->Undo();
+    EXPECT_EQ(Doc()->ShapeRowCount(), 0);
 }
 
 TEST_F(OpenFilesWindow, OverLargePictureIsRefusedFromItsHeader) {

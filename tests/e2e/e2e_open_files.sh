@@ -33,6 +33,8 @@ click_entry() {
     read -r w h <<<"$(xdotool getdisplaygeometry)"
     xdotool mousemove --sync $((w - 1)) $((h - 1))
 }
+# line_gone X1 Y1 X2 Y2: the picture on the screen shows no such line.
+line_gone() { read_picture && ! "$CHECK" line "$PX" "$PY" "$1" "$2" "$3" "$4"; }
 # Hands FILE to the running editor, as a second start does.
 hand_over() {
     "$VARNOTI" "$1" >>"$WORK/editor.log" 2>&1 || fail "the second start with $1 failed"
@@ -57,13 +59,28 @@ wait_line "the rectangle's top side" 100 80 300 80
 click_entry 0
 wait_until "c.png chosen in the strip" map_has "file $C"
 wait_until "c.png shown" picture_shown
-"$CHECK" line "$PX" "$PY" 100 80 300 80 && fail "c.png shows the rectangle drawn on b.png"
+# The pictures look alike: c.png is told from b.png by the rectangle going
+# (the map may name c.png before the view was painted again).
+wait_until "c.png without the rectangle drawn on b.png" line_gone 100 80 300 80
 
 # Closing the window ends the program (c.png has no changes: nothing asked).
+# The window manager's key goes to the window with the focus: it is sent when
+# the editor's window has it, and again when the window still has it a few
+# seconds later (the key was lost; a window that took it is hidden at once).
 OLD=$EDITOR
 EDITOR=
-xdotool key --clearmodifiers alt+F4
-wait_until "the editor to end after its window closed" bash -c "! kill -0 $OLD 2>/dev/null"
+wait_until "the keyboard focus on the editor's window before closing it" \
+    bash -c "[ \"\$(xdotool getwindowfocus getwindowpid 2>/dev/null)\" = $OLD ]"
+closed_or_close_again() {
+    kill -0 "$OLD" 2>/dev/null || return 0
+    if [ $((SECONDS - SENT)) -ge 5 ] && [ "$(xdotool getwindowfocus getwindowpid 2>/dev/null)" = "$OLD" ]; then
+        xdotool key --clearmodifiers alt+F4
+        SENT=$SECONDS
+    fi
+    return 1
+}
+SENT=-10
+wait_until "the editor to end after its window closed" closed_or_close_again
 [ -s "$WORK/data/OpenFile.db" ] || fail "no OpenFile.db in the data folder"
 ls "$WORK/data/OpenFile/"*.park >/dev/null 2>&1 || fail "the unsaved rectangle was not kept"
 [ -f "$B.vtda" ] && fail "b.png was saved although nobody saved it"
@@ -75,7 +92,7 @@ wait_line "the rectangle kept on b.png" 100 80 300 80
 wait_until "three entries after the restart" map_has_strip_of 3
 hand_over "$A"
 wait_until "a.png shown" picture_shown
-"$CHECK" line "$PX" "$PY" 100 80 300 80 && fail "a.png shows the rectangle drawn on b.png"
+wait_until "a.png without the rectangle drawn on b.png" line_gone 100 80 300 80
 hand_over "$C"
 wait_until "c.png shown" picture_shown
 wait_until "still three entries" map_has_strip_of 3

@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include <random>
+#include <thread>
+#include <vector>
 
 using namespace varnoti;
 using namespace varnoti::test;
@@ -229,6 +231,42 @@ TEST_F(GalleryStore, RowsWithPathsOrRepeatedIdsAreLeftOutAndMissingFilesReported
     // Deleting the row of the missing file touches nothing else.
     s->DeleteImages(1, {1});
     EXPECT_EQ(l->ItemCount(), 1);
+}
+
+// A category read on another thread and taken by the store afterwards is
+// what loading it at once gives; a category loaded meanwhile keeps its table.
+TEST_F(GalleryStore, PictureTablesReadOffTheStoreAreTakenAsLoaded) {
+    {
+        auto s = OpenStore();
+        for (int i = 0; i < 3; ++i) s->CreateImageData(WritePicture(Src(QStringLiteral("p%1.png").arg(i)), 8, 8, Qt::red), 1);
+        // One file gone: reported either way.
+        QFile::remove(s->StoredPath(*s->ImageDT(1)->Items(1)));
+    }
+    auto direct = OpenStore();
+    const int rows = direct->ImageDT(1)->ItemCount();
+    const QStringList notices = direct->TakeNotices();
+    ASSERT_EQ(rows, 3);
+    ASSERT_EQ(notices.size(), 1);
+
+    auto s = OpenStore();
+    s->TakeNotices();
+    TPictureTableRead read;
+    std::thread reader([&] { read = ReadPictureTable(G(), 1); });
+    reader.join();
+    EXPECT_FALSE(s->IsLoaded(1)) << "reading touches nothing of the store";
+    ASSERT_EQ(read.Readable, (std::vector<bool>{true, false, true}));
+    TDataTable* t = s->AdoptPictureTable(std::move(read));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(s->ImageDT(1), t);
+    EXPECT_EQ(t->ItemCount(), rows);
+    EXPECT_EQ(s->TakeNotices(), notices);
+    EXPECT_EQ(s->CategoryOfId(t->Items(2)->Items(kPicId)->Value()), 1);
+
+    // Read again while it is loaded: the loaded table stays, nothing repeats.
+    TDataTable* again = s->AdoptPictureTable(ReadPictureTable(G(), 1));
+    EXPECT_EQ(again, t);
+    EXPECT_EQ(t->ItemCount(), rows);
+    EXPECT_TRUE(s->Notices().isEmpty());
 }
 
 TEST_F(GalleryStore, DeletingACategoryDeletesItsPicturesAndThoseBelowIt) {

@@ -115,7 +115,7 @@ int TGalleryPictureView::Columns() const {
 }
 
 void TGalleryPictureView::Relayout(bool ToTop) {
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     const int count = t ? t->ItemCount() : 0;
     const int content = FForm->FLayout.ContentHeight(count, Columns());
     QScrollBar* sb = verticalScrollBar();
@@ -131,7 +131,7 @@ QRect TGalleryPictureView::CellOnView(int Index) const {
 }
 
 int TGalleryPictureView::IndexAt(QPoint ViewPos) const {
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     if (!t) return -1;
     return FForm->FLayout.CellAt(ViewPos + QPoint(0, verticalScrollBar()->value()), Columns(), t->ItemCount());
 }
@@ -152,7 +152,7 @@ const QImage& TGalleryPictureView::ShadowFor(QSize Size) {
 void TGalleryPictureView::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     p.fillRect(e->rect(), Qt::white);
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     if (!t) return;
     const TGalleryLayout& l = FForm->FLayout;
     const int cols = Columns();
@@ -212,7 +212,7 @@ void TGalleryPictureView::scrollContentsBy(int, int) {
 
 void TGalleryPictureView::SetHot(int Index) {
     if (Index == FHot) return;
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     if (t && FHot >= 0 && FHot < t->ItemCount()) SetFlag(*t->Items(FHot), kPicHot, false);
     const int old = FHot;
     FHot = Index;
@@ -222,7 +222,7 @@ void TGalleryPictureView::SetHot(int Index) {
 }
 
 void TGalleryPictureView::mousePressEvent(QMouseEvent* e) {
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     if (!t) return;
     const QPoint pos = e->position().toPoint();
     const int i = IndexAt(pos);
@@ -278,7 +278,7 @@ void TGalleryPictureView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TGalleryPictureView::UpdateBand(QPoint ViewPos) {
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     if (!t) return;
     FBand = QRect(FPress, ViewPos + QPoint(0, verticalScrollBar()->value()));
     const int cols = Columns();
@@ -301,7 +301,7 @@ void TGalleryPictureView::DragTick() {
 }
 
 void TGalleryPictureView::mouseReleaseEvent(QMouseEvent* e) {
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     if (FBanding) {
         FBanding = false;
         FDragTimer.stop();
@@ -332,7 +332,7 @@ void TGalleryPictureView::leaveEvent(QEvent*) {
 }
 
 void TGalleryPictureView::StartPictureDrag() {
-    TDataTable* t = FForm->ShownTable();
+    TDataTable* t = FForm->LoadedTable();
     if (!t) return;
     QByteArray ids;
     QList<QUrl> urls;

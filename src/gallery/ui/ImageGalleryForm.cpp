@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
@@ -225,6 +226,8 @@ TfrmImageGallery::TfrmImageGallery(const QString& Folder, TRow* GalleryRow, cons
     setObjectName(QStringLiteral("frmImageGallery"));
     setWindowTitle(LangText(6, 27));
     FLayout = TGalleryLayout::ForWidth(Setting(kCfgThumbWidth, 120));
+    FTableRead = new QFutureWatcher<std::shared_ptr<TPictureTableRead>>(this);
+    connect(FTableRead, &QFutureWatcherBase::finished, this, [this] { TableRead(); });
     FStore->Open();
     BuildUi();
     RebuildTree();
@@ -243,6 +246,7 @@ TfrmImageGallery::TfrmImageGallery(const QString& Folder, TRow* GalleryRow, cons
 }
 
 TfrmImageGallery::~TfrmImageGallery() {
+    FTableRead->waitForFinished();
     StopWorkers();
     try {
         FStore->Save();
@@ -554,11 +558,45 @@ TDataTable* TfrmImageGallery::ShownTable() {
     return FCategory >= 0 ? FStore->ImageDT(FCategory) : nullptr;
 }
 
+TDataTable* TfrmImageGallery::LoadedTable() {
+    return FCategory >= 0 && FStore->IsLoaded(FCategory) ? FStore->ImageDT(FCategory) : nullptr;
+}
+
+void TfrmImageGallery::TableRead() {
+    const std::shared_ptr<TPictureTableRead> read = FTableRead->result();
+    if (!read || read->Row != FLoadingRow) return;
+    FLoadingRow = -1;
+    if (read->Row != FCategory) return;
+    if (FStore->IsLoaded(read->Row)) {
+        // Read at once meanwhile by a command: only the view catches up.
+        pnlImage->Relayout(false);
+        RefreshNodeText(read->Row);
+        WakeWorkers();
+        return;
+    }
+    const int row = read->Row;
+    FStore->AdoptPictureTable(std::move(*read));
+    LoadData(row);
+}
+
 void TfrmImageGallery::LoadData(int Row) {
     if (!FStore->Tree().HasNode(Row)) Row = -1;
     FCategory = Row;
     FCurrent = -1;
     NewGeneration();
+    if (Row >= 0 && !FStore->IsLoaded(Row)) {
+        // A large category takes a while to read and check: the window
+        // stays responsive and shows it when it is there.
+        if (FLoadingRow != Row) {
+            FLoadingRow = Row;
+            const QString folder = FStore->Folder();
+            FTableRead->setFuture(QtConcurrent::run(
+                [folder, Row] { return std::make_shared<TPictureTableRead>(ReadPictureTable(folder, Row)); }));
+        }
+        UpdatePath();
+        pnlImage->Relayout(true);
+        return;
+    }
     if (Row >= 0) {
         FStore->Catalog().Props(kCatPropShown)->SetValue(Row);
         TDataTable* t = FStore->ImageDT(Row);
@@ -579,6 +617,7 @@ void TfrmImageGallery::LoadData(int Row) {
 void TfrmImageGallery::SortNow() {
     if (FCategory < 0) return;
     FStore->SortImages(FCategory, Setting(kCfgSortKey, 0), Setting(kCfgSortAscending, -1) != 0);
+    FScanFirst = -1;
     FCurrent = -1;
     pnlImage->viewport()->update();
 }
@@ -745,28 +784,39 @@ void TfrmImageGallery::StopWorkers() {
 }
 
 void TfrmImageGallery::WakeWorkers() {
+    // Rows may have come, gone or moved: the search starts over.
+    FScanFirst = -1;
     for (auto& w : FWorkers) w->Wake();
 }
 
 void TfrmImageGallery::NewGeneration() {
     ++FGeneration;
     FInFlight.clear();
+    FScanFirst = -1;
 }
 
 void TfrmImageGallery::GetThumbInfo(TThumbInfo& Info) {
     Info.OK = false;
-    TDataTable* t = ShownTable();
+    TDataTable* t = LoadedTable();
     if (!t || t->ItemCount() == 0) return;
     // The cells on the screen first, then the rest of the category.
     const int cols = pnlImage->Columns();
     const int first = std::clamp(pnlImage->verticalScrollBar()->value() / std::max(1, FLayout.StepY()) * cols, 0,
                                  t->ItemCount() - 1);
     const int n = t->ItemCount();
-    for (int k = 0; k < n; ++k) {
-        const int i = (first + k) % n;
+    if (first != FScanFirst || n != FScanCount) {
+        FScanFirst = first;
+        FScanCount = n;
+        FScanDone = 0;
+    }
+    // A row passed over is done, failed or asked for: it needs nothing until
+    // the search starts over.
+    for (; FScanDone < n; ++FScanDone) {
+        const int i = (first + FScanDone) % n;
         const TRow& r = *t->Items(i);
         const int id = IdOf(r);
         if (FThumbs.count(id) || FFailed.count(id) || FInFlight.count(id)) continue;
+        ++FScanDone;
         Info.ThumbType = 1;
         Info.ThumbSubType = kThumbSubTypeFile;
         Info.FileName = FStore->StoredPath(r);
@@ -774,7 +824,7 @@ void TfrmImageGallery::GetThumbInfo(TThumbInfo& Info) {
         Info.ThumbHeight = FLayout.ThumbHeight;
         Info.Tag = id;
         Info.Generation = FGeneration;
-        FInFlight.insert(id);
+        FInFlight[id] = i;
         Info.OK = true;
         return;
     }
@@ -783,9 +833,14 @@ void TfrmImageGallery::GetThumbInfo(TThumbInfo& Info) {
 void TfrmImageGallery::ThumbReady(int W, int H, std::unique_ptr<TBitmap32> D, const TThumbInfo& Info) {
     // A result for a category or size shown before is dropped.
     if (Info.Generation != FGeneration) return;
-    FInFlight.erase(Info.Tag);
-    TDataTable* t = ShownTable();
-    const int index = t ? t->IndexOfValue(kPicId, Info.Tag) : -1;
+    const auto asked = FInFlight.find(Info.Tag);
+    int index = asked != FInFlight.end() ? asked->second : -1;
+    if (asked != FInFlight.end()) FInFlight.erase(asked);
+    TDataTable* t = LoadedTable();
+    if (!t) return;
+    // The row it was asked for, unless the rows moved since.
+    if (index < 0 || index >= t->ItemCount() || IdOf(*t->Items(index)) != Info.Tag)
+        index = t->IndexOfValue(kPicId, Info.Tag);
     if (index < 0) return;
     TRow& r = *t->Items(index);
     if (Info.Failed || !D || D->Empty()) {

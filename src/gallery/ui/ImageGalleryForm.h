@@ -9,6 +9,7 @@
 #include "gallery/GalleryLayout.h"
 #include "gallery/GalleryStore.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QTimer>
 #include <QTreeWidget>
@@ -72,7 +73,12 @@ public:
 
     TGalleryStore& Store() { return *FStore; }
     int CurrentCategory() const { return FCategory; }
+    // The picture table of the category shown; one still being read is
+    // read at once.
     TDataTable* ShownTable();
+    // The same, but null while the table is being read (painting and the
+    // thumbnail workers do not wait for it).
+    TDataTable* LoadedTable();
     // Shows category Row.
     void LoadData(int Row);
     // Adds picture files to the category shown (or Row); reports what failed.
@@ -145,8 +151,21 @@ private:
     TGalleryLayout FLayout;
     std::map<int, QImage> FThumbs; // by picture id
     std::set<int> FFailed;
-    std::set<int> FInFlight;
+    // Asked of a worker, not answered yet: picture id -> its row then.
+    std::map<int, int> FInFlight;
     int FGeneration = 0;
+    // Where the search for the next picture without a thumbnail goes on:
+    // from the first cell on the screen FScanFirst, FScanDone cells were
+    // looked at (of a table of FScanCount rows). Each request then costs
+    // little instead of a walk over every row already done.
+    // A category not loaded yet is read off the window's thread; it shows
+    // (empty) until then. FLoadingRow: the category being read.
+    int FLoadingRow = -1;
+    QFutureWatcher<std::shared_ptr<TPictureTableRead>>* FTableRead = nullptr;
+    void TableRead();
+    int FScanFirst = -1;
+    int FScanDone = 0;
+    int FScanCount = -1;
     std::vector<std::unique_ptr<TMakeThumbThread>> FWorkers;
 
     TGalleryTreeView* tvType = nullptr;

@@ -1,0 +1,227 @@
+// The gallery window with many pictures, timed as a user meets it (offscreen
+// platform). Modes, for bench_gallery_window.sh:
+//   --make DIR N MODE     a gallery folder DIR whose first category holds N
+//                         generated pictures. MODE "mixed": JPEG pictures of
+//                         mixed sizes (every 100th of 24 megapixels, the
+//                         others 0.3 to 3 megapixels); MODE "small": small
+//                         PNG pictures whose thumbnails are then put into
+//                         the shared thumbnail cache (XDG_CACHE_HOME).
+//   --open DIR            opens the gallery window on DIR and prints
+//                           window-ms       until the window is built
+//                           scrollable-ms   until the category is loaded
+//                                           and the scroll range spans
+//                                           every picture of it
+//                           first-screen-ms until every cell on the screen
+//                                           has its thumbnail (or failed)
+//                           all-ms          until every thumbnail is made
+//                           longest-stall-ms  the longest time the event
+//                                           loop did not run, building the
+//                                           window included
+//                           pictures, screen cells
+#include "app/Language.h"
+#include "gallery/GalleryCells.h"
+#include "gallery/GalleryStore.h"
+#include "gallery/ThumbCache.h"
+#include "gallery/ui/GalleryPictureView.h"
+#include "gallery/ui/ImageGalleryForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace varnoti;
+
+namespace {
+
+const QStringList kNames{"Mine", "Shots", "Photos", "Clips", "Other"};
+
+QImage MakePicture(QSize Size, int Seed) {
+    QImage img(Size, QImage::Format_RGB32);
+    for (int y = 0; y < Size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < Size.width(); ++x)
+            line[x] = qRgb((x * 255 / Size.width() + Seed * 31) & 255, (y * 255 / Size.height() + Seed * 17) & 255,
+                           ((x ^ y) + Seed * 7) & 255);
+    }
+    return img;
+}
+
+QSize MixedSize(int I) {
+    if (I % 100 == 99) return QSize(6000, 4000);
+    static const QSize sizes[] = {{640, 480}, {1024, 768}, {1600, 1200}, {2048, 1536}, {800, 600}, {1920, 1080}};
+    return sizes[I % 6];
+}
+
+int Make(const QString& Dir, int N, bool Mixed) {
+    const QString src = Dir + QStringLiteral(".src/");
+    QDir().mkpath(src);
+    // The pictures first (in parallel), then the gallery adds them.
+    std::vector<QString> files(static_cast<size_t>(N));
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    const int workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    for (int w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (int i = next++; i < N; i = next++) {
+                const QString f = src + QStringLiteral("p%1.%2").arg(i, 5, 10, QChar(u'0')).arg(Mixed ? "jpg" : "png");
+                // Small pictures share a few contents: the files are what counts.
+                const QImage img = Mixed ? MakePicture(MixedSize(i), i) : MakePicture(QSize(96, 72), i % 64);
+                img.save(f, Mixed ? "JPEG" : "PNG", Mixed ? 85 : -1);
+                files[static_cast<size_t>(i)] = f;
+            }
+        });
+    for (auto& t : pool) t.join();
+    TGalleryStore store(Dir.endsWith(u'/') ? Dir : Dir + u'/', kNames);
+    if (!store.Open()) return 1;
+    const int row = store.Tree().Ordered().front();
+    // Adding a picture saves the catalogue: a large category is made of
+    // copies of the first few hundred rows and files.
+    const int added = Mixed ? N : std::min(N, 200);
+    for (int i = 0; i < added; ++i)
+        if (store.CreateImageData(files[static_cast<size_t>(i)], row) < 0) return 1;
+    if (added < N) {
+        TDataTable* t = store.ImageDT(row);
+        int id = store.Catalog().Props(kCatPropCounter)->Value();
+        for (int i = added; i < N; ++i) {
+            const TRow& from = *t->Items(i % added);
+            TRow* r = t->AddItem(QString());
+            r->CopyFrom(from);
+            ++id;
+            const QString stored = QStringLiteral("%1.png").arg(id);
+            if (!QFile::copy(store.StoredPath(from), store.FilesDir() + stored)) return 1;
+            r->Items(kPicId)->SetValue(id);
+            r->Items(kPicFile)->SetText(stored);
+            r->Items(kPicName)->SetText(QStringLiteral("p%1").arg(i));
+        }
+        store.Catalog().Props(kCatPropCounter)->SetValue(id);
+    }
+    store.Catalog().Props(kCatPropShown)->SetValue(row);
+    store.Save();
+    QDir(src).removeRecursively();
+    if (!Mixed) {
+        // Thumbnails cached as the gallery would have made them.
+        TDataTable* t = store.ImageDT(row);
+        std::vector<QString> stored;
+        for (int i = 0; i < t->ItemCount(); ++i) stored.push_back(store.StoredPath(*t->Items(i)));
+        next = 0;
+        pool.clear();
+        for (int w = 0; w < workers; ++w)
+            pool.emplace_back([&] {
+                for (int i = next++; i < static_cast<int>(stored.size()); i = next++)
+                    CachedThumbnail(stored[static_cast<size_t>(i)], 120, 90);
+            });
+        for (auto& t : pool) t.join();
+    }
+    return 0;
+}
+
+int Open(int argc, char** argv, const QString& Dir) {
+    QApplication app(argc, argv);
+    LoadLangTable();
+    TRow row6;
+    row6.Init(QStringLiteral(",,120,0,0,-1,180"));
+
+    // The event loop's pulse: the longest gap between two ticks.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer pulse;
+    pulse.setInterval(2);
+    QObject::connect(&pulse, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    pulse.start();
+
+    qint64 windowMs = -1, scrollableMs = -1, firstMs = -1, allMs = -1;
+    std::unique_ptr<TfrmImageGallery> form;
+    TGalleryPictureView* view = nullptr;
+    int pictures = 0, screenCells = 0;
+    // Only what the window has loaded is looked at: asking for the shown
+    // table would read it at once on this thread.
+    const auto screenDone = [&] {
+        // Every cell on the screen has its thumbnail or failed.
+        TDataTable* t = form->LoadedTable();
+        if (!t) return false;
+        const int n = std::min(t->ItemCount(), screenCells);
+        int ready = 0;
+        for (int i = 0; i < n; ++i)
+            if (!t->Items(i)->Items(kPicThumbWidth)->RawText().isEmpty() || t->Items(i)->Items(kPicNoThumb)->AsBool())
+                ++ready;
+        return ready >= n;
+    };
+    // A gallery window opens in a running editor: Qt's one-time costs (fonts,
+    // style, the platform) are paid before, by a window on an empty gallery.
+    {
+        QTemporaryDir empty;
+        TfrmImageGallery warm(empty.filePath(QStringLiteral("g/")), &row6, kNames);
+        warm.show();
+        QCoreApplication::processEvents();
+    }
+    QTimer::singleShot(0, [&] {
+        // Built as the editor builds it: on the user-interface thread, within
+        // one event.
+        last = clock.elapsed();
+        form = std::make_unique<TfrmImageGallery>(Dir.endsWith(u'/') ? Dir : Dir + u'/', &row6, kNames);
+        form->resize(900, 620);
+        form->show();
+        windowMs = clock.elapsed();
+        longest = std::max(longest, windowMs - last);
+        last = windowMs;
+        view = form->findChild<TGalleryPictureView*>(QStringLiteral("pnlImage"));
+    });
+    QTimer watch;
+    int ticks = 0;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!form || !view) return;
+        const qint64 now = clock.elapsed();
+        TDataTable* loaded = form->LoadedTable();
+        if (!loaded) return;
+        pictures = loaded->ItemCount();
+        const int cols = std::max(1, view->Columns());
+        const int step = view->verticalScrollBar()->pageStep();
+        screenCells = (view->viewport()->height() / std::max(1, step) + 1) * cols;
+        const QScrollBar* sb = view->verticalScrollBar();
+        const int rows = (pictures + cols - 1) / cols;
+        if (scrollableMs < 0 && sb->maximum() + view->viewport()->height() >= (rows - 1) * step)
+            scrollableMs = now;
+        if (firstMs < 0 && screenDone()) firstMs = now;
+        // Counting every thumbnail walks the category: not at every tick,
+        // or the count itself would stall the loop it measures.
+        if (allMs < 0 && ++ticks % 40 == 0 && form->ThumbsReady() >= pictures) allMs = now;
+        if ((firstMs >= 0 && allMs >= 0 && scrollableMs >= 0) || now > 600000) app.quit();
+    });
+    watch.start();
+    app.exec();
+    std::printf("window-ms %lld\nscrollable-ms %lld\nfirst-screen-ms %lld\nall-ms %lld\nlongest-stall-ms %lld\n"
+                "pictures %d\nscreen-cells %d\n",
+                static_cast<long long>(windowMs), static_cast<long long>(scrollableMs),
+                static_cast<long long>(firstMs), static_cast<long long>(allMs), static_cast<long long>(longest),
+                pictures, screenCells);
+    form.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--make") == 0)
+        return Make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::strcmp(argv[4], "mixed") == 0);
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return Open(argc, argv, QString::fromLocal8Bit(argv[2]));
+    std::fprintf(stderr, "usage: %s --make DIR N mixed|small | --open DIR\n", argv[0]);
+    return 2;
+}
