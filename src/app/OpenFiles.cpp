@@ -10,13 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 
 namespace varnoti {
 
@@ -304,10 +304,10 @@ TMakeOpenFileThread::~TMakeOpenFileThread() { Stop(); }
 
 void TMakeOpenFileThread::Post(const TThumbJob& Job) {
     {
-        QMutexLocker l(&FLock);
+        std::lock_guard<std::mutex> l(FLock);
         FJobs.push_back(Job);
     }
-    FWake.wakeOne();
+    FWake.notify_one();
     if (!isRunning() && !FStopping) start(QThread::LowPriority);
 }
 
@@ -315,21 +315,26 @@ void TMakeOpenFileThread::Stop() {
     // Results already queued to the receiver are dropped from now on.
     FAlive->store(false);
     {
-        QMutexLocker l(&FLock);
+        std::lock_guard<std::mutex> l(FLock);
         FStopping = true;
         FJobs.clear();
     }
     requestInterruption();
-    FWake.wakeAll();
+    FWake.notify_all();
     wait();
+    (void)FEnded.load(std::memory_order_acquire);
 }
 
 void TMakeOpenFileThread::run() {
+    struct TEnd {
+        std::atomic<bool>& Ended;
+        ~TEnd() { Ended.store(true, std::memory_order_release); }
+    } end{FEnded};
     for (;;) {
         TThumbJob job;
         {
-            QMutexLocker l(&FLock);
-            while (FJobs.empty() && !FStopping) FWake.wait(&FLock, 50);
+            std::unique_lock<std::mutex> l(FLock);
+            while (FJobs.empty() && !FStopping) FWake.wait_for(l, std::chrono::milliseconds(50));
             if (FStopping) return;
             job = FJobs.front();
             FJobs.pop_front();

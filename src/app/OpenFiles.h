@@ -11,18 +11,18 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -176,10 +176,14 @@ protected:
 private:
     QObject* FReceiver;
     std::function<void(const TThumbResult&)> FOnResult;
-    QMutex FLock;
-    QWaitCondition FWake;
+    // Standard locks: their waits are seen by the thread checker, which a
+    // wait inside the Qt library (unlocking there) is not.
+    std::mutex FLock;
+    std::condition_variable FWake;
     std::deque<TThumbJob> FJobs;
     std::atomic<bool> FStopping{false};
+    // Set as run() ends, read after wait(): the thread's end as the owner sees it.
+    std::atomic<bool> FEnded{false};
     std::shared_ptr<std::atomic<bool>> FAlive;
 };
 
