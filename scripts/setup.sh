@@ -18,7 +18,7 @@ packages=(
   # fonts for the offscreen platform and Chinese text
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   # end-to-end runs in a real window
-  xvfb xauth openbox xdotool x11-utils xclip
+  xvfb xauth openbox xdotool x11-utils xclip gdb
   # a private session bus for the desktop-portal tests
   dbus-daemon
   # checkers of the desktop entry, the metainfo and the MIME type; the package tools

@@ -40,6 +40,13 @@ trap e2e_cleanup EXIT
 fail() {
     local log
     echo "FAIL: $*"
+    # What the editor's threads were doing, for a window that never came or a
+    # state never reached.
+    if [ -n "$EDITOR" ] && kill -0 "$EDITOR" 2>/dev/null && command -v gdb >/dev/null; then
+        timeout 60 gdb -p "$EDITOR" -batch -ex "thread apply all bt 25" >"$WORK/editor-threads.txt" 2>&1
+        echo "--- the editor's threads"
+        grep -E '^Thread|^#' "$WORK/editor-threads.txt" | head -120
+    fi
     for log in editor xvfb openbox; do
         [ -s "$WORK/$log.log" ] && { echo "--- end of $log.log"; tail -20 "$WORK/$log.log"; }
     done
