@@ -31,7 +31,25 @@ picture_origin
 xclip -selection clipboard -t image/png -i "$SRC" >/dev/null 2>&1 || fail "xclip cannot offer the picture"
 targets() { xclip -selection clipboard -t TARGETS -o 2>/dev/null; }
 wait_until "the picture offered by xclip" sh -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png"
-xdotool mousemove --sync $((PX + 30)) $((PY + 40))
+# point_at X Y: a paste goes where the window last saw the pointer, so the
+# pointer is moved (again every second) until the window's map reports it
+# over the picture's point (X, Y).
+point_to() {
+    read_picture || return 1
+    xdotool mousemove --sync $((PX + TX + 1)) $((PY + TY + 1)) mousemove --sync $((PX + TX)) $((PY + TY))
+}
+pointer_at() {
+    map_has "pointer $TX $TY" && return 0
+    POINT_TRIES=$((POINT_TRIES + 1))
+    if [ $((POINT_TRIES % 10)) -eq 0 ]; then point_to; fi
+    return 1
+}
+point_at() {
+    TX=$1 TY=$2 POINT_TRIES=0
+    point_to
+    wait_until "the window seeing the pointer at ($TX, $TY)" pointer_at
+}
+point_at 30 40
 xdotool key ctrl+v
 # The pasted picture object is selected: Ctrl+C copies it.
 xdotool key ctrl+c
@@ -76,21 +94,7 @@ wait_until "the keyboard focus on the second window" editor_focused
 wait_until "the second picture on the screen" picture_shown
 kill -0 "$FIRST" || fail "the first editor ended"
 picture_origin
-# The paste goes where the window last saw the pointer: the pointer is moved
-# again until the second window reports it over the picture's point (50, 60).
-point_to() {
-    read_picture || return 1
-    xdotool mousemove --sync $((PX + 51)) $((PY + 61)) mousemove --sync $((PX + 50)) $((PY + 60))
-}
-pointer_at() {
-    map_has "pointer 50 60" && return 0
-    POINT_TRIES=$((POINT_TRIES + 1))
-    if [ $((POINT_TRIES % 10)) -eq 0 ]; then point_to; fi
-    return 1
-}
-POINT_TRIES=0
-point_to
-wait_until "the second window seeing the pointer at (50, 60)" pointer_at
+point_at 50 60
 xdotool key ctrl+v
 save_and_wait "$SECOND_PIC"
 "$ACHECK" objects "$SECOND_PIC" >"$WORK/second.txt" || fail "cannot read the second project"
