@@ -54,3 +54,21 @@ best() {
   done
   echo "$b"
 }
+
+# bench_private_home: a scratch folder WORK as the programs' home, settings,
+# data and runtime folders (so nothing of the user's is read or changed).
+# Processes listed in PIDS are ended and WORK is removed when the script ends.
+bench_private_home() {
+  WORK="$(mktemp -d)"
+  mkdir -p "$WORK/run"
+  chmod 700 "$WORK/run"
+  export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/share" XDG_CONFIG_HOME="$WORK/config"
+  export XDG_CACHE_HOME="$WORK/cache" VARNOTI_DATA_DIR="$WORK/data" ASAN_OPTIONS=detect_leaks=0
+  PIDS=()
+  trap bench_private_cleanup EXIT
+}
+bench_private_cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}

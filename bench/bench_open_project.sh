@@ -24,18 +24,8 @@ fi
 for tool in djpeg Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool not found (bash scripts/setup.sh)"; exit 1; }
 done
-WORK=$(mktemp -d)
-mkdir -p "$WORK/run"
-chmod 700 "$WORK/run"
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/share" XDG_CONFIG_HOME="$WORK/config"
-export XDG_CACHE_HOME="$WORK/cache" VARNOTI_DATA_DIR="$WORK/data" ASAN_OPTIONS=detect_leaks=0
-PIDS=()
-cleanup() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$root/bench/bench_lib.sh"
+bench_private_home
 
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &

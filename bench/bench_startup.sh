@@ -18,18 +18,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VARNOTI=${1:-$root/build/window/src/app/varnoti}
 CHECK=${2:-$root/build/window/tests/e2e/e2e_check}
 RUNS=${3:-5}
-WORK=$(mktemp -d)
-mkdir -p "$WORK/run"
-chmod 700 "$WORK/run"
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/share" XDG_CONFIG_HOME="$WORK/config"
-export XDG_CACHE_HOME="$WORK/cache" VARNOTI_DATA_DIR="$WORK/data" ASAN_OPTIONS=detect_leaks=0
-PIDS=()
-cleanup() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$root/bench/bench_lib.sh"
+bench_private_home
 
 
 have_x=0

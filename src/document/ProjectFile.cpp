@@ -51,6 +51,22 @@ int32_t Int32At(const QByteArray& Data, qsizetype Pos) {
     throw EReadError(QStringLiteral("The project file is damaged: %1").arg(What));
 }
 
+// Runs Read, giving every fault of the tables and files beneath it as the
+// reader's own error.
+template <class F> auto AsReadError(F&& Read) -> decltype(Read()) {
+    try {
+        return Read();
+    } catch (const EReadError&) {
+        throw;
+    } catch (const EFileError& e) {
+        throw EReadError(e.Message());
+    } catch (const EConvertError&) {
+        Damaged(QStringLiteral("a value cannot be read"));
+    } catch (const EListError&) {
+        Damaged(QStringLiteral("a table is incomplete"));
+    }
+}
+
 // Length of the lifted pixels' block in a parked selection row, after the
 // selection's own cells.
 constexpr int kLiftedPixelLength = SelCell::FeatherAmount + 1;
@@ -284,7 +300,7 @@ TProjectData ParseProjectData(const QByteArray& Data, bool Parked) {
         return len;
     };
 
-    try {
+    return AsReadError([&]() -> TProjectData {
         bool current = Parked;
         if (!Parked && n >= 4 && Int32At(Data, n - 4) == ProjectLayout::Marker) {
             current = true;
@@ -420,19 +436,11 @@ TProjectData ParseProjectData(const QByteArray& Data, bool Parked) {
         p.Pixels = std::move(pixels);
         p.Version = version;
         return p;
-    } catch (const EReadError&) {
-        throw;
-    } catch (const EFileError& e) {
-        throw EReadError(e.Message());
-    } catch (const EConvertError&) {
-        Damaged(QStringLiteral("a value cannot be read"));
-    } catch (const EListError&) {
-        Damaged(QStringLiteral("a table is incomplete"));
-    }
+    });
 }
 
 void ApplyProjectData(TImageDraw& D, TProjectData&& P) {
-    try {
+    AsReadError([&] {
         D.FreeShapesForReading();
         D.FDT = std::move(P.DT);
         D.FFileDT = std::move(P.Header);
@@ -453,15 +461,7 @@ void ApplyProjectData(TImageDraw& D, TProjectData&& P) {
                                   RowInt(row, SelCell::SelBitmapOX), RowInt(row, SelCell::SelBitmapOY));
             }
         }
-    } catch (const EReadError&) {
-        throw;
-    } catch (const EFileError& e) {
-        throw EReadError(e.Message());
-    } catch (const EConvertError&) {
-        Damaged(QStringLiteral("a value cannot be read"));
-    } catch (const EListError&) {
-        Damaged(QStringLiteral("a table is incomplete"));
-    }
+    });
 }
 
 void ReadProjectData(TImageDraw& D, const QByteArray& Data, bool Parked) {

@@ -31,24 +31,7 @@ picture_origin
 xclip -selection clipboard -t image/png -i "$SRC" >/dev/null 2>&1 || fail "xclip cannot offer the picture"
 targets() { xclip -selection clipboard -t TARGETS -o 2>/dev/null; }
 wait_until "the picture offered by xclip" sh -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png"
-# point_at X Y: a paste goes where the window last saw the pointer, so the
-# pointer is moved (again every second) until the window's map reports it
-# over the picture's point (X, Y).
-point_to() {
-    read_picture || return 1
-    xdotool mousemove --sync $((PX + TX + 1)) $((PY + TY + 1)) mousemove --sync $((PX + TX)) $((PY + TY))
-}
-pointer_at() {
-    map_has "pointer $TX $TY" && return 0
-    POINT_TRIES=$((POINT_TRIES + 1))
-    if [ $((POINT_TRIES % 10)) -eq 0 ]; then point_to; fi
-    return 1
-}
-point_at() {
-    TX=$1 TY=$2 POINT_TRIES=0
-    point_to
-    wait_until "the window seeing the pointer at ($TX, $TY)" pointer_at
-}
+# A paste goes where the window last saw the pointer.
 point_at 30 40
 xdotool key ctrl+v
 # The pasted picture object is selected: Ctrl+C copies it.

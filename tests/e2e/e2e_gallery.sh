@@ -104,15 +104,7 @@ click_category4() {
     [ -n "${cx:-}" ] || fail "no category 4 after reopening"
     xdotool mousemove --window "$(gwin)" --sync "$cx" "$cy" click 1
 }
-category4_shown() {
-    gmap_has "shown 4 1 1" && return 0
-    CAT_TRIES=$((CAT_TRIES + 1))
-    if [ $((CAT_TRIES % 50)) -eq 0 ]; then click_category4; fi
-    return 1
-}
-CAT_TRIES=0
-click_category4
-wait_until "the dragged picture in category 4" category4_shown
+retry_until "the dragged picture in category 4" 50 click_category4 gmap_has "shown 4 1 1"
 gmap_has "picture 1 " || fail "picture 1 is not in category 4"
 echo "PASS"
 exit 0

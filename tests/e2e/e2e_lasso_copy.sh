@@ -87,23 +87,9 @@ wait_until "the second window showing $SECOND_PIC" map_has "file $SECOND_PIC"
 wait_until "the keyboard focus on the second window" editor_focused
 wait_until "the second picture on the screen" picture_shown
 kill -0 "$FIRST" || fail "the first editor ended"
-# The paste goes where the window last saw the pointer; should the window
-# still move or lay itself out, the pointer is moved again until the window
-# reports it over the picture's point (50, 60).
-point_to() {
-    read_picture || return 1
-    xdotool mousemove --sync $((PX + 51)) $((PY + 61)) mousemove --sync $((PX + 50)) $((PY + 60))
-}
-pointer_at() {
-    map_has "pointer 50 60" && return 0
-    POINT_TRIES=$((POINT_TRIES + 1))
-    if [ $((POINT_TRIES % 10)) -eq 0 ]; then point_to; fi
-    return 1
-}
-POINT_TRIES=0
+# The paste goes where the window last saw the pointer.
 picture_origin
-point_to
-wait_until "the second window seeing the pointer at (50, 60)" pointer_at
+point_at 50 60
 xdotool key ctrl+v
 save_and_wait "$SECOND_PIC"
 "$ACHECK" objects "$SECOND_PIC" >"$WORK/second.txt" || fail "cannot read the second project"

@@ -138,28 +138,18 @@ start_editor() {
     wait_until "the window showing $2" map_has "file $2"
     wait_until "the keyboard focus on the editor's window" editor_focused
     wait_until "the picture on the screen where the widget map puts it" picture_shown
-    # The window takes pointer input where the map says: the pointer is put
-    # over the picture's point (1, 1) until the window reports it there.
-    POINT_TRIES=0
-    point_at_corner
-    wait_until "the window seeing the pointer over the picture" pointer_at_corner
-    # Then off the window (the screen's far corner), so that no tool shows
-    # anything under it until the script points somewhere.
+    # The window takes pointer input where the map says.
+    point_at 1 1
+    # Then off the window, so that no tool shows anything under it until the
+    # script points somewhere.
+    pointer_off
+    wait_until "the window seeing the pointer leave" map_lacks pointer
+}
+# pointer_off: the pointer to the screen's far corner, off the window.
+pointer_off() {
     local w h
     read -r w h <<<"$(xdotool getdisplaygeometry)"
     xdotool mousemove --sync $((w - 1)) $((h - 1))
-    wait_until "the window seeing the pointer leave" map_lacks_pointer
-}
-map_lacks_pointer() { [ -f "$WORK/map.txt" ] && ! awk '$1 == "pointer" { found = 1 } END { exit !found }' "$WORK/map.txt"; }
-point_at_corner() {
-    read_picture || return 1
-    xdotool mousemove --sync $((PX + 2)) $((PY + 2)) mousemove --sync $((PX + 1)) $((PY + 1))
-}
-pointer_at_corner() {
-    map_has "pointer 1 1" && return 0
-    POINT_TRIES=$((POINT_TRIES + 1))
-    if [ $((POINT_TRIES % 10)) -eq 0 ]; then point_at_corner; fi
-    return 1
 }
 
 # wait_dialog NAME WHAT: waits until the map lists the dialog NAME and the
@@ -192,24 +182,46 @@ picture_origin() {
     [ "$PZOOM" = 100 ] || fail "the picture is shown at $PZOOM %"
 }
 
-# click_until NAME WHAT COMMAND...: clicks the control NAME and waits until
-# COMMAND succeeds. A click that lands while the window still lays itself
-# out can miss its control: every 5 s without success the control is
-# clicked again, where the map puts it now.
+# retry_until WHAT EVERY ACTION COMMAND...: runs ACTION (a command without
+# arguments), then waits until COMMAND succeeds, running ACTION again after
+# every EVERY checks without success (a check takes a tenth of a second or
+# more). For input the window can miss: a click that lands while it still
+# lays itself out, a pointer move before it takes input.
+retry_until() {
+    RETRY_EVERY=$2 RETRY_ACTION=$3 RETRY_TRIES=0
+    local what=$1
+    shift 3
+    RETRY_COND=("$@")
+    "$RETRY_ACTION"
+    wait_until "$what" retry_took
+}
+retry_took() {
+    "${RETRY_COND[@]}" && return 0
+    RETRY_TRIES=$((RETRY_TRIES + 1))
+    if [ $((RETRY_TRIES % RETRY_EVERY)) -eq 0 ]; then "$RETRY_ACTION"; fi
+    return 1
+}
+
+# click_until NAME WHAT COMMAND...: clicks the control NAME, again every 5 s
+# where the map puts it now, until COMMAND succeeds.
 click_until() {
     CLICK_NAME=$1
-    CLICK_TRIES=0
     local what=$2
     shift 2
-    CLICK_COND=("$@")
-    click_control "$CLICK_NAME"
-    wait_until "$what" click_took
+    retry_until "$what" 50 click_named "$@"
 }
-click_took() {
-    "${CLICK_COND[@]}" && return 0
-    CLICK_TRIES=$((CLICK_TRIES + 1))
-    if [ $((CLICK_TRIES % 50)) -eq 0 ]; then click_control "$CLICK_NAME"; fi
-    return 1
+click_named() { click_control "$CLICK_NAME"; }
+
+# point_at X Y: moves the pointer over the picture's point (X, Y), again
+# every second, until the window's map reports it there (where a paste goes).
+# Uses map_has and read_picture as the script defines them when called.
+point_at() {
+    POINT_X=$1 POINT_Y=$2
+    retry_until "the window seeing the pointer at ($1, $2)" 10 point_to map_has "pointer $1 $2"
+}
+point_to() {
+    read_picture || return 1
+    xdotool mousemove --sync $((PX + POINT_X + 1)) $((PY + POINT_Y + 1)) mousemove --sync $((PX + POINT_X)) $((PY + POINT_Y))
 }
 
 # choose_tool NAME [TOOL]: clicks the tool button NAME until the map's tool

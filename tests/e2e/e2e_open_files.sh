@@ -29,9 +29,7 @@ click_entry() {
     xdotool mousemove --sync $((x + $1 * 92 + 6 + 43)) $((y + 4 + 33)) click 1
     # Off the strip again: a pointer resting on an entry brings up its
     # preview, which can cover the picture.
-    local w h
-    read -r w h <<<"$(xdotool getdisplaygeometry)"
-    xdotool mousemove --sync $((w - 1)) $((h - 1))
+    pointer_off
 }
 # line_gone X1 Y1 X2 Y2: the picture on the screen shows no such line.
 line_gone() { read_picture && ! "$CHECK" line "$PX" "$PY" "$1" "$2" "$3" "$4"; }

@@ -45,15 +45,8 @@ wait_line "the reopened star's first edge" 395 169 338 212
 click_at() { xdotool mousemove --sync $((PX + $1)) $((PY + $2)) click 1; }
 # The map counts the selected objects; a click that lands before the window
 # takes input is repeated every 5 s.
-star_selected() {
-    map_has "selected 1" && return 0
-    SEL_TRIES=$((SEL_TRIES + 1))
-    if [ $((SEL_TRIES % 50)) -eq 0 ]; then click_at 366 191; fi
-    return 1
-}
-SEL_TRIES=0
-click_at 366 191
-wait_until "the star selected by a click on its outline" star_selected
+click_star() { click_at 366 191; }
+retry_until "the star selected by a click on its outline" 50 click_star map_has "selected 1"
 drag 395 169 443 154
 wait_line "the longer point" 443 154 338 212
 save_and_wait "$PIC"
