@@ -946,23 +946,33 @@ void TfrmImageEditor::WriteWidgetMap() {
     if (path.isEmpty() || !isVisible()) return;
     QString text;
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || !w->isVisible()) continue;
+        auto* m = qobject_cast<QMenu*>(w);
+        // A sub-menu goes by the name of the item that opens it.
+        const QString name = !w->objectName().isEmpty() || !m ? w->objectName() : m->menuAction()->objectName();
+        if (name.isEmpty() || !w->isVisible()) continue;
         const QPoint g = w->mapToGlobal(QPoint(0, 0));
-        text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(w->width()).arg(w->height());
-        // The named items of an open menu, where they are on the screen.
-        if (auto* m = qobject_cast<QMenu*>(w))
-            for (QAction* a : m->actions()) {
-                const QRect r = m->actionGeometry(a);
-                if (a->objectName().isEmpty() || !a->isVisible() || r.isEmpty()) continue;
-                const QPoint ag = m->mapToGlobal(r.topLeft());
-                text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(a->objectName()).arg(ag.x()).arg(ag.y()).arg(r.width()).arg(r.height());
-            }
+        text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(name).arg(g.x()).arg(g.y()).arg(w->width()).arg(w->height());
+        if (!m) continue;
+        // The named items of an open menu, where they are on the screen, and
+        // one line listing them in order: ">" after an item that opens a
+        // sub-menu, "-" after one that is disabled.
+        QString items = QStringLiteral("items ") + name;
+        for (QAction* a : m->actions()) {
+            const QRect r = m->actionGeometry(a);
+            if (a->objectName().isEmpty() || !a->isVisible() || r.isEmpty()) continue;
+            const QPoint ag = m->mapToGlobal(r.topLeft());
+            text += QStringLiteral("%1 %2 %3 %4 %5\n").arg(a->objectName()).arg(ag.x()).arg(ag.y()).arg(r.width()).arg(r.height());
+            items += QLatin1Char(' ') + a->objectName() + (a->menu() ? QStringLiteral(">") : QString()) +
+                     (a->isEnabled() ? QString() : QStringLiteral("-"));
+        }
+        text += items + QLatin1Char('\n');
     }
     if (TImageDraw* d = Document()) {
         const QPoint g = FImage->mapToGlobal(QPoint(d->OffsetHorz(), d->OffsetVert()));
         text += QStringLiteral("picture %1 %2 %3 %4 %5\n").arg(g.x()).arg(g.y()).arg(FViewCtl->Zoom()).arg(d->Width()).arg(d->Height());
         text += QStringLiteral("file %1\n").arg(d->FFileName);
         text += QStringLiteral("selected %1\n").arg(d->ShapeSelectedCount());
+        text += QStringLiteral("changed %1\n").arg(d->Changed() ? 1 : 0);
         if (d->SelectionExists()) {
             const QSize s = d->SelectionSize();
             text += QStringLiteral("selection %1 %2\n").arg(s.width()).arg(s.height());
