@@ -136,6 +136,10 @@ TEditorCommands::TEditorCommands(QWidget* Window, TImageViewWidget* View) : FWin
     if (font.isEmpty()) font = QStringLiteral("Tahoma");
     if (text.isEmpty()) text = QStringLiteral("Text");
     LoadPropertyTable(FPropDT, DataDir + PropertyFileName, font, text);
+    BuildShadowPresets(FShadowDT);
+    BuildReflectPresets(FReflectDT);
+    BuildObjGradientPresets(FObjGradientDT);
+    if (!DataDir.isEmpty()) FUserGradients.Load(DataDir + TUserGradientPresets::FileName);
 }
 
 void TEditorCommands::SavePresets() {
@@ -143,6 +147,7 @@ void TEditorCommands::SavePresets() {
     try {
         FPropDT.SetIsAddVerifyCode(true);
         FPropDT.SaveAs(DataDir + PropertyFileName);
+        FUserGradients.Save(DataDir + TUserGradientPresets::FileName);
     } catch (const std::exception&) {
         // Nothing useful can be done about a full disk at exit.
     }
@@ -183,6 +188,9 @@ TDocumentTables TEditorCommands::SetDocument(std::unique_ptr<TImageDraw> Doc, TD
     FRestoredEdits = false;
     FDoc = std::move(Doc);
     FDoc->FPropDT = &FPropDT;
+    FDoc->FShadowDT = &FShadowDT;
+    FDoc->FReflectDT = &FReflectDT;
+    FDoc->FObjGradientDT = &FObjGradientDT;
     FDoc->FUndoDT = FUndoDT.get();
     FDoc->FActionDT = FActionDT.get();
     if (Fresh) {
