@@ -136,10 +136,6 @@ TEditorCommands::TEditorCommands(QWidget* Window, TImageViewWidget* View) : FWin
     if (font.isEmpty()) font = QStringLiteral("Tahoma");
     if (text.isEmpty()) text = QStringLiteral("Text");
     LoadPropertyTable(FPropDT, DataDir + PropertyFileName, font, text);
-    BuildShadowPresets(FShadowDT);
-    BuildReflectPresets(FReflectDT);
-    BuildObjGradientPresets(FObjGradientDT);
-    if (!DataDir.isEmpty()) FUserGradients.Load(DataDir + TUserGradientPresets::FileName);
 }
 
 void TEditorCommands::SavePresets() {
@@ -147,7 +143,6 @@ void TEditorCommands::SavePresets() {
     try {
         FPropDT.SetIsAddVerifyCode(true);
         FPropDT.SaveAs(DataDir + PropertyFileName);
-        FUserGradients.Save(DataDir + TUserGradientPresets::FileName);
     } catch (const std::exception&) {
         // Nothing useful can be done about a full disk at exit.
     }
@@ -188,9 +183,6 @@ TDocumentTables TEditorCommands::SetDocument(std::unique_ptr<TImageDraw> Doc, TD
     FRestoredEdits = false;
     FDoc = std::move(Doc);
     FDoc->FPropDT = &FPropDT;
-    FDoc->FShadowDT = &FShadowDT;
-    FDoc->FReflectDT = &FReflectDT;
-    FDoc->FObjGradientDT = &FObjGradientDT;
     FDoc->FUndoDT = FUndoDT.get();
     FDoc->FActionDT = FActionDT.get();
     if (Fresh) {

@@ -3,7 +3,6 @@
 // open (dialog, drag and drop, second start), save and save as, undo, redo,
 // delete and select all. They act on the window's current document.
 
-#include "document/ShapePresets.h"
 #include "tables/KrDataTable.h"
 
 #include <QSize>
@@ -126,12 +125,6 @@ public:
     // type and the other tool defaults) to the data folder.
     void SavePresets();
     TDataTable& PropertyPresets() { return FPropDT; }
-    // Shadow, reflection and object gradient presets (built in), and the
-    // user's gradient presets of the custom gradient dialog.
-    TDataTable& ShadowPresets() { return FShadowDT; }
-    TDataTable& ReflectPresets() { return FReflectDT; }
-    TDataTable& ObjGradientPresets() { return FObjGradientDT; }
-    TUserGradientPresets& UserGradientPresets() { return FUserGradients; }
 
     // Documents as the strip builds them; null, with the error reported,
     // when they cannot be made. A file is refused from its header when it is
@@ -169,10 +162,6 @@ private:
     TImageViewWidget* FView;
     // Tables the document borrows; they live as long as the window.
     TDataTable FPropDT;
-    TDataTable FShadowDT;
-    TDataTable FReflectDT;
-    TDataTable FObjGradientDT;
-    TUserGradientPresets FUserGradients;
     std::unique_ptr<TDataTable> FUndoDT;
     std::unique_ptr<TDataTable> FActionDT;
     std::unique_ptr<TImageDraw> FDoc;

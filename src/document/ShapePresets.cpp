@@ -8,6 +8,7 @@
 #include "tables/RowCells.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace varnoti {
 
