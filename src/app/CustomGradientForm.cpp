@@ -447,7 +447,7 @@ void TfrmCustomGradient::ShowValues() {
         ShowColorOnButton(clPointColor, s.ColorWith(clBlack, clWhite));
         sliderPointOpacity->setValue(s.Opacity);
         lblPointOpacity->setText(QStringLiteral("%1%").arg(s.Opacity));
-        lblPointPosition->setText(ZhEn("位置：", "Position:") + QString::number(Round(s.Pos() * 1000.0) / 10.0) +
+        lblPointPosition->setText(ZhEn("位置：", "Position: ") + QString::number(Round(s.Pos() * 1000.0) / 10.0) +
                                   QLatin1Char('%'));
     }
     clPointColor->setEnabled(has);

@@ -107,43 +107,8 @@ TPresetMenus::TPresetMenus(QWidget* Window, QWidget* PropsPanel) : QObject(Windo
     sbGradient->setPopupMode(QToolButton::InstantPopup);
     sbGradient->setIconSize(kSwatch);
     sbGradient->setAutoRaise(true);
-    pmGradient = new QMenu(sbGradient);
-    pmGradient->setObjectName(QStringLiteral("pmGradient"));
-    QAction* none = pmGradient->addAction(ZhEn("无渐变", "No gradient"));
-    none->setObjectName(QStringLiteral("muGradient0"));
-    none->setCheckable(true);
-    connect(none, &QAction::triggered, this, [this] { GradientItemChosen(0); });
-    QAction* custom = pmGradient->addAction(ZhEn("自定义...", "Custom..."));
-    custom->setObjectName(QStringLiteral("muGradient1"));
-    custom->setCheckable(true);
-    connect(custom, &QAction::triggered, this, [this] { GradientItemChosen(1); });
-    // The presets as a grid of swatches.
-    auto* grid = new QWidget(pmGradient);
-    grid->setObjectName(QStringLiteral("pnlGradientPresets"));
-    auto* gl = new QGridLayout(grid);
-    gl->setContentsMargins(6, 4, 6, 6);
-    gl->setSpacing(4);
-    {
-        const TDataTable& presets = FObjGradientDT;
-        for (int i = 0; i < presets.ItemCount(); ++i) {
-            auto* b = new QToolButton(grid);
-            b->setObjectName(QStringLiteral("muGradient%1").arg(i + 2));
-            b->setCheckable(true);
-            b->setAutoRaise(true);
-            b->setIconSize(kMenuSwatch);
-            b->setIcon(QIcon(QPixmap::fromImage(GradientSwatch(*presets.Items(i), kMenuSwatch))));
-            b->setToolTip(ZhEn("预设 %1", "Preset %1").arg(i + 1));
-            connect(b, &QToolButton::clicked, this, [this, i] {
-                pmGradient->close();
-                GradientItemChosen(i + 2);
-            });
-            gl->addWidget(b, i / 3, i % 3);
-        }
-    }
-    auto* wa = new QWidgetAction(pmGradient);
-    wa->setDefaultWidget(grid);
-    pmGradient->addSeparator();
-    pmGradient->addAction(wa);
+    pmGradient = BuildMenu(sbGradient, QStringLiteral("pmGradient"), QStringLiteral("muGradient"),
+                           [this](int Index) { GradientItemChosen(Index); });
     sbGradient->setMenu(pmGradient);
 
     imgShadow = new QToolButton(PropsPanel);
@@ -163,6 +128,45 @@ TPresetMenus::TPresetMenus(QWidget* Window, QWidget* PropsPanel) : QObject(Windo
     ShowPictures();
 }
 
+QMenu* TPresetMenus::BuildMenu(QToolButton* Owner, const QString& Name, const QString& ItemPrefix,
+                               const std::function<void(int)>& Chosen) {
+    auto* menu = new QMenu(Owner);
+    menu->setObjectName(Name);
+    QAction* none = menu->addAction(ZhEn("无渐变", "No gradient"));
+    none->setObjectName(ItemPrefix + u'0');
+    none->setCheckable(true);
+    connect(none, &QAction::triggered, this, [Chosen] { Chosen(0); });
+    QAction* custom = menu->addAction(ZhEn("自定义...", "Custom..."));
+    custom->setObjectName(ItemPrefix + u'1');
+    custom->setCheckable(true);
+    connect(custom, &QAction::triggered, this, [Chosen] { Chosen(1); });
+    // The presets as a grid of swatches.
+    auto* grid = new QWidget(menu);
+    grid->setObjectName(Name + QStringLiteral("Presets"));
+    auto* gl = new QGridLayout(grid);
+    gl->setContentsMargins(6, 4, 6, 6);
+    gl->setSpacing(4);
+    for (int i = 0; i < FObjGradientDT.ItemCount(); ++i) {
+        auto* b = new QToolButton(grid);
+        b->setObjectName(ItemPrefix + QString::number(i + 2));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setIconSize(kMenuSwatch);
+        b->setIcon(QIcon(QPixmap::fromImage(GradientSwatch(*FObjGradientDT.Items(i), kMenuSwatch))));
+        b->setToolTip(ZhEn("预设 %1", "Preset %1").arg(i + 1));
+        connect(b, &QToolButton::clicked, this, [menu, Chosen, i] {
+            menu->close();
+            Chosen(i + 2);
+        });
+        gl->addWidget(b, i / 3, i % 3);
+    }
+    auto* wa = new QWidgetAction(menu);
+    wa->setDefaultWidget(grid);
+    menu->addSeparator();
+    menu->addAction(wa);
+    return menu;
+}
+
 void TPresetMenus::AttachTextPanel(QWidget* TextPanel) {
     if (!TextPanel || sbTextGradient) return;
     sbTextGradient = new QToolButton(TextPanel);
@@ -170,26 +174,8 @@ void TPresetMenus::AttachTextPanel(QWidget* TextPanel) {
     sbTextGradient->setToolTip(ZhEn("文字渐变", "Text gradient"));
     sbTextGradient->setPopupMode(QToolButton::InstantPopup);
     sbTextGradient->setIconSize(QSize(28, 16));
-    pmTextGradient = new QMenu(sbTextGradient);
-    pmTextGradient->setObjectName(QStringLiteral("pmTextGradient"));
-    QAction* none = pmTextGradient->addAction(ZhEn("无渐变", "No gradient"));
-    none->setObjectName(QStringLiteral("muTextGradient0"));
-    connect(none, &QAction::triggered, this, [this] { TextGradientItemChosen(0); });
-    QAction* custom = pmTextGradient->addAction(ZhEn("自定义...", "Custom..."));
-    custom->setObjectName(QStringLiteral("muTextGradient1"));
-    connect(custom, &QAction::triggered, this, [this] { TextGradientItemChosen(1); });
-    pmTextGradient->addSeparator();
-    {
-        const TDataTable& presets = FObjGradientDT;
-        for (int i = 0; i < presets.ItemCount(); ++i) {
-            QAction* a = pmTextGradient->addAction(
-                QIcon(QPixmap::fromImage(GradientSwatch(*presets.Items(i), QSize(40, 18)))),
-                ZhEn("预设 %1", "Preset %1").arg(i + 1));
-            a->setObjectName(QStringLiteral("muTextGradient%1").arg(i + 2));
-            connect(a, &QAction::triggered, this, [this, i] { TextGradientItemChosen(i + 2); });
-        }
-    }
-    for (QAction* a : pmTextGradient->actions()) a->setCheckable(!a->isSeparator());
+    pmTextGradient = BuildMenu(sbTextGradient, QStringLiteral("pmTextGradient"), QStringLiteral("muTextGradient"),
+                               [this](int Index) { TextGradientItemChosen(Index); });
     sbTextGradient->setMenu(pmTextGradient);
     // Into the last row of the panel, before its closing stretch.
     if (auto* v = qobject_cast<QBoxLayout*>(TextPanel->layout())) {

@@ -73,6 +73,10 @@ public:
     QToolButton* TextGradientButton() const { return sbTextGradient; }
 
 private:
+    // None, custom, then the presets as a grid of swatches (items named
+    // ItemPrefix + index).
+    QMenu* BuildMenu(QToolButton* Owner, const QString& Name, const QString& ItemPrefix,
+                     const std::function<void(int)>& Chosen);
     TRow* PresetRow() const;
     TRow* TextPresetRow() const;
     // Runs a custom dialog at the remembered place; true on OK.

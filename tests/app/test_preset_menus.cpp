@@ -193,7 +193,11 @@ TEST_F(PresetMenusTest, WithoutOneSelectedObjectOnlyTheDefaultsChange) {
         else Doc()->SelectShape(selNone, -1);
         QApplication::processEvents();
         ASSERT_EQ(Doc()->ObjectSelectedCount(), selected);
+        // Several selected objects leave no tool, and so no defaults to write.
+        const TShapeType tool = W->Tools()->Tool();
+        ASSERT_EQ(tool, selected == 2 ? shNone : shRectangle);
         const TReflectFields ra = TReflectFields::Of(*a), rb = TReflectFields::Of(*b);
+        const int heightBefore = RowInt(DefaultRow(shRectangle), ObjCell::ReflectHeight);
         const int height = 70 + selected;
         Answer<TfrmCustomReflect>(
             [height](TfrmCustomReflect& D) {
@@ -205,9 +209,14 @@ TEST_F(PresetMenusTest, WithoutOneSelectedObjectOnlyTheDefaultsChange) {
         Menus()->ReflectClick();
         EXPECT_EQ(TReflectFields::Of(*a), ra);
         EXPECT_EQ(TReflectFields::Of(*b), rb);
+        if (tool == shNone) {
+            EXPECT_EQ(RowInt(DefaultRow(shRectangle), ObjCell::ReflectHeight), heightBefore);
+            continue;
+        }
         EXPECT_EQ(RowInt(DefaultRow(shRectangle), ObjCell::ReflectHeight), height);
         EXPECT_EQ(RowInt(DefaultRow(shRectangle), ObjCell::ReflectDistance), -20);
         EXPECT_EQ(RowInt(DefaultRow(shRectangle), ObjCell::ReflectMode), 0);
+        EXPECT_EQ(Menus()->ShapeReflectMode(), 0);
     }
 }
 

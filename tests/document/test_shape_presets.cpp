@@ -115,13 +115,20 @@ TEST(ShapePresets, NoPresetModeChangesNothing) {
     BuildShadowPresets(shadows);
     BuildReflectPresets(reflects);
     BuildObjGradientPresets(gradients);
-    for (int mode : {-1, 0, 7, 10, 100000}) {
+    for (int mode : {-1, 0, 10, 100000}) {
         auto row = LongRow();
         EXPECT_FALSE(ApplyShadowPresetToRow(*row, &shadows, mode)) << mode;
         EXPECT_FALSE(ApplyReflectPresetToRow(*row, &reflects, mode)) << mode;
         EXPECT_FALSE(ApplyGradientPresetToRow(*row, &gradients, mode)) << mode;
         for (int c = 0; c < ObjCell::LongLength; ++c) ASSERT_EQ(RowText(*row, c), QStringLiteral("7")) << mode;
     }
+    // Six shadow and reflection presets, nine gradient ones.
+    auto seventh = LongRow();
+    EXPECT_FALSE(ApplyShadowPresetToRow(*seventh, &shadows, 7));
+    EXPECT_FALSE(ApplyReflectPresetToRow(*seventh, &reflects, 7));
+    EXPECT_EQ(RowText(*seventh, 70), QStringLiteral("7"));
+    EXPECT_TRUE(ApplyGradientPresetToRow(*seventh, &gradients, 9));
+    EXPECT_FALSE(ApplyGradientPresetToRow(*seventh, &gradients, 10));
     // A short row has no detail cells to fill, and no table names no preset.
     TRow shortRow;
     for (int i = 0; i < ObjCell::ShortLength; ++i) shortRow.AddItem(QString());
