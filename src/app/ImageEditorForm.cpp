@@ -24,6 +24,7 @@
 #include "app/LineToolPanels.h"
 #include "app/OpenFileStrip.h"
 #include "app/PolygonPanels.h"
+#include "app/PresetMenus.h"
 #include "app/PrintCommands.h"
 #include "app/PropertyPanels.h"
 #include "app/Language.h"
@@ -296,6 +297,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     FImage->OnMouseLeave = [this] { FTools->MouseLeave(); };
     // Texts and callouts: in-place editing and the floating text panel.
     FTextEditing = std::make_unique<TTextEditing>(FImage, FTools.get(), this);
+    if (auto* pm = findChild<TPresetMenus*>()) pm->AttachTextPanel(FTextEditing->Panel());
     FImage->OnWheel = [this](QWheelEvent* E) {
         FTools->RunFaultHook(TPointerPhase::Wheel);
         TCell* c = ConfigTable ? ConfigCell(1, 35) : nullptr;
@@ -516,11 +518,14 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(FProps->WidthPages());
     props->layout()->addWidget(FProps->OpacityLabel());
     props->layout()->addWidget(FProps->OpacitySlider());
-    for (const char* n : {"sbGradient", "imgShadow", "imgReflect"}) {
-        QToolButton* b = AddButton(props, n, {}, QString::fromLatin1(n), false);
-        // The preset menus are later work: visible by the tool's rules.
-        b->setEnabled(false);
-    }
+    // Gradient, shadow and reflection presets and their custom dialogs.
+    auto* presetMenus = new TPresetMenus(this, props);
+    presetMenus->Document = [this] { return Document(); };
+    presetMenus->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    presetMenus->OnChanged = [this] {
+        ShowToolProperties();
+        RefreshIdle();
+    };
     props->layout()->addWidget(FProps->PenStyleButton());
     props->layout()->addWidget(FProps->OutlineColorButton());
     props->layout()->addWidget(FProps->FillColorButton());
@@ -709,6 +714,7 @@ void TfrmImageEditor::FixLayoutSizes() {
 
 void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
     FTools->SetDocument(Doc);
+    if (auto* pm = findChild<TPresetMenus*>()) pm->AttachDocument(Doc);
     // Nothing of the previous picture's objects is shown any more.
     lblObject->clear();
     lblAngle->clear();
@@ -719,6 +725,7 @@ void TfrmImageEditor::DocumentChanged(TImageDraw* Doc) {
         if (FProps) FProps->Refresh();
         if (auto* pp = findChild<TPolygonToolPanels*>()) pp->Refresh();
         if (auto* fp = findChild<TFreeShapePanel*>()) fp->Refresh();
+        if (auto* pm = findChild<TPresetMenus*>()) pm->Refresh();
     };
     Doc->OnShapeModified = [this](TImageDraw*) { ShowObjectInfo(); };
     // The polygon's vertex buttons and the path's node buttons follow the
@@ -842,6 +849,7 @@ void TfrmImageEditor::ShowToolProperties() {
     if (auto* bp = findChild<TBrushToolPanel*>()) bp->Refresh();
     if (auto* sp = findChild<TSelectionToolPanel*>()) sp->Refresh();
     if (FProps) FProps->Refresh();
+    if (auto* pm = findChild<TPresetMenus*>()) pm->Refresh();
     if (FGuidesUi) FGuidesUi->Refresh();
     FPending = false;
     // Scripts wait for the chosen tool before they draw with it.

@@ -9,6 +9,7 @@
 #include "document/ImageDraw.h"
 #include "document/ObjectRows.h"
 #include "document/PartialRedraw.h"
+#include "document/ShapePresets.h"
 #include "objects/ImageSmall.h"
 #include "tables/KrDataTable.h"
 
@@ -169,6 +170,8 @@ bool TShapeList::CreateShape(TShapeType AType) {
     while (row->ItemCount() < ObjectRowLength(AType)) row->AddItem(QString());
     row->Items(ObjCell::Id)->SetValue(id);
     row->Items(ObjCell::ShapeType)->SetValue(static_cast<int>(AType));
+    // The presets the tool's modes name fill the detail cells.
+    if (defaults) ApplyPresetsToRow(*row, FDoc.FShadowDT, FDoc.FReflectDT, FDoc.FObjGradientDT);
     if (defaults) ReadShapeProps(*row, *shape);
     if (kind->Created) kind->Created(*shape, *row, defaults, &FDoc);
 
