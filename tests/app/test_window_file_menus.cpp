@@ -240,7 +240,6 @@ TEST_F(FileMenus, DropOpensTheFirstAcceptedFileOrSaysNone) {
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent e(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(W.get(), &e);
-        fprintf(stderr, "drop %s -> %s\n", qPrintable(Paths.join(' ')), qPrintable(W->Commands()->LastError));
     };
     W->Commands()->LastError.clear();
     drop({upper});
