@@ -17,6 +17,7 @@
 #include "tables/KrDataTable.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
@@ -403,6 +404,26 @@ TEST_F(FileMenus, UnitMenuStoresTheUnitAndKeepsTheSpacingForOtherUnits) {
     EXPECT_EQ(Cell(18)->Text(), QStringLiteral("0"));
     EXPECT_EQ(r->TopStrip()->Spacing, RulerSpacing(View()->Scale()));
     EXPECT_NE(r->TopStrip()->Spacing, at100);
+}
+
+TEST_F(FileMenus, RightClickOnEitherStripOpensTheUnitMenu) {
+    ShowRulersCommand(*W, true);
+    QApplication::processEvents();
+    QMenu* unit = Menu("pmUnit");
+    ASSERT_NE(unit, nullptr);
+    for (QWidget* strip : {static_cast<QWidget*>(Rulers()->TopStrip()), static_cast<QWidget*>(Rulers()->LeftStrip())}) {
+        ASSERT_FALSE(unit->isVisible());
+        // What the window system sends for a right click.
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(8, 8), strip->mapToGlobal(QPoint(8, 8)));
+        QApplication::sendEvent(strip, &e);
+        QApplication::processEvents();
+        EXPECT_TRUE(unit->isVisible()) << strip->objectName().toStdString();
+        unit->hide();
+    }
+    // A left click opens nothing.
+    QTest::mouseClick(Rulers()->TopStrip(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    QApplication::processEvents();
+    EXPECT_FALSE(unit->isVisible());
 }
 
 TEST_F(FileMenus, PointerOverTheViewDrawsTheRedLine) {
