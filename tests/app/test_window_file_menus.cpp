@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -430,7 +431,11 @@ TEST_F(FileMenus, PointerOverTheViewDrawsTheRedLine) {
     ShowRulersCommand(*W, true);
     QApplication::processEvents();
     TRulerStrip* top = Rulers()->TopStrip();
-    QTest::mouseMove(View(), QPoint(120, 90));
+    // The move as the window system delivers it (a synthetic move to where
+    // the test cursor already is would not be sent again).
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 90), View()->mapToGlobal(QPointF(120, 90)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &move);
     QApplication::processEvents();
     EXPECT_EQ(top->PointerX, 120 + kRulerStripSize);
     EXPECT_EQ(top->Render().pixel(120 + kRulerStripSize, 3), qRgb(255, 0, 0));
