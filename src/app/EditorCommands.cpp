@@ -12,6 +12,7 @@
 #include "app/OpenFileStrip.h"
 #include "app/OpenFiles.h"
 #include "app/Language.h"
+#include "app/SaveAsRules.h"
 #include "app/SaveOptionsForms.h"
 #include "base/Errors.h"
 #include "document/ImageDraw.h"
@@ -77,6 +78,10 @@ const QStringList& SaveExtensions() {
                                     QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("bmp")};
     return ext;
 }
+// Row 1 cell 41: the folder of the last save.
+constexpr int kCellSaveFolder = 41;
+// "The file already exists. Do you want to replace it?"
+constexpr int kTextReplaceFile = 152;
 int RowInt(int Cell, int Fallback) {
     TCell* c = ConfigTable ? ConfigCell(1, Cell) : nullptr;
     if (!c || c->RawText().isEmpty()) return Fallback;
@@ -478,13 +483,27 @@ bool TEditorCommands::SaveAs(const QString& FileName) {
 
 bool TEditorCommands::SaveAsDialog() {
     if (!FDoc) return false;
-    const TSaveProposal p = ProposeSaveAs(FDoc->FFileName);
+    TSaveProposal p = ProposeSaveAs(FDoc->FFileName);
+    // The dialog starts in the folder of the last save (row 1 cell 41) when
+    // it still exists.
+    const QString lastDir = ConfigTable ? ConfigPath(1, kCellSaveFolder) : QString();
+    if (!lastDir.isEmpty() && QFileInfo(lastDir).isDir()) {
+        const QString base = QFileInfo(p.FileName).fileName();
+        p.FileName = base.isEmpty() ? lastDir : QDir(lastDir).filePath(base);
+    }
     QString filter = p.Filter;
-    const QString f = AskSaveFileName
-                          ? AskSaveFileName(p, &filter)
-                          : QFileDialog::getSaveFileName(FWindow, QString(), p.FileName, SaveDialogFilter(), &filter);
+    const QString f = AskSaveFileName ? AskSaveFileName(p, &filter)
+                                      : QFileDialog::getSaveFileName(FWindow, QString(), p.FileName, SaveDialogFilter(),
+                                                                     &filter, QFileDialog::DontConfirmOverwrite);
     if (f.isEmpty()) return false;
-    const QString name = SaveFileNameWithExtension(f, filter);
+    if (ConfigTable) SetConfigPath(1, kCellSaveFolder, QFileInfo(f).absolutePath());
+    const QString name = EnsureExtension(f, QStringLiteral("jpg,png,gif,bmp"), SaveFilterIndex(filter));
+    // Two entries of the strip may not name one file.
+    if (Strip && Strip->IsOpenElsewhere(name)) {
+        Error(LangText(1, 174) + QStringLiteral(" \"") + name + QStringLiteral("\" ") + LangText(1, 175));
+        return false;
+    }
+    if (QFileInfo::exists(name) && !AskYesNo(FWindow, LangText(1, kTextReplaceFile))) return false;
     if (!AskSaveOptions(FWindow, *FDoc, GetImageFormat(name), true)) return false;
     return SaveAs(name);
 }

@@ -14,6 +14,8 @@
 #include "app/FrameCommands.h"
 #include "app/FlowLayout.h"
 #include "app/GuidesRulerUi.h"
+#include "app/SaveAsRules.h"
+#include "app/WindowMenus.h"
 #include "app/FreeShapePanel.h"
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
@@ -358,6 +360,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     InstallClipboardCommands(this);
     InstallCanvasCommands(*this);
     InstallBatchProcessCommand(*this);
+    // Save menu, restore, the rest of "More", the main menu and the rulers.
+    InstallWindowMenus(*this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);
@@ -565,9 +569,10 @@ QWidget* TfrmImageEditor::BuildTop() {
     connect(top->findChild<QToolButton*>(QStringLiteral("sbOpen")), &QToolButton::clicked, this,
             [this] { FCommands->OpenDialog(); });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbSave")), &QToolButton::clicked, this,
-            [this] { FCommands->Save(); });
-    connect(top->findChild<QToolButton*>(QStringLiteral("sbSaveMenu")), &QToolButton::clicked, this,
-            [this] { FCommands->SaveAsDialog(); });
+            [this] {
+                SaveChanged(*FCommands);
+                RefreshIdle();
+            });
     connect(top->findChild<QToolButton*>(QStringLiteral("sbUndo")), &QToolButton::clicked, this, [this] {
         EndEffectBrushRun(*this);
         FCommands->Undo();
@@ -885,7 +890,13 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
     if (focus && SelectionCommandKey(*this, Key, Mods)) { RefreshIdle(); return true; }
     TImageDraw* d = Document();
     switch (c) {
-    case TKeyCommand::Save: FCommands->Save(); return true;
+    case TKeyCommand::Save:
+        // Ctrl+Shift+S saves under a new name; Ctrl+S, as the Save button,
+        // writes only a changed picture.
+        if (Mods & Qt::ShiftModifier) FCommands->SaveAsDialog();
+        else SaveChanged(*FCommands);
+        RefreshIdle();
+        return true;
     case TKeyCommand::ZoomToggle: FViewCtl->Toggle(); return true;
     case TKeyCommand::ZoomIn: FViewCtl->ZoomIn(); return true;
     case TKeyCommand::ZoomOut: FViewCtl->ZoomOut(); return true;
@@ -1003,8 +1014,7 @@ void TfrmImageEditor::WriteWidgetMap() {
 
 void TfrmImageEditor::RefreshIdle() {
     WriteWidgetMap();
-    TImageDraw* d = Document();
-    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbSave"))) b->setEnabled(d != nullptr);
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbSave"))) b->setEnabled(SaveEnabled(*FCommands));
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbUndo"))) b->setEnabled(FCommands->CanUndo());
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRedo"))) b->setEnabled(FCommands->CanRedo());
     lblMsg1->setVisible(!lblMsg1->text().isEmpty());
@@ -1079,14 +1089,11 @@ void TfrmImageEditor::dragEnterEvent(QDragEnterEvent* E) {
 }
 
 void TfrmImageEditor::dropEvent(QDropEvent* E) {
-    for (const QUrl& u : E->mimeData()->urls()) {
-        const QString f = u.toLocalFile();
-        if (!f.isEmpty() && IsOpenableImageFile(f)) {
-            FCommands->OpenFileAsking(f);
-            break;
-        }
-    }
+    QStringList paths;
+    for (const QUrl& u : E->mimeData()->urls())
+        if (u.isLocalFile()) paths << u.toLocalFile();
     E->acceptProposedAction();
+    DropFiles(*this, paths);
 }
 
 } // namespace varnoti

@@ -123,7 +123,7 @@ const TControlKey kControlKeys[] = {
     {"sbSave", Qt::CTRL | Qt::Key_S},         {"sbUndo", Qt::CTRL | Qt::Key_Z},
     {"sbRedo", Qt::CTRL | Qt::Key_Y},         {"sbZoomInc", Qt::CTRL | Qt::Key_Plus},
     {"sbZoomDec", Qt::CTRL | Qt::Key_Minus},  {"sbFittoWindow", Qt::CTRL | Qt::Key_0},
-    {"sbActualSize", Qt::CTRL | Qt::Key_1},
+    {"sbActualSize", Qt::CTRL | Qt::Key_1},   {"sbSaveMenu", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
 };
 } // namespace
 
