@@ -84,6 +84,7 @@ bool ApplyCanvasMargins(TImageDraw& D, int Left, int Right, int Top, int Bottom)
     const TBusyScope busy(nullptr, ProcessingText(),
                           LargeCanvas(D, QSize(D.Width() + std::max(0, Left) + std::max(0, Right),
                                                D.Height() + std::max(0, Top) + std::max(0, Bottom))));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     const int oldW = D.FSrcBmp.Width(), oldH = D.FSrcBmp.Height();
     if (!ExtendCanvas(D, Left, Right, Top, Bottom)) return false;
@@ -94,6 +95,7 @@ bool ApplyCanvasMargins(TImageDraw& D, int Left, int Right, int Top, int Bottom)
 
 bool ApplyCanvasSize(TImageDraw& D, int W, int H) {
     const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D, QSize(W, H)));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     const int oldW = D.Width(), oldH = D.Height();
     if (!ResizeCanvas(D, W, H)) return false;
@@ -104,6 +106,7 @@ bool ApplyCanvasSize(TImageDraw& D, int W, int H) {
 bool ApplyImageSize(TImageDraw& D, int W, int H) {
     if (W == D.FSrcBmp.Width() && H == D.FSrcBmp.Height()) return false;
     const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D, QSize(W, H)));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     if (!ResizeImage(D, W, H)) return false;
     AfterCanvasChange(D, 0, 0);
@@ -112,6 +115,7 @@ bool ApplyImageSize(TImageDraw& D, int W, int H) {
 
 void RotateCommand(TImageDraw& D, int Mode) {
     const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     Rotate(D, Mode);
     Finish(D);
@@ -119,6 +123,7 @@ void RotateCommand(TImageDraw& D, int Mode) {
 
 void FlipCommand(TImageDraw& D, int Mode) {
     const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     Flip(D, Mode);
     Finish(D);
@@ -126,6 +131,7 @@ void FlipCommand(TImageDraw& D, int Mode) {
 
 bool RotateAngleCommand(TImageDraw& D, double Angle) {
     const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     if (!EffectDoRotate(D, static_cast<float>(Angle))) return false;
     D.SaveUndo();
@@ -134,6 +140,7 @@ bool RotateAngleCommand(TImageDraw& D, double Angle) {
 
 bool SkewCommand(TImageDraw& D, int SkewX) {
     const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     if (!EffectDoSkew(D, SkewX, 0)) return false;
     D.SaveUndo();

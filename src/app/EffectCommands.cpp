@@ -7,7 +7,6 @@
 #include "app/Global.h"
 #include "app/LongWork.h"
 #include "document/PixelWork.h"
-#include "effects/Parallel.h"
 #include "document/ImageDraw.h"
 #include "effects/EffectCatalog.h"
 #include "effects/ui/EffectCatalogPanel.h"
@@ -129,15 +128,7 @@ bool TEffectCommands::ApplyAtOnce(TEffectMode Mode) {
     {
         // The filter runs on a worker while the window paints, with the
         // filter random numbers the UI thread would have drawn.
-        const TPixelWorkScope onWorker([this](const std::function<void()>& Work) {
-            std::mt19937 generator = FilterGenerator();
-            RunLongWork(FWindow, LangTextOr(3, 69, "Processing"), [&] {
-                FilterGenerator() = generator;
-                Work();
-                generator = FilterGenerator();
-            });
-            FilterGenerator() = generator;
-        });
+        const TPixelWorkScope onWorker(LongWorkRunner(FWindow, LangTextOr(3, 69, "Processing")));
         d->EffectDo(0, false);
     }
     // Keeping the result (its undo step) and composing stay on the UI thread.

@@ -1,5 +1,7 @@
 #include "app/LongWork.h"
 
+#include "effects/Parallel.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -95,7 +97,12 @@ void ShowIndicator(QWidget* Window, const QString& Text, int Percent) {
         bar->setRange(0, 100);
         bar->setValue(std::clamp(Percent, 0, 100));
     }
-    panel->show();
+    if (panel->isHidden()) {
+        panel->show();
+        // Placed now, not at the next layout pass: a busy UI thread may not
+        // get to that before the work ends.
+        if (QLayout* l = panel->parentWidget()->layout()) l->activate();
+    }
 }
 
 void HideIndicator(QWidget* Window) {
@@ -103,6 +110,23 @@ void HideIndicator(QWidget* Window) {
 }
 
 } // namespace
+
+TPixelWorkRunner LongWorkRunner(QWidget* Window, const QString& Text) {
+    QPointer<QWidget> window(Window);
+    const bool anyWindow = Window == nullptr;
+    return [window, anyWindow, Text](const std::function<void()>& Work) {
+        // Filters draw their random numbers from the calling thread's
+        // generator: the worker continues the UI thread's sequence, and the
+        // UI thread continues where the worker left it.
+        std::mt19937 generator = FilterGenerator();
+        RunLongWork(anyWindow ? nullptr : window.data(), Text, [&] {
+            FilterGenerator() = generator;
+            Work();
+            generator = FilterGenerator();
+        });
+        FilterGenerator() = generator;
+    };
+}
 
 void TLongWorkProgress::Set(int Percent) { FPercent.store(std::clamp(Percent, 0, 100), std::memory_order_relaxed); }
 
@@ -136,7 +160,9 @@ void RunLongWork(QWidget* Window, const QString& Text, const std::function<void(
         }
     } count;
 
-    QPointer<QWidget> window(Window);
+    QPointer<QWidget> window(Window ? Window : DefaultWindow());
+    // A busy scope around this work keeps its indicator when this ends.
+    const bool shownBefore = window && LongWorkIndicatorVisible(window);
     QEventLoop loop;
     std::exception_ptr error;
     std::thread worker;
@@ -176,7 +202,7 @@ void RunLongWork(QWidget* Window, const QString& Text, const std::function<void(
     show.stop();
     tick.stop();
     if (shown) {
-        if (window) HideIndicator(window);
+        if (window && !shownBefore) HideIndicator(window);
         QApplication::restoreOverrideCursor();
     }
     if (error) std::rethrow_exception(error);

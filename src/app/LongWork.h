@@ -8,6 +8,8 @@
 // bar when the work reports how far it is) and the busy cursor is set; both
 // go when the work ends.
 
+#include "document/PixelWork.h"
+
 #include <QString>
 
 #include <atomic>
@@ -39,12 +41,17 @@ private:
 
 // Runs Work on a worker thread and returns once it has ended; an exception
 // it raised is raised again here. Window (may be null) is the window whose
-// status bar shows the indicator with Text. Called while another long work
+// status bar shows the indicator with Text (null: the active editor
+// window). Called while another long work
 // runs (from a timer of the outer one's event loop), Work runs here on the
 // calling thread instead: the outer work finishes first, so nothing of the
 // two mixes.
 void RunLongWork(QWidget* Window, const QString& Text, const std::function<void(TLongWorkProgress&)>& Work);
 void RunLongWork(QWidget* Window, const QString& Text, const std::function<void()>& Work);
+
+// A runner for the document's pixel work (TPixelWorkScope): the work runs
+// as RunLongWork with Text; Window null: the active editor window.
+TPixelWorkRunner LongWorkRunner(QWidget* Window, const QString& Text);
 
 // True while a long work runs. Commands that would replace or change the
 // document are refused or deferred meanwhile.

@@ -6,6 +6,9 @@
 
 #include "EditorWindowTest.h"
 
+#include "app/CanvasCommands.h"
+#include "app/EffectCommands.h"
+#include "app/Language.h"
 #include "app/LongWork.h"
 #include "base/Errors.h"
 #include "document/SaveJob.h"
@@ -149,7 +152,9 @@ TEST_F(WindowLongSave, ASlowSaveKeepsTheWindowAliveAndWritesCompleteFiles) {
     EXPECT_TRUE(savingSeen);
     EXPECT_TRUE(cursorSeen);
     EXPECT_TRUE(panelInBar);
-    EXPECT_EQ(barText, QStringLiteral("Saving\u2026"));
+    // The language table's text of the interface's language.
+    EXPECT_FALSE(barText.isEmpty());
+    EXPECT_EQ(barText, LangText(1, kTextSaving));
     EXPECT_EQ(barMax, 0); // no progress reported: a bar without an end
     EXPECT_FALSE(secondSave);
     EXPECT_FALSE(secondSaveAs);
@@ -175,7 +180,7 @@ TEST_F(WindowLongSave, ASlowSaveKeepsTheWindowAliveAndWritesCompleteFiles) {
     s.ImageFile = Picture;
     TImageDraw reread(nullptr, s);
     ASSERT_EQ(reread.ShapeRowCount(), 1);
-    EXPECT_EQ(reread.ShapeAt(0)->SRect(), QRect(100, 200, 300, 150));
+    EXPECT_EQ(reread.ShapeAt(0)->SRect(), Doc()->ShapeAt(0)->SRect());
     EXPECT_EQ(reread.FSrcBmp.Pixel(150, 250), 0xFF336699u); // the object stays an object
     // No temporary files are left beside the targets.
     const QStringList left = QDir(Home.Path()).entryList(QStringList{QStringLiteral("pic.png*")}, QDir::Files);
@@ -185,6 +190,7 @@ TEST_F(WindowLongSave, ASlowSaveKeepsTheWindowAliveAndWritesCompleteFiles) {
 // The files hold the document as it was when the save began, whatever the
 // document does while they are written.
 TEST_F(WindowLongSave, TheSaveWritesTheDocumentAsItWasWhenItBegan) {
+    const QRect box = Doc()->ShapeAt(0)->SRect();
     std::unique_ptr<TSaveJob> job = PrepareSaveJob(*Doc());
     // Edits after the snapshot: the background, the object and the view.
     Doc()->FSrcBmp.FillRect(0, 0, 50, 50, 0xFFFF0000u);
@@ -201,7 +207,7 @@ TEST_F(WindowLongSave, TheSaveWritesTheDocumentAsItWasWhenItBegan) {
     s.ImageFile = Picture;
     TImageDraw reread(nullptr, s);
     ASSERT_EQ(reread.ShapeRowCount(), 1);
-    EXPECT_EQ(reread.ShapeAt(0)->SRect(), QRect(100, 200, 300, 150));
+    EXPECT_EQ(reread.ShapeAt(0)->SRect(), box);
     EXPECT_EQ(reread.FSrcBmp.Pixel(10, 10), 0xFF336699u);
     // Until FinishSaveJob the document is still changed.
     EXPECT_TRUE(Doc()->Changed());
@@ -354,6 +360,64 @@ TEST_F(WindowLongSave, LongWorkReportsProgressAndRaisesTheWorksError) {
     bool called = false;
     WhenLongWorkDone(W.get(), [&] { called = true; });
     EXPECT_TRUE(called);
+}
+
+} // namespace
+
+namespace {
+
+// Operations whose pixel work runs on a worker give what they gave on the
+// window's thread, as one undo step.
+class WindowWorkerOperations : public TEditorWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(64, 48, 0xFF000000u));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                Doc()->FSrcBmp.SetPixel(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t(x ^ y));
+        Doc()->FSrcBmpChanged = true;
+        Doc()->InitBitmap();
+        Doc()->Draw();
+        Doc()->SetChanged(true);
+        Doc()->SaveUndo();
+        Original = Doc()->FSrcBmp;
+        Original.MakeUnique();
+    }
+    TBitmap32 Original;
+};
+
+TEST_F(WindowWorkerOperations, AOneClickEffectGivesItsResultAsOneUndoStep) {
+    auto* effects = W->findChild<TEffectCommands*>();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_TRUE(effects->ApplyAtOnce(emInvert));
+    EXPECT_FALSE(LongWorkRunning());
+    for (const QPoint p : {QPoint(0, 0), QPoint(63, 47), QPoint(17, 30)}) {
+        const TColor32 o = Original.Pixel(p.x(), p.y());
+        EXPECT_EQ(Doc()->FSrcBmp.Pixel(p.x(), p.y()), (o & 0xFF000000u) | (~o & 0x00FFFFFFu));
+    }
+    // Shown: the composed picture follows.
+    EXPECT_EQ(Doc()->FBitmap->Pixel(17, 30), Doc()->FSrcBmp.Pixel(17, 30));
+    W->Commands()->Undo();
+    EXPECT_TRUE(Doc()->FSrcBmp == Original);
+}
+
+TEST_F(WindowWorkerOperations, QuarterTurnsAndResizingGiveTheirPicturesAsOneUndoStepEach) {
+    RotateCommand(*Doc(), 1);
+    EXPECT_EQ(Doc()->FSrcBmp.Width(), 48);
+    EXPECT_EQ(Doc()->FSrcBmp.Height(), 64);
+    EXPECT_FALSE(Doc()->FSrcBmp == Original);
+    const TColor32 corner = Doc()->FSrcBmp.Pixel(0, 0);
+    // Turned right: the bottom-left corner comes to the top left.
+    EXPECT_EQ(corner, Original.Pixel(0, 47));
+    for (int i = 0; i < 3; ++i) RotateCommand(*Doc(), 1);
+    EXPECT_TRUE(Doc()->FSrcBmp == Original);
+    ASSERT_TRUE(ApplyImageSize(*Doc(), 32, 24));
+    EXPECT_EQ(Doc()->FSrcBmp.Width(), 32);
+    EXPECT_EQ(Doc()->FBitmap->Width(), 32);
+    W->Commands()->Undo();
+    EXPECT_TRUE(Doc()->FSrcBmp == Original);
+    W->Commands()->Undo();
+    EXPECT_EQ(Doc()->FSrcBmp.Width(), 48);
 }
 
 } // namespace
