@@ -70,7 +70,8 @@ QWidget* IndicatorOf(QWidget* Window, bool Make) {
     auto* panel = new QWidget(bar);
     panel->setObjectName(QString::fromLatin1(kLongWorkPanelName));
     auto* h = new QHBoxLayout(panel);
-    h->setContentsMargins(4, 0, 4, 0);
+    // Clear of the window's right edge.
+    h->setContentsMargins(4, 0, 10, 0);
     h->setSpacing(6);
     auto* text = new QLabel(panel);
     text->setObjectName(QString::fromLatin1(kLongWorkTextName));
