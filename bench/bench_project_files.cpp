@@ -5,6 +5,7 @@
 
 #include "document/ImageDraw.h"
 #include "document/ProjectFile.h"
+#include "document/SaveJob.h"
 #include "gfx/ImageFiles.h"
 #include "gfx/ImageFormat.h"
 #include "objects/ImageEllipse.h"
@@ -182,6 +183,28 @@ void BM_SaveAgainPngAndProject(benchmark::State& state) {
     for (auto _ : state) d->Save();
 }
 
+// The part of a save the window's thread does (the snapshot before, the
+// document's cells after); encoding and writing run on a worker meanwhile.
+void BM_SaveUiThreadPart(benchmark::State& state) {
+    Prepare();
+    TDecodedImage keep;
+    auto d = Open(BenchDir() + "/doc.jpg", keep);
+    d->FFileName = BenchDir() + "/saved.png";
+    d->FFileType = ifPng;
+    d->FProfile = d->FFileName + ".vtda";
+    d->Draw();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TSaveJob> job;
+        state.ResumeTiming();
+        job = PrepareSaveJob(*d);
+        state.PauseTiming();
+        RunSaveJob(*job);
+        state.ResumeTiming();
+        FinishSaveJob(*d, *job);
+    }
+}
+
 BENCHMARK(BM_OpenWithProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_OpenDecodingFirst)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WritePicture, png, ifPng, "png", 0)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -189,6 +212,7 @@ BENCHMARK_CAPTURE(BM_WritePicture, jpeg, ifJpg, "jpg", 90)->Unit(benchmark::kMil
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_SavePngAndProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_SaveAgainPngAndProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SaveUiThreadPart)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

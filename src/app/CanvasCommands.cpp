@@ -7,6 +7,7 @@
 #include "app/ConfigDefaults.h"
 #include "app/ImageEditorForm.h"
 #include "app/Language.h"
+#include "app/LongWork.h"
 #include "base/Numbers.h"
 #include "document/CanvasOps.h"
 #include "document/ImageDraw.h"
@@ -62,6 +63,13 @@ void StoreCropSizes(const std::vector<QSize>& S) {
 
 TImgShape* CropFrame(TImageDraw& D) { return D.CropExists() ? D.ShapeAt(D.ShapeRowCount() - 1) : nullptr; }
 
+// The indicator for a canvas operation on a large picture (before or after).
+bool LargeCanvas(const TImageDraw& D, QSize After = QSize()) {
+    const long long before = static_cast<long long>(D.Width()) * D.Height();
+    return std::max(before, static_cast<long long>(After.width()) * After.height()) >= kBusyScopePixels;
+}
+QString ProcessingText() { return Text(3, 69, "Processing"); }
+
 } // namespace
 
 void AfterCanvasChange(TImageDraw& D, int dx, int dy) {
@@ -73,6 +81,10 @@ void AfterCanvasChange(TImageDraw& D, int dx, int dy) {
 }
 
 bool ApplyCanvasMargins(TImageDraw& D, int Left, int Right, int Top, int Bottom) {
+    const TBusyScope busy(nullptr, ProcessingText(),
+                          LargeCanvas(D, QSize(D.Width() + std::max(0, Left) + std::max(0, Right),
+                                               D.Height() + std::max(0, Top) + std::max(0, Bottom))));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     const int oldW = D.FSrcBmp.Width(), oldH = D.FSrcBmp.Height();
     if (!ExtendCanvas(D, Left, Right, Top, Bottom)) return false;
@@ -82,6 +94,8 @@ bool ApplyCanvasMargins(TImageDraw& D, int Left, int Right, int Top, int Bottom)
 }
 
 bool ApplyCanvasSize(TImageDraw& D, int W, int H) {
+    const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D, QSize(W, H)));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     const int oldW = D.Width(), oldH = D.Height();
     if (!ResizeCanvas(D, W, H)) return false;
@@ -91,6 +105,8 @@ bool ApplyCanvasSize(TImageDraw& D, int W, int H) {
 
 bool ApplyImageSize(TImageDraw& D, int W, int H) {
     if (W == D.FSrcBmp.Width() && H == D.FSrcBmp.Height()) return false;
+    const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D, QSize(W, H)));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     if (!ResizeImage(D, W, H)) return false;
     AfterCanvasChange(D, 0, 0);
@@ -98,18 +114,24 @@ bool ApplyImageSize(TImageDraw& D, int W, int H) {
 }
 
 void RotateCommand(TImageDraw& D, int Mode) {
+    const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     Rotate(D, Mode);
     Finish(D);
 }
 
 void FlipCommand(TImageDraw& D, int Mode) {
+    const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     Flip(D, Mode);
     Finish(D);
 }
 
 bool RotateAngleCommand(TImageDraw& D, double Angle) {
+    const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     if (!EffectDoRotate(D, static_cast<float>(Angle))) return false;
     D.SaveUndo();
@@ -117,6 +139,8 @@ bool RotateAngleCommand(TImageDraw& D, double Angle) {
 }
 
 bool SkewCommand(TImageDraw& D, int SkewX) {
+    const TBusyScope busy(nullptr, ProcessingText(), LargeCanvas(D));
+    const TPixelWorkScope onWorker(LongWorkRunner(nullptr, ProcessingText()));
     D.DeleteCropShape();
     if (!EffectDoSkew(D, SkewX, 0)) return false;
     D.SaveUndo();

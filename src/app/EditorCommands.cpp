@@ -12,11 +12,13 @@
 #include "app/OpenFileStrip.h"
 #include "app/OpenFiles.h"
 #include "app/Language.h"
+#include "app/LongWork.h"
 #include "app/SaveAsRules.h"
 #include "app/SaveOptionsForms.h"
 #include "base/Errors.h"
 #include "document/ImageDraw.h"
 #include "document/ProjectFile.h"
+#include "document/SaveJob.h"
 #include "document/ShapeProperties.h"
 #include "document/Watermark.h"
 #include "gfx/ImageFiles.h"
@@ -304,9 +306,9 @@ bool TEditorCommands::ConfirmDropChanges() {
 }
 
 bool TEditorCommands::OpenFile(const QString& FileName) {
-    if (gOpening) {
-        // Asked for (by another instance) while a file is being opened: once
-        // that one is in place.
+    if (gOpening || LongWorkRunning()) {
+        // Asked for (by another instance) while a file is being opened or
+        // saved: once that one is done.
         QTimer::singleShot(50, FWindow, [this, FileName] { OpenFile(FileName); });
         return false;
     }
@@ -343,8 +345,16 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
             }
         } join{project};
         QByteArray bytes;
-        std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
-        TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
+        TDecodedImage img;
+        {
+            // Decoded (or waited for, when start-up reads it ahead) on a
+            // worker while the window paints; user input waits.
+            const QScopedValueRollback<bool> opening(gOpening, true);
+            RunLongWork(FWindow, LangTextOr(1, kTextOpening, "Opening\u2026"), [&] {
+                std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
+                img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
+            });
+        }
         const QSize size(img.Bitmap.Width(), img.Bitmap.Height());
         const TPictureSizeVerdict v = JudgePictureSize(size);
         if (v != TPictureSizeVerdict::Ok) {
@@ -362,11 +372,10 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
             // keeps painting while the project is finished. User input waits
             // in the queue, so no edit reaches the document before its
             // objects are there.
-            if (!FDoc && FView && FView->isVisible() && project.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            if (project.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 const QScopedValueRollback<bool> opening(gOpening, true);
-                ShowPreview(FView, FWindow, img.Bitmap, img.HasAlpha);
-                while (project.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                if (!FDoc && FView && FView->isVisible()) ShowPreview(FView, FWindow, img.Bitmap, img.HasAlpha);
+                RunLongWork(FWindow, LangTextOr(1, kTextOpening, "Opening\u2026"), [&project] { project.wait(); });
             }
             HandOverProject(FileName + QStringLiteral(".vtda"), project.get());
         }
@@ -449,15 +458,9 @@ bool TEditorCommands::Save() {
     // Without a name, or in a type that cannot be written (TIFF, WebP, ICO),
     // only a new name can save the picture.
     if (FDoc->FFileName.isEmpty() || !IsWritableImageFormat(FDoc->FFileType)) return SaveAsDialog();
+    if (FSaving || LongWorkRunning()) return WriteDocument(QString()); // refused, before any dialog
     if (!AskSaveOptions(FWindow, *FDoc, FDoc->FFileType, false)) return false;
-    try {
-        FDoc->Save();
-        if (OnSaved) OnSaved(FDoc.get());
-        return true;
-    } catch (const std::exception& e) {
-        Error(QString::fromUtf8(e.what()));
-        return false;
-    }
+    return WriteDocument(QString());
 }
 
 bool TEditorCommands::SaveAs(const QString& FileName) {
@@ -471,9 +474,32 @@ bool TEditorCommands::SaveAs(const QString& FileName) {
         Error(LangText(1, 174) + QStringLiteral(" \"") + FileName + QStringLiteral("\" ") + LangText(1, 175));
         return false;
     }
+    return WriteDocument(FileName);
+}
+
+bool TEditorCommands::WriteDocument(const QString& FileName) {
+    if (!FDoc) return false;
+    if (FSaving || LongWorkRunning()) {
+        // Asked for by a timer while a save (or other long work) runs: the
+        // running one is not mixed with a second; the user's own keys and
+        // clicks wait until it has ended and then save again.
+        LastError = ZhEn("正在保存图像，请稍候。", "The picture is being saved; please wait.");
+        return false;
+    }
+    TImageDraw* doc = FDoc.get();
     try {
-        FDoc->SaveAs(FileName);
-        if (OnSaved) OnSaved(FDoc.get());
+        // What the files will hold, taken here; the slow part (encoding,
+        // compressing, writing) runs on a worker while the window paints.
+        const std::unique_ptr<TSaveJob> job = PrepareSaveJob(*doc, FileName);
+        job->Writer = WriteFiles;
+        {
+            const QScopedValueRollback<bool> saving(FSaving, true);
+            RunLongWork(FWindow, LangTextOr(1, kTextSaving, "Saving\u2026"), [&job] { RunSaveJob(*job); });
+        }
+        // Documents are not replaced while a save runs (opening waits).
+        if (FDoc.get() != doc) return false;
+        FinishSaveJob(*doc, *job);
+        if (OnSaved) OnSaved(doc);
         return true;
     } catch (const std::exception& e) {
         Error(QString::fromUtf8(e.what()));
@@ -483,6 +509,7 @@ bool TEditorCommands::SaveAs(const QString& FileName) {
 
 bool TEditorCommands::SaveAsDialog() {
     if (!FDoc) return false;
+    if (FSaving || LongWorkRunning()) return WriteDocument(QString()); // refused, before any dialog
     TSaveProposal p = ProposeSaveAs(FDoc->FFileName);
     // The dialog starts in the folder of the last save (row 1 cell 41) when
     // it still exists.

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -47,6 +49,9 @@ inline constexpr int kTextSave = 397;
 inline constexpr int kTextDiscard = 398;
 inline constexpr int kTextFileMissing = 399;
 inline constexpr int kTextWritableFormats = 400;
+// Status-bar texts of long work.
+inline constexpr int kTextSaving = 370;
+inline constexpr int kTextOpening = 371;
 // Default text and font name of new texts and callouts.
 inline constexpr int kTextDefaultText = 160;
 inline constexpr int kTextDefaultFontName = 161;
@@ -84,6 +89,9 @@ public:
     std::function<TSaveChangesAnswer(const QString& FileName)> AskSaveChanges;
     // The new-picture dialog: false when cancelled.
     std::function<bool(TNewImageChoice& Choice)> AskNewImage;
+    // Writes the files of a save (on the save's worker thread); the atomic
+    // writer unless replaced (tests make the write slow or fail).
+    std::function<void(const std::vector<std::pair<QString, QByteArray>>& Files)> WriteFiles;
 
     // A blank picture of row 1 cells 0 and 1 (size) and 2 (colour),
     // transparent when cell 3 is 2, tiled with Pattern when given.
@@ -105,6 +113,9 @@ public:
     bool Save();
     bool SaveAs(const QString& FileName);
     bool SaveAsDialog();
+    // True while a save runs (the files are written on a worker thread and
+    // the window keeps painting); another save is refused meanwhile.
+    bool Saving() const { return FSaving; }
     // The document has changes that are not in its file.
     bool HasUnsavedChanges() const;
     // Before the document is dropped: asks Save / Discard / Cancel when it
@@ -157,6 +168,9 @@ private:
     void Install(std::unique_ptr<TImageDraw> Doc);
     TDocumentTables SetDocument(std::unique_ptr<TImageDraw> Doc, TDocumentTables Tables, bool Fresh, int UndoIndex);
     void Error(const QString& Text);
+    // Writes the current document (FileName empty: under its own name) on
+    // a worker; the document is updated only after success.
+    bool WriteDocument(const QString& FileName);
 
     QWidget* FWindow;
     TImageViewWidget* FView;
@@ -166,6 +180,7 @@ private:
     std::unique_ptr<TDataTable> FActionDT;
     std::unique_ptr<TImageDraw> FDoc;
     bool FRestoredEdits = false;
+    bool FSaving = false;
 };
 
 } // namespace varnoti

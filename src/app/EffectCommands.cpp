@@ -5,6 +5,8 @@
 
 #include "app/DialogPlaces.h"
 #include "app/Global.h"
+#include "app/LongWork.h"
+#include "document/PixelWork.h"
 #include "document/ImageDraw.h"
 #include "effects/EffectCatalog.h"
 #include "effects/ui/EffectCatalogPanel.h"
@@ -25,6 +27,8 @@ namespace varnoti {
 namespace {
 
 bool Chinese() { return CurrentLanguage == 0; }
+
+bool LargePicture(const TImageDraw& D) { return static_cast<long long>(D.Width()) * D.Height() >= kBusyScopePixels; }
 
 
 } // namespace
@@ -121,7 +125,14 @@ bool TEffectCommands::ApplyAtOnce(TEffectMode Mode) {
     if (!d->FEffectSmall && !SelectionUsable(*d)) return false;
     d->FEffectMode = Mode;
     d->EffectBegin();
-    d->EffectDo(0, false);
+    {
+        // The filter runs on a worker while the window paints, with the
+        // filter random numbers the UI thread would have drawn.
+        const TPixelWorkScope onWorker(LongWorkRunner(FWindow, LangTextOr(3, 69, "Processing")));
+        d->EffectDo(0, false);
+    }
+    // Keeping the result (its undo step) and composing stay on the UI thread.
+    const TBusyScope busy(FWindow, LangTextOr(3, 69, "Processing"), LargePicture(*d));
     d->EffectEnd(true);
     d->FEffectMode = emNone;
     Done();
@@ -219,6 +230,7 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     }
     if (auto* b = dynamic_cast<TEffectDialogBase*>(dialog.get()); b && b->WasShown())
         FDialogPositions.insert(place, dialog->pos());
+    const TBusyScope busy(FWindow, LangTextOr(3, 69, "Processing"), LargePicture(*d));
     d->EffectEnd(result == QDialog::Accepted);
     d->FEffectMode = emNone;
     Done();

@@ -1,6 +1,7 @@
 // The window's frame and watermark commands.
 
 #include "app/FrameCommands.h"
+#include "app/LongWork.h"
 
 #include "app/DialogPlaces.h"
 #include "app/EffectCommands.h"
@@ -142,6 +143,8 @@ bool TFrameCommands::RunFrameDialog(int Type, int Mode, const TBitmap32* Mask, T
     }
     if (dialog.WasShown()) FDialogPosition = dialog.pos();
     const bool refused = !frames.LastRefusal().isEmpty() && result == QDialog::Accepted;
+    const TBusyScope busy(FWindow, LangTextOr(3, 69, "Processing"),
+                          static_cast<long long>(d->Width()) * d->Height() >= kBusyScopePixels);
     frames.FrameEnd(result == QDialog::Accepted);
     if (refused && ShowMessage) ShowMessage(frames.LastRefusal());
     Done();

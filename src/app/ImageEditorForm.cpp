@@ -30,6 +30,7 @@
 #include "app/PrintCommands.h"
 #include "app/PropertyPanels.h"
 #include "app/Language.h"
+#include "app/LongWork.h"
 #include "app/SelectionCommands.h"
 #include "app/Skins.h"
 #include "app/StartUp.h"
@@ -1068,6 +1069,19 @@ void TfrmImageEditor::SaveSettings() {
 }
 
 void TfrmImageEditor::closeEvent(QCloseEvent* E) {
+    // A save (or other long work) is running: the window closes once it has
+    // ended, so its files are complete.
+    if (LongWorkRunning()) {
+        E->ignore();
+        if (!property("closeAfterWork").toBool()) {
+            setProperty("closeAfterWork", true);
+            WhenLongWorkDone(this, [this] {
+                setProperty("closeAfterWork", false);
+                close();
+            });
+        }
+        return;
+    }
     // Unsaved changes are saved or dropped by the user's choice; Cancel keeps
     // the window open with everything as it was.
     if (!FCommands->ConfirmDropChanges()) {

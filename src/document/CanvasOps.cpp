@@ -7,6 +7,7 @@
 
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
+#include "document/PixelWork.h"
 #include "document/ProjectFile.h"
 #include "effects/CanvasKernels.h"
 #include "effects/Filters.h"
@@ -129,9 +130,12 @@ bool ResizeImage(TImageDraw& D, int W, int H) {
     if (W == D.FSrcBmp.Width() && H == D.FSrcBmp.Height()) return false;
     if (!CanvasSizeAllowed(W, H)) return false;
     TBitmap32 out;
-    // Halving both sides is a fixed 2 x 2 average: one pass in integers.
-    if (IsExactHalf(D.FSrcBmp, W, H)) out = HalvedBox(D.FSrcBmp);
-    else StretchBitmap(D.FSrcBmp, out, W, H);
+    const TBitmap32 src = D.FSrcBmp;
+    RunPixelWork([&] {
+        // Halving both sides is a fixed 2 x 2 average: one pass in integers.
+        if (IsExactHalf(src, W, H)) out = HalvedBox(src);
+        else StretchBitmap(src, out, W, H);
+    });
     if (out.Width() != W || out.Height() != H) return false;
     SetBackground(D, std::move(out));
     return true;
@@ -142,7 +146,10 @@ bool ResizeCanvas(TImageDraw& D, int W, int H) {
     if (!CanvasSizeAllowed(W, H)) return false;
     const TColor32 bg = D.FCanvasTransparent ? kTransparentWhite : D.FCanvasColor;
     const QPoint at = CentredOffset(D.FSrcBmp.Width(), D.FSrcBmp.Height(), W, H);
-    SetBackground(D, PlacedOnCanvas(D.FSrcBmp, QSize(W, H), at, bg));
+    const TBitmap32 src = D.FSrcBmp;
+    TBitmap32 placed;
+    RunPixelWork([&] { placed = PlacedOnCanvas(src, QSize(W, H), at, bg); });
+    SetBackground(D, std::move(placed));
     return true;
 }
 
@@ -151,7 +158,10 @@ bool ExtendCanvas(TImageDraw& D, int iLeft, int iRight, int iTop, int iBottom) {
     const TCanvasExtension e = ExtendedCanvas(D.FSrcBmp.Width(), D.FSrcBmp.Height(), iLeft, iRight, iTop, iBottom);
     if (!CanvasSizeAllowed(e.Size.width(), e.Size.height())) return false;
     const TColor32 bg = D.FCanvasTransparent ? kTransparentWhite : D.FCanvasColor;
-    SetBackground(D, PlacedOnCanvas(D.FSrcBmp, e.Size, QPoint(e.Left, e.Top), bg));
+    const TBitmap32 src = D.FSrcBmp;
+    TBitmap32 placed;
+    RunPixelWork([&] { placed = PlacedOnCanvas(src, e.Size, QPoint(e.Left, e.Top), bg); });
+    SetBackground(D, std::move(placed));
     return true;
 }
 
@@ -185,8 +195,14 @@ bool Crop(TImageDraw& D) {
 // ---------------------------------------------------------------- turns
 
 void Rotate(TImageDraw& D, int Mode) {
-    if (Mode == 0 || Mode == 1) ReplacePicture(D.FSrcBmp, QuarterTurned(D.FSrcBmp, Mode == 1));
-    else D.FSrcBmp.Rotate180();
+    if (Mode == 0 || Mode == 1) {
+        const TBitmap32 src = D.FSrcBmp;
+        TBitmap32 turned;
+        RunPixelWork([&] { turned = QuarterTurned(src, Mode == 1); });
+        ReplacePicture(D.FSrcBmp, std::move(turned));
+    } else {
+        D.FSrcBmp.Rotate180();
+    }
     D.FSrcBmpChanged = true;
     D.InitBitmap();
     D.SetChanged(true);
@@ -230,7 +246,7 @@ bool EffectDoRotate(TImageDraw& D, float RatateAngle) {
     if (r.isEmpty() || !CanvasSizeAllowed(r.width(), r.height())) return false;
     t.Translate(r.width() / 2.0 - cx, r.height() / 2.0 - cy);
     TBitmap32 out(r.width(), r.height(), kTransparentWhite);
-    TransformInto(out, src, t);
+    RunPixelWork([&] { TransformInto(out, src, t); });
     FinishTransform(D, std::move(out));
     return true;
 }
@@ -250,7 +266,7 @@ bool EffectDoSkew(TImageDraw& D, int SkewX, int SkewY) {
     const int w = std::max(r.width(), 1), h = std::max(r.height(), 1);
     if (!CanvasSizeAllowed(w, h)) return false;
     TBitmap32 out(w, h, kTransparentWhite);
-    TransformInto(out, src, t);
+    RunPixelWork([&] { TransformInto(out, src, t); });
     FinishTransform(D, std::move(out));
     return true;
 }
@@ -280,7 +296,7 @@ bool EffectDoTransform(TImageDraw& D, float X0, float Y0, float X1, float Y1, fl
     for (auto& c : p.Corners) c += shift;
     if (!CanvasSizeAllowed(nw, nh)) return false;
     TBitmap32 out(static_cast<int>(nw), static_cast<int>(nh), kTransparentWhite);
-    TransformInto(out, src, p);
+    RunPixelWork([&] { TransformInto(out, src, p); });
     if (ScaleX != 100 || ScaleY != 100) {
         const double sx = ScaleX / 100.0, sy = ScaleY / 100.0;
         const QRect sr = OutwardRect(0, 0, nw * sx, nh * sy);

@@ -6,6 +6,7 @@
 #include "document/ImageDraw.h"
 #include "document/ProjectFile.h"
 
+#include "document/PixelWork.h"
 #include "document/UndoRedo.h"
 #include "effects/EffectTable.h"
 #include "objects/ImageSelection.h"
@@ -133,7 +134,7 @@ struct TEffectRunner {
             TImgSmall* small = Small();
             if (!small) return;
             TBitmap32 s = D.FSrcBmp_T;
-            ApplyEffect(Entry, s, Values, context);
+            RunPixelWork([&] { ApplyEffect(Entry, s, Values, context); });
             small->SetSrcBmp(s);
             small->SetDataChanged(true);
             return;
@@ -142,7 +143,7 @@ struct TEffectRunner {
         if (D.FEffectSelectionBitmap) {
             if (!sel) return;
             auto s = std::make_unique<TBitmap32>(D.FSrcBmp_T);
-            ApplyEffect(Entry, *s, Values, context);
+            RunPixelWork([&] { ApplyEffect(Entry, *s, Values, context); });
             sel->SetSelBitmap(std::move(s), sel->SelBitmapOX(), sel->SelBitmapOY());
             sel->SetBitmapChanged(true);
             return;
@@ -152,15 +153,23 @@ struct TEffectRunner {
             const QRect r = sel->RegionRect() & D.FSrcBmp_T.BoundsRect();
             if (r.isEmpty()) return;
             TBitmap32 s = CopyPixels(D.FSrcBmp_T, r);
-            ApplyEffect(Entry, s, Values, context);
+            RunPixelWork([&] { ApplyEffect(Entry, s, Values, context); });
             D.SrcInRegionAssignToDest(s, D.FSrcBmp, r.topLeft());
             return;
         }
         // The whole picture: start again from the snapshot and work in place
         // (no second full-size copy).
         if (D.FSrcBmp.Width() != D.FSrcBmp_T.Width() || D.FSrcBmp.Height() != D.FSrcBmp_T.Height()) return;
-        CopyRect(D.FSrcBmp_T, D.FSrcBmp, D.FSrcBmp.BoundsRect());
-        ApplyEffect(Entry, D.FSrcBmp, Values, context);
+        if (PixelWorkRunnerSet()) {
+            // Off the document's thread: on pixels of the work's own (the
+            // snapshot's, copied at the first write), put in place here.
+            TBitmap32 s = D.FSrcBmp_T;
+            RunPixelWork([&] { ApplyEffect(Entry, s, Values, context); });
+            CopyRect(s, D.FSrcBmp, D.FSrcBmp.BoundsRect());
+        } else {
+            CopyRect(D.FSrcBmp_T, D.FSrcBmp, D.FSrcBmp.BoundsRect());
+            ApplyEffect(Entry, D.FSrcBmp, Values, context);
+        }
         if (TRow* a = D.FActionRow) {
             SetRowInt(*a, ActionCell::UndoIndex, D.FUndoIndex + 1);
             SetRowInt(*a, ActionCell::Type, Kind);

@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "document/ProjectFile.h"
+#include "document/SaveJob.h"
 #include "gfx/AtomicFiles.h"
 #include "gfx/ImageFiles.h"
 #include "gfx/ImageFormat.h"
@@ -261,70 +262,103 @@ TBitmap32 InflateLayer(const QByteArray& Compressed) {
     return b;
 }
 
-void TImageDraw::Save() {
-    if (FFileDT->ItemCount() < FileHeader::RowCount || FFileDT->Items(0)->ItemCount() < FileHeader::CellCount)
-        FFileDT->Init(FileHeader::RowCount, FileHeader::CellCount);
-    // FBitmap holds the composed document (kept current by every change).
-    // An opaque PNG is merged onto the canvas row by row while it is
-    // encoded, which spares a copy of the whole picture.
-    const bool mergeInEncoder = FFileType == ifPng && !FCanvasTransparent;
-    const TBitmap32 work =
-        mergeInEncoder ? TBitmap32() : FlattenForWriting(*FBitmap, FFileType, FCanvasTransparent, FCanvasColor);
-    int option = 0;
-    const int bmpOption = HeaderCell(*FFileDT, FileHeader::BmpBitsPerPixel, 32);
-    switch (FFileType) {
-    case ifBmp: option = BmpOutputBits(bmpOption); break;
-    case ifPng: option = FCanvasTransparent ? 1 : 0; break;
-    case ifJpg: option = JpegQualityOfLevel(HeaderCell(*FFileDT, FileHeader::JpegQuality, DefaultJpegLevel)); break;
+std::unique_ptr<TSaveJob> PrepareSaveJob(TImageDraw& D, const QString& FileName) {
+    auto job = std::make_unique<TSaveJob>();
+    job->FileName = FileName.isEmpty() ? D.FFileName : FileName;
+    job->Type = FileName.isEmpty() ? D.FFileType : GetImageFormat(FileName);
+    job->Profile = FileName.isEmpty() ? D.FProfile : FileName + QStringLiteral(".vtda");
+    TDataTable& fileDT = *D.FFileDT;
+    if (fileDT.ItemCount() < FileHeader::RowCount || fileDT.Items(0)->ItemCount() < FileHeader::CellCount)
+        fileDT.Init(FileHeader::RowCount, FileHeader::CellCount);
+    job->WritePicture = IsWritableImageFormat(job->Type);
+    job->WriteProject = !D.FNotSaveDataFile;
+    job->CanvasTransparent = D.FCanvasTransparent;
+    job->CanvasColor = D.FCanvasColor;
+    const int bmpOption = HeaderCell(fileDT, FileHeader::BmpBitsPerPixel, 32);
+    switch (job->Type) {
+    case ifBmp: job->Option = BmpOutputBits(bmpOption); break;
+    case ifPng: job->Option = D.FCanvasTransparent ? 1 : 0; break;
+    case ifJpg: job->Option = JpegQualityOfLevel(HeaderCell(fileDT, FileHeader::JpegQuality, DefaultJpegLevel)); break;
     default: break;
     }
-    const bool written = IsWritableImageFormat(FFileType);
-    const int bits = written ? WrittenBitsPerPixel(FFileType, FCanvasTransparent, bmpOption) : 0;
-    // The header records what the picture file will be; it is set before the
-    // project is built so the project carries it, and put back if the
-    // picture cannot be written.
-    const QString oldBits = FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->RawText();
-    if (written) FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(bits);
+    job->Bits = job->WritePicture ? WrittenBitsPerPixel(job->Type, D.FCanvasTransparent, bmpOption) : 0;
+    if (job->WritePicture) {
+        // FBitmap holds the composed document (kept current by every
+        // change). It is the view's bitmap, which the window paints and
+        // draws on: the job gets pixels of its own.
+        job->Picture = *D.FBitmap;
+        job->Picture.MakeUnique();
+    }
+    if (job->WriteProject) {
+        job->Project = SnapshotProject(D, false);
+        // The header records what the picture file will be.
+        if (job->WritePicture) job->Project.Header->Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(job->Bits);
+    }
+    return job;
+}
+
+void RunSaveJob(TSaveJob& Job) {
+    // An opaque PNG is merged onto the canvas row by row while it is
+    // encoded, which spares a copy of the whole picture.
+    const bool mergeInEncoder = Job.Type == ifPng && !Job.CanvasTransparent;
     // The picture encoder runs on its own thread while the project is built
     // (compression uses the other cores).
-    auto picture = std::async(std::launch::async, [&]() -> QByteArray {
-        if (!written) return QByteArray();
-        if (!mergeInEncoder) return EncodeImage(work, FFileType, option);
+    auto picture = std::async(std::launch::async, [&Job, mergeInEncoder]() -> QByteArray {
+        if (!Job.WritePicture) return QByteArray();
+        if (!mergeInEncoder) {
+            const TBitmap32 work = FlattenForWriting(Job.Picture, Job.Type, Job.CanvasTransparent, Job.CanvasColor);
+            return EncodeImage(work, Job.Type, Job.Option);
+        }
         TPngWriteOptions png;
         png.MergeOntoBackground = true;
-        png.Background = FCanvasColor;
-        return EncodePng(*FBitmap, png);
+        png.Background = Job.CanvasColor;
+        return EncodePng(Job.Picture, png);
     });
     QByteArray project;
     std::exception_ptr projectError;
     try {
-        if (!FNotSaveDataFile) project = WriteProjectData(*this, false);
+        if (Job.WriteProject) project = WriteProjectSnapshot(Job.Project);
     } catch (...) {
         projectError = std::current_exception();
     }
+    QByteArray pictureBytes = picture.get();
+    if (projectError) std::rethrow_exception(projectError);
+    // Both files are written completely before either replaces its old
+    // version (a full disk keeps both old files), the picture first.
     std::vector<std::pair<QString, QByteArray>> files;
-    try {
-        QByteArray pictureBytes = picture.get();
-        if (projectError) std::rethrow_exception(projectError);
-        // Both files are written completely before either replaces its old
-        // version (a full disk keeps both old files), the picture first.
-        if (written) files.emplace_back(FFileName, std::move(pictureBytes));
-        if (!FNotSaveDataFile) files.emplace_back(FProfile, std::move(project));
-        WriteFilesTogether(files); // raises on failure: the document stays changed
-    } catch (...) {
-        FFileDT->Items(0)->Items(FileHeader::BitsPerPixel)->SetText(oldBits);
-        throw;
+    if (Job.WritePicture) files.emplace_back(Job.FileName, std::move(pictureBytes));
+    if (Job.WriteProject) files.emplace_back(Job.Profile, std::move(project));
+    if (Job.Writer) Job.Writer(files);
+    else WriteFilesTogether(files); // raises on failure: the document stays changed
+}
+
+void FinishSaveJob(TImageDraw& D, const TSaveJob& Job) {
+    D.FFileName = Job.FileName;
+    D.FFileType = Job.Type;
+    D.FProfile = Job.Profile;
+    TDataTable& fileDT = *D.FFileDT;
+    if (fileDT.ItemCount() < FileHeader::RowCount || fileDT.Items(0)->ItemCount() < FileHeader::CellCount)
+        fileDT.Init(FileHeader::RowCount, FileHeader::CellCount);
+    if (Job.WritePicture) {
+        fileDT.Items(0)->Items(FileHeader::BitsPerPixel)->SetValue(Job.Bits);
+        D.FSrcBmpBitsPixelPer = Job.Bits;
     }
-    if (written) FSrcBmpBitsPixelPer = bits;
-    FChanged = false;
-    if (OnChanged) OnChanged(this);
+    if (Job.WriteProject) ApplyProjectLengths(D, Job.Project);
+    D.FChanged = false;
+    if (D.OnChanged) D.OnChanged(&D);
+}
+
+void TImageDraw::Save() {
+    const std::unique_ptr<TSaveJob> job = PrepareSaveJob(*this);
+    RunSaveJob(*job);
+    FinishSaveJob(*this, *job);
 }
 
 void TImageDraw::SaveAs(const QString& FileName) {
-    FFileName = FileName;
-    FFileType = GetImageFormat(FileName);
-    FProfile = FileName + QStringLiteral(".vtda");
-    Save();
+    // The document takes the new name once the files are written.
+    const std::unique_ptr<TSaveJob> job = PrepareSaveJob(*this, FileName);
+    RunSaveJob(*job);
+    FinishSaveJob(*this, *job);
 }
 
 void TImageDraw::SaveToStream(std::unique_ptr<QIODevice>& P) {

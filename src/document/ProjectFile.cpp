@@ -2,6 +2,7 @@
 // older file names.
 
 #include "document/ProjectFile.h"
+#include "document/SaveJob.h"
 
 #include "base/Errors.h"
 #include "base/Numbers.h"
@@ -187,26 +188,32 @@ TBitmap32 BmpStreamToLayer(const QByteArray& Bytes) {
 
 // ---- Writer.
 
-QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
+namespace {
+
+// A table's rows and property row as text cells only (the live objects stay
+// with the document's table).
+std::unique_ptr<TDataTable> CopyTableText(const TDataTable& From) {
+    auto t = std::make_unique<TDataTable>();
+    t->SetIOMode(From.IOMode());
+    t->CopyFrom(From, true);
+    return t;
+}
+
+} // namespace
+
+TProjectSnapshot SnapshotProject(TImageDraw& D, bool Parked) {
     TDataTable& dt = *D.FDT;
     if (dt.PropCount() < DocProp::Count) dt.SetPropCount(DocProp::Count);
-    const int cp = DocumentCodePage();
-    QByteArray out;
-
+    TProjectSnapshot s;
+    s.Parked = Parked;
+    s.CodePage = DocumentCodePage();
     // A: the kept file bytes, else the unedited picture.
-    QByteArray a;
     if (!dt.Props(DocProp::OriBmpFileName)->RawText().isEmpty() && !D.FOriBmpFileMS.isEmpty())
-        a = D.FOriBmpFileMS;
+        s.KeptOriginal = D.FOriBmpFileMS;
     else
-        a = Parked ? LayerToBmpStream(D.FOriBmp) : PackLayer(D.FOriBmp);
-    out += a;
-    dt.Props(DocProp::OriBmpLength)->SetValue(static_cast<int>(a.size()));
-
-    // B: the background.
-    const QByteArray b = Parked ? LayerToBmpStream(D.FSrcBmp) : PackLayer(D.FSrcBmp);
-    out += b;
-    dt.Props(DocProp::SrcBmpLength)->SetValue(static_cast<int>(b.size()));
-
+        s.Ori = D.FOriBmp;
+    // B: the background (shared until the document writes to it).
+    s.Src = D.FSrcBmp;
     // C: pixels of picture objects in table order; a parked document also
     // keeps the pixels its selection has lifted (a file never holds them).
     for (int i = 0; i < dt.ItemCount(); ++i) {
@@ -214,50 +221,108 @@ QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
         if (RowInt(row, ObjCell::ShapeType) == shSelection) {
             const auto* sel = dynamic_cast<const TImgSelection*>(RowShape(row));
             const TBitmap32* lifted = Parked && sel ? sel->SelBitmap() : nullptr;
-            const QByteArray c = lifted ? PackLayer(*lifted) : QByteArray();
-            out += c;
             while (row.ItemCount() <= kLiftedPixelLength) row.AddItem(QString());
-            if (c.isEmpty()) SetRowText(row, kLiftedPixelLength, QString());
-            else SetRowInt(row, kLiftedPixelLength, static_cast<int>(c.size()));
+            TProjectSnapshot::TRowPixels p{i, kLiftedPixelLength, lifted ? *lifted : TBitmap32(), lifted != nullptr};
+            s.Pixels.push_back(std::move(p));
             continue;
         }
         if (RowInt(row, ObjCell::ShapeType) != shSmall) continue;
         const auto* pic = dynamic_cast<const TImgSmall*>(RowShape(row));
-        const QByteArray c = pic ? PackLayer(pic->SrcBmp()) : QByteArray();
-        out += c;
-        SetRowInt(row, ObjCell::SmallPixelLength, static_cast<int>(c.size()));
+        TProjectSnapshot::TRowPixels p{i, ObjCell::SmallPixelLength, pic ? pic->SrcBmp() : TBitmap32(), pic != nullptr};
+        s.Pixels.push_back(std::move(p));
     }
-
     // Guides and ruler.
     D.WriteGuidesAndRuler(dt);
-
     // D: saved selections.
-    const QByteArray d = kSelectionOpen + EncodeDocumentText(D.FSelectionDT->ToString(), cp) + kSelectionClose;
-    out += d;
-    dt.Props(DocProp::SelectionLength)->SetValue(static_cast<int>(d.size()));
-
+    s.SelectionBlock = kSelectionOpen + EncodeDocumentText(D.FSelectionDT->ToString(), s.CodePage) + kSelectionClose;
     // E: the object rows and the property row.
     ShapesToRows(dt);
-    const QByteArray e = EncodeDocumentText(dt.ToString(), cp);
-    out += e;
-    AppendInt32(out, e.size());
-
+    s.DT = CopyTableText(dt);
     // F: the header.
     TDataTable& header = *D.FFileDT;
     if (header.ItemCount() < FileHeader::RowCount || header.Items(0)->ItemCount() < FileHeader::CellCount)
         header.Init(FileHeader::RowCount, FileHeader::CellCount);
+    s.Header = CopyTableText(header);
+    return s;
+}
+
+QByteArray WriteProjectSnapshot(TProjectSnapshot& S) {
+    TDataTable& dt = *S.DT;
+    QByteArray out;
+    const auto pack = [&](const TBitmap32& B) { return S.Parked ? LayerToBmpStream(B) : PackLayer(B); };
+
+    const QByteArray a = S.KeptOriginal.isEmpty() ? pack(S.Ori) : S.KeptOriginal;
+    out += a;
+    S.OriLength = static_cast<int>(a.size());
+    dt.Props(DocProp::OriBmpLength)->SetValue(S.OriLength);
+
+    const QByteArray b = pack(S.Src);
+    out += b;
+    S.SrcLength = static_cast<int>(b.size());
+    dt.Props(DocProp::SrcBmpLength)->SetValue(S.SrcLength);
+
+    S.PixelLengths.clear();
+    for (size_t i = 0; i < S.Pixels.size(); ++i) {
+        const TProjectSnapshot::TRowPixels& p = S.Pixels[i];
+        const QByteArray c = p.HasPixels ? PackLayer(p.Pixels) : QByteArray();
+        out += c;
+        TRow& row = *dt.Items(p.Row);
+        const int length = static_cast<int>(c.size());
+        // A selection without lifted pixels keeps an empty cell.
+        if (p.Cell == kLiftedPixelLength && c.isEmpty()) SetRowText(row, p.Cell, QString());
+        else SetRowInt(row, p.Cell, length);
+        S.PixelLengths.emplace_back(static_cast<int>(i), length);
+    }
+
+    out += S.SelectionBlock;
+    dt.Props(DocProp::SelectionLength)->SetValue(static_cast<int>(S.SelectionBlock.size()));
+
+    const QByteArray e = EncodeDocumentText(dt.ToString(), S.CodePage);
+    out += e;
+    AppendInt32(out, e.size());
+
+    TDataTable& header = *S.Header;
     QByteArray f;
-    if (Parked) {
-        f = EncodeDocumentText(header.ToString(), cp);
+    if (S.Parked) {
+        f = EncodeDocumentText(header.ToString(), S.CodePage);
     } else {
         header.Items(0)->Items(FileHeader::FormatVersion)->SetValue(ProjectLayout::CurrentVersion);
         f = EncodeDocumentText(
             EncryptString(header.ToString(), QString(), RandomInt(0, CipherCount - 1), RandomInt(0, HashCount - 1)),
-            cp);
+            S.CodePage);
     }
     out += f;
     AppendInt32(out, f.size());
-    if (!Parked) AppendInt32(out, ProjectLayout::Marker);
+    if (!S.Parked) AppendInt32(out, ProjectLayout::Marker);
+    return out;
+}
+
+void ApplyProjectLengths(TImageDraw& D, const TProjectSnapshot& S) {
+    TDataTable& dt = *D.FDT;
+    if (dt.PropCount() < DocProp::Count) dt.SetPropCount(DocProp::Count);
+    dt.Props(DocProp::OriBmpLength)->SetValue(S.OriLength);
+    dt.Props(DocProp::SrcBmpLength)->SetValue(S.SrcLength);
+    dt.Props(DocProp::SelectionLength)->SetValue(static_cast<int>(S.SelectionBlock.size()));
+    for (const auto& [index, length] : S.PixelLengths) {
+        const TProjectSnapshot::TRowPixels& p = S.Pixels[static_cast<size_t>(index)];
+        // Rows are the snapshot's: the document's table is not edited while
+        // a save runs, but a row that went meanwhile is left alone.
+        if (p.Row >= dt.ItemCount() ||
+            RowInt(*dt.Items(p.Row), ObjCell::ShapeType) != RowInt(*S.DT->Items(p.Row), ObjCell::ShapeType))
+            continue;
+        TRow& row = *dt.Items(p.Row);
+        if (p.Cell == kLiftedPixelLength && length == 0) SetRowText(row, p.Cell, QString());
+        else SetRowInt(row, p.Cell, length);
+    }
+    TDataTable* header = D.FFileDT.get();
+    if (!S.Parked && header && header->ItemCount() > 0 && header->Items(0)->ItemCount() > FileHeader::FormatVersion)
+        header->Items(0)->Items(FileHeader::FormatVersion)->SetValue(ProjectLayout::CurrentVersion);
+}
+
+QByteArray WriteProjectData(TImageDraw& D, bool Parked) {
+    TProjectSnapshot s = SnapshotProject(D, Parked);
+    QByteArray out = WriteProjectSnapshot(s);
+    ApplyProjectLengths(D, s);
     return out;
 }
 
