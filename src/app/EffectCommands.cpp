@@ -212,6 +212,9 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
         return false;
     }
     d->FEffectMode = Mode;
+    // Previews of the canvas modes replace the background, which marks the
+    // document changed; a cancelled dialog leaves it as it was, flags too.
+    const bool changedBefore = d->FChanged, modifiedBefore = d->FModified;
     d->EffectBegin();
     // The colour-adjustment dialog decides on live dragging from the
     // snapshot's size, so it is made after EffectBegin.
@@ -233,6 +236,10 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     const TBusyScope busy(FWindow, LangTextOr(3, 69, "Processing"), LargePicture(*d));
     d->EffectEnd(result == QDialog::Accepted);
     d->FEffectMode = emNone;
+    if (result != QDialog::Accepted) {
+        d->FChanged = changedBefore;
+        d->FModified = modifiedBefore;
+    }
     Done();
     return result == QDialog::Accepted;
 }

@@ -257,6 +257,26 @@ TEST(TransformDialog, OpensWithTheLastCornersAndAppliesThemOnOk) {
     EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
 }
 
+TEST(TransformDialog, CancelLeavesAPictureWithNothingToSaveSoAfterItsPreview) {
+    TTransformFixture f;
+    SetRowText(f.Settings, kTransformLastCell, QStringLiteral("41.107.140.8.8.8.140.140"));
+    // As just saved.
+    f.Doc->FChanged = false;
+    f.Doc->FModified = false;
+    EXPECT_FALSE(f.Run([&](TfrmImageTransform& d) {
+        // The preview has replaced the picture.
+        EXPECT_NE(f.Doc->FSrcBmp, f.Before);
+        return Click(d.btnCancel, d);
+    }));
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    EXPECT_FALSE(f.Doc->Changed());
+    EXPECT_FALSE(f.Doc->Modified());
+    // A changed picture stays changed.
+    f.Doc->SetChanged(true);
+    EXPECT_FALSE(f.Run([&](TfrmImageTransform& d) { return Click(d.btnCancel, d); }));
+    EXPECT_TRUE(f.Doc->Changed());
+}
+
 TEST(TransformDialog, UntrustedSettingsFallBackToTheSquare) {
     TTransformFixture f;
     SetRowText(f.Settings, kTransformLastCell, QStringLiteral("8.140.140.8.8.8.140.999"));

@@ -26,6 +26,9 @@
 //                                      project: "path CLOSED SEGMENTS" and
 //                                      then "node X Y" per node (the first
 //                                      node again at the end of a closed path)
+//   annotate_check cells FILE C...     prints the cells C... of each object row of
+//                                      FILE's project, one row per line, the
+//                                      cells' texts separated by blanks
 //   annotate_check changes A B [L T R B]...
 //                                      compares picture B with picture A:
 //                                      prints "outside N", the pixels that
@@ -41,6 +44,7 @@
 #include "objects/ImageLine.h"
 #include "objects/ImagePolygon.h"
 #include "objects/ImageText.h"
+#include "tables/RowCells.h"
 
 #include "gfx/PngWriter.h"
 
@@ -196,6 +200,16 @@ int Look(const QString& file) {
         return 0;
     });
 }
+int Cells(const QString& file, const std::vector<int>& cells) {
+    return WithDocument(file, [&](TImageDraw& doc) {
+        for (int i = 0; i < doc.ShapeRowCount(); ++i) {
+            QStringList texts;
+            for (int c : cells) texts << RowText(*doc.DT()->Items(i), c);
+            std::printf("%s\n", texts.join(u' ').toUtf8().constData());
+        }
+        return 0;
+    });
+}
 int Guides(const QString& file) {
     return WithDocument(file, [](TImageDraw& doc) {
         for (int i = 0; i < doc.FHorzGuidesRow->ItemCount(); ++i)
@@ -269,10 +283,15 @@ int main(int argc, char** argv) {
                                   QPoint(std::atoi(argv[i + 2]) - 1, std::atoi(argv[i + 3]) - 1)));
         return Changes(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), boxes);
     }
+    if (cmd == "cells" && argc > 3) {
+        std::vector<int> cells;
+        for (int i = 3; i < argc; ++i) cells.push_back(std::atoi(argv[i]));
+        return Cells(QString::fromLocal8Bit(argv[2]), cells);
+    }
     if (cmd == "look" && argc == 3) return Look(QString::fromLocal8Bit(argv[2]));
     if (cmd == "guides" && argc == 3) return Guides(QString::fromLocal8Bit(argv[2]));
     if (cmd == "polygons" && argc == 3) return Polygons(QString::fromLocal8Bit(argv[2]));
     if (cmd == "nodes" && argc == 3) return Nodes(QString::fromLocal8Bit(argv[2]));
     return Fail("usage: objects FILE | painted FILE X1 Y1 X2 Y2 | same A B | hole FILE L T R B | pixel FILE "
-                "X Y | changes A B [L T R B]... | look FILE | guides FILE | polygons FILE | nodes FILE");
+                "X Y | changes A B [L T R B]... | look FILE | guides FILE | polygons FILE | nodes FILE | cells FILE C...");
 }
