@@ -7,6 +7,7 @@
 #include "app/BatchProcessForm.h"
 #include "app/CanvasCommands.h"
 #include "app/ClipboardCommands.h"
+#include "app/ObjectCommands.h"
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
 #include "app/EffectBrushPanel.h"
@@ -356,6 +357,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     InstallClipboardCommands(this);
     InstallCanvasCommands(*this);
     InstallBatchProcessCommand(*this);
+    // After the modules above: it orders the edit menu and keeps its rules.
+    InstallObjectCommands(*this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);
@@ -876,6 +879,7 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
     if (!Down) return false;
     if (focus && SelectionCommandKey(*this, Key, Mods)) { RefreshIdle(); return true; }
     TImageDraw* d = Document();
+    bool acted = false;
     switch (c) {
     case TKeyCommand::Save: FCommands->Save(); return true;
     case TKeyCommand::ZoomToggle: FViewCtl->Toggle(); return true;
@@ -903,25 +907,42 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         }
         break;
     case TKeyCommand::ApplyCrop:
-        if (FTools->FinishCreating()) {
+        // The tool's own object first (a polygon closes), else a crop frame
+        // that can be applied.
+        if (FTools->FinishCreating() || (d && d->CropExists() && !d->FShapeCreating && CropCommand(*d))) {
             RefreshIdle();
             return true;
         }
         break;
     case TKeyCommand::Undo:
+        if (!FCommands->CanUndo()) break;
         EndEffectBrushRun(*this);
         FCommands->Undo();
+        acted = true;
         break;
     case TKeyCommand::Redo:
+        if (!FCommands->CanRedo()) break;
         EndEffectBrushRun(*this);
         FCommands->Redo();
+        acted = true;
         break;
-    case TKeyCommand::Delete: FCommands->Delete(); break;
+    case TKeyCommand::Delete:
+        acted = d && d->ObjectSelectedCount() > 0;
+        FCommands->Delete();
+        break;
+    case TKeyCommand::FillSelection: acted = d && FillSelectionCommand(*d); break;
+    case TKeyCommand::Flatten:
+        if (d && d->ShapeSelectedCount() > 0) {
+            FlattenCommand(*d, false);
+            acted = true;
+        }
+        break;
     case TKeyCommand::MoveLeft:
     case TKeyCommand::MoveUp:
     case TKeyCommand::MoveRight:
     case TKeyCommand::MoveDown:
         if (d && d->ObjectSelectedCount() > 0) {
+            acted = true;
             const TArrowKey k = c == TKeyCommand::MoveLeft ? TArrowKey::Left
                                 : c == TKeyCommand::MoveUp ? TArrowKey::Up
                                 : c == TKeyCommand::MoveRight ? TArrowKey::Right
@@ -935,8 +956,8 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
     default: break;
     }
     RefreshIdle();
-    // While the view has the focus no other control receives keys.
-    return focus;
+    // A key the window did not act on goes on to the focused control.
+    return acted;
 }
 
 void TfrmImageEditor::WriteWidgetMap() {
