@@ -914,14 +914,14 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
             return true;
         }
         break;
+    // Undo and redo also end an effect brush run, with or without a step
+    // to go to.
     case TKeyCommand::Undo:
-        if (!FCommands->CanUndo()) break;
         EndEffectBrushRun(*this);
         FCommands->Undo();
         acted = true;
         break;
     case TKeyCommand::Redo:
-        if (!FCommands->CanRedo()) break;
         EndEffectBrushRun(*this);
         FCommands->Redo();
         acted = true;
