@@ -304,12 +304,10 @@ void InstallCanvasCommands(TfrmImageEditor& W) {
     ratio->setObjectName(QStringLiteral("muCropRestrainRatio"));
     ratio->menuAction()->setObjectName(QStringLiteral("muCropRestrainRatio"));
     static const char* const ratios[] = {"1:1", "2:3", "3:4", "4:5", "5:7", "3:2", "4:3", "16:9", "16:10"};
-    std::vector<QAction*> ratioItems;
     for (int i = 1; i <= 9; ++i) {
         const QByteArray name = "muCropRatio" + QByteArray::number(i);
         QAction* a = Item(*ratio, name.constData(), QString::fromLatin1(ratios[i - 1]), i);
         a->setCheckable(true);
-        ratioItems.push_back(a);
         QObject::connect(a, &QAction::triggered, &W, run([i](TImageDraw& d) { CropRatioCommand(d, i); }));
     }
     QAction* original = Item(*e, "muCropOriginalRatio", QStringLiteral("Keep the frame's ratio"), 0);
@@ -356,21 +354,8 @@ void InstallCanvasCommands(TfrmImageEditor& W) {
         if (d.ObjectSelectedCount() > 0) FlattenCommand(d, false);
     }));
     QObject::connect(flattenAll, &QAction::triggered, &W, run([](TImageDraw& d) { FlattenCommand(d, true); }));
-
-    QObject::connect(e, &QMenu::aboutToShow, &W, [=] {
-        TImageDraw* d = doc();
-        const bool C = d && d->CropExists(), S = d && d->SelectionExists(), B = d && d->SelectionBitmapExists();
-        const int n = d ? d->ObjectSelectedCount() : 0;
-        crop->setVisible(C || (S && !B));
-        crop->setEnabled(d && CropEnabled(*d));
-        for (QAction* a : {ratio->menuAction(), original, free, sizes->menuAction(), saveSize}) a->setVisible(C);
-        const int idx = d ? d->FCropRateIndex : -1;
-        for (QAction* a : ratioItems) a->setChecked(a->data().toInt() == idx);
-        original->setChecked(idx == 0);
-        free->setChecked(idx == -1);
-        flatten->setVisible(n > 0);
-        flattenAll->setVisible(!C && !S && n == 0 && d && d->ShapeEditableCount() > 0);
-    });
+    // The showing, enabling and checking rules are the edit menu's
+    // (EditMenuRules).
 }
 
 } // namespace varnoti

@@ -36,15 +36,14 @@ struct TItemText {
     const char* Name;
     const char* Chinese;
     const char* English;
-    const char* Key;
 };
 const TItemText kItems[] = {
-    {"muCut", "剪切", "Cut", "Ctrl+X"},
-    {"muCopy", "复制", "Copy", "Ctrl+C"},
-    {"muPaste", "粘贴", "Paste", "Ctrl+V"},
-    {"muPasteAsNew", "粘贴为新图像", "Paste as New Picture", "F5"},
-    {"muCopyMerged", "合并复制", "Copy Merged", "Ctrl+B"},
-    {"muCreateNewImage", "用选区创建新图像", "New Picture from Selection", ""},
+    {"muCut", "剪切", "Cut"},
+    {"muCopy", "复制", "Copy"},
+    {"muPaste", "粘贴", "Paste"},
+    {"muPasteAsNew", "粘贴为新图像", "Paste as New Picture"},
+    {"muCopyMerged", "合并复制", "Copy Merged"},
+    {"muCreateNewImage", "用选区创建新图像", "New Picture from Selection"},
 };
 
 QString Caption(const TItemText& T) {
@@ -65,13 +64,12 @@ TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window
     for (size_t i = 0; i < std::size(kItems); ++i) {
         QAction* a = pmEdit->addAction(Caption(kItems[i]));
         a->setObjectName(QString::fromLatin1(kItems[i].Name));
-        // Shown beside the caption; the keys themselves are routed by the
-        // event filter, as every key of the window is.
-        if (*kItems[i].Key) a->setShortcut(QKeySequence(QString::fromLatin1(kItems[i].Key)));
-        a->setShortcutContext(Qt::WidgetShortcut);
+        // The keys are shown beside the captions by the edit menu
+        // (ShowEditMenuKeys) and routed by the event filter, as every key of
+        // the window is.
         *items[i] = a;
     }
-    auto run = [this](void (TClipboardCommands::*F)()) {
+    auto run = [this](bool (TClipboardCommands::*F)()) {
         return [this, F] { FWindow->Image()->Guarded([&] { (this->*F)(); }); };
     };
     connect(muCut, &QAction::triggered, this, run(&TClipboardCommands::Cut));
@@ -86,12 +84,8 @@ TClipboardCommands::TClipboardCommands(TfrmImageEditor* Window) : QObject(Window
     connect(muCreateNewImage, &QAction::triggered, this, [this] {
         FWindow->Image()->Guarded([&] { CreateNewImage(); });
     });
-    // The merged copy sits after the copy, the new picture first of all.
-    pmEdit->removeAction(muCopyMerged);
-    pmEdit->insertAction(muPaste, muCopyMerged);
-    pmEdit->removeAction(muCreateNewImage);
-    pmEdit->insertAction(pmEdit->actions().value(0), muCreateNewImage);
-    connect(pmEdit, &QMenu::aboutToShow, this, &TClipboardCommands::UpdateItems);
+    // The menu's order and its showing rules are kept by the edit menu
+    // itself (EditMenu.h), whatever order the items were added in.
     BuildToolbarMenus();
 }
 
@@ -219,26 +213,38 @@ void TClipboardCommands::CutSelection() {
 
 // ---------------------------------------------------------------- commands
 
-void TClipboardCommands::Cut() {
+bool TClipboardCommands::Cut() {
     TImageDraw* d = Doc();
-    if (!d || d->CropExists()) return;
+    if (!d) return false;
     if (d->SelectionExists()) {
-        if (d->SelectionBitmapExists()) return;
+        // Lifted pixels are not cut (the item is disabled for them).
+        if (d->SelectionBitmapExists()) return false;
+        if (!SelectionGuard()) return true;
+        // The cleared pixels and the selection's end make one undo step.
+        d->BeginEdit();
         CutSelection();
         d->DeleteSelectionCropShape(false);
-    } else {
-        if (d->ObjectSelectedCount() == 0) return;
-        CutShape(*d);
+        d->EndEdit();
+        Done();
+        return true;
     }
+    if (d->ObjectSelectedCount() == 0) return false;
+    CutShape(*d);
     Done();
     d->SaveUndo();
+    return true;
 }
 
-void TClipboardCommands::Copy() {
+bool TClipboardCommands::Copy() {
     TImageDraw* d = Doc();
-    if (!d || d->CropExists()) return;
-    if (d->SelectionExists()) CopySelection(false);
-    else if (d->ObjectSelectedCount() > 0) CopyShape(*d);
+    if (!d) return false;
+    if (d->SelectionExists()) {
+        if (SelectionGuard()) CopySelection(false);
+        return true;
+    }
+    if (d->ObjectSelectedCount() == 0) return false;
+    CopyShape(*d);
+    return true;
 }
 
 bool TClipboardCommands::SelectionGuard() {
@@ -255,11 +261,12 @@ bool TClipboardCommands::SelectionGuard() {
     return true;
 }
 
-void TClipboardCommands::CopyMerged() {
+bool TClipboardCommands::CopyMerged() {
     TImageDraw* d = Doc();
-    if (!d || !d->SelectionExists() || !SelectionGuard()) return;
-    CopySelection(true);
+    if (!d || !d->SelectionExists()) return false;
+    if (SelectionGuard()) CopySelection(true);
     FWindow->RefreshIdle();
+    return true;
 }
 
 bool TClipboardCommands::CreateNewImage() {
@@ -270,16 +277,16 @@ bool TClipboardCommands::CreateNewImage() {
     return PasteAsNew();
 }
 
-void TClipboardCommands::Paste() {
+bool TClipboardCommands::Paste() {
     const TToolController* t = FWindow->Tools();
     // The pointer's place counts while it is over the view.
     const bool over = t->LastViewPoint().x() >= 0;
-    PasteAt(t->LastPoint(), over);
+    return PasteAt(t->LastPoint(), over);
 }
 
-void TClipboardCommands::PasteAt(QPoint ImagePoint, bool Known) {
+bool TClipboardCommands::PasteAt(QPoint ImagePoint, bool Known) {
     TImageDraw* d = Doc();
-    if (!d || d->CropExists() || !varnoti::PasteEnabled(*d)) return;
+    if (!d || !varnoti::PasteEnabled(*d)) return false;
     CommitPendingEdit();
     const bool inside =
         Known && ImagePoint.x() > 0 && ImagePoint.y() > 0 && ImagePoint.x() < d->Width() && ImagePoint.y() < d->Height();
@@ -292,10 +299,11 @@ void TClipboardCommands::PasteAt(QPoint ImagePoint, bool Known) {
     if (!ok) {
         Done();
         Report(d->FMsgString);
-        return;
+        return true;
     }
     Done();
     d->SaveUndo();
+    return true;
 }
 
 bool TClipboardCommands::PasteAsNew() {
@@ -321,20 +329,7 @@ QPoint TClipboardCommands::ViewCentre() const {
 
 // ---------------------------------------------------------------- menu
 
-void TClipboardCommands::UpdateItems() {
-    TImageDraw* d = Doc();
-    const bool C = d && d->CropExists();
-    const bool S = d && d->SelectionExists();
-    const bool B = d && d->SelectionBitmapExists();
-    const int n = d ? d->ObjectSelectedCount() : 0;
-    for (QAction* a : {muCut, muCopy, muPaste}) a->setVisible(d && !C);
-    muCut->setEnabled(n > 0 || (S && !B));
-    muCopy->setEnabled(S || n > 0);
-    muPaste->setEnabled(d && varnoti::PasteEnabled(*d));
-    muPasteAsNew->setEnabled(MimeHasPicture(SystemClipboard().MimeData()));
-    muCopyMerged->setVisible(S && !B);
-    muCreateNewImage->setVisible(S && !B);
-}
+void TClipboardCommands::UpdateItems() { RefreshEditMenu(*pmEdit, Doc()); }
 
 void TClipboardCommands::PopupAt(QPoint ViewPos) {
     // A right click that ends an object being drawn opens no menu.
@@ -359,14 +354,18 @@ bool TClipboardCommands::eventFilter(QObject* Watched, QEvent* E) {
     if (!window->isActiveWindow() && QApplication::activeWindow() != nullptr) return false;
     auto* k = static_cast<QKeyEvent*>(E);
     const TKeyCommand c = RouteKey(k->key(), k->modifiers(), view->hasFocus(), IsTextField(focus));
+    // A key the commands do not act on goes on to the window and the
+    // focused control.
+    bool acted = false;
     switch (c) {
-    case TKeyCommand::Cut: view->Guarded([&] { Cut(); }); return true;
-    case TKeyCommand::Copy: view->Guarded([&] { Copy(); }); return true;
-    case TKeyCommand::MergedCopy: view->Guarded([&] { CopyMerged(); }); return true;
-    case TKeyCommand::Paste: view->Guarded([&] { Paste(); }); return true;
-    case TKeyCommand::PasteAsNew: view->Guarded([&] { PasteAsNew(); }); return true;
-    default: return false;
+    case TKeyCommand::Cut: view->Guarded([&] { acted = Cut(); }); break;
+    case TKeyCommand::Copy: view->Guarded([&] { acted = Copy(); }); break;
+    case TKeyCommand::MergedCopy: view->Guarded([&] { acted = CopyMerged(); }); break;
+    case TKeyCommand::Paste: view->Guarded([&] { acted = Paste(); }); break;
+    case TKeyCommand::PasteAsNew: view->Guarded([&] { acted = PasteAsNew(); }); break;
+    default: break;
     }
+    return acted;
 }
 
 TClipboardCommands* InstallClipboardCommands(TfrmImageEditor* Window) {

@@ -26,20 +26,21 @@ class TClipboardCommands : public QObject {
 public:
     explicit TClipboardCommands(TfrmImageEditor* Window);
 
-    // The commands as the menu items and keys run them.
-    void Cut();
-    void Copy();
+    // The commands as the menu items and keys run them; each says whether
+    // it acted (a key it did not act on goes on to the focused control).
+    bool Cut();
+    bool Copy();
     // At the last pointer position while the pointer is over the picture,
     // else at the view centre.
-    void Paste();
+    bool Paste();
     // At ImagePoint when Known and inside the picture (not centred), else at
     // the view centre (centred).
-    void PasteAt(QPoint ImagePoint, bool Known);
+    bool PasteAt(QPoint ImagePoint, bool Known);
     // The clipboard's picture as a new picture; false when there is none
     // (a refused picture says why).
     bool PasteAsNew();
     // Ctrl+B: the selection's pixels with the objects over them.
-    void CopyMerged();
+    bool CopyMerged();
     // The selection's merged pixels as a new picture (the current one is
     // kept in the strip); false when there was nothing to open.
     bool CreateNewImage();
@@ -56,7 +57,8 @@ public:
     // Picture point of the view's centre.
     QPoint ViewCentre() const;
     QMenu* EditMenu() const { return pmEdit; }
-    // Shows and enables the items for the document's state.
+    // Shows and enables the edit menu's items for the document's state
+    // (EditMenuRules).
     void UpdateItems();
     // Opens the edit menu for a press at view point ViewPos.
     void PopupAt(QPoint ViewPos);
@@ -71,6 +73,8 @@ public:
     // rectangle they came from, empty for lifted pixels or none.
     QRect CopySelection(bool bMerged);
     void CutSelection();
+    // A selection that lies off the picture is refused with a message.
+    bool SelectionGuard();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* E) override;
@@ -79,8 +83,6 @@ private:
     TImageDraw* Doc() const;
     // Ends a selection or crop frame (flattened) or deselects the objects.
     void CommitPendingEdit();
-    // A selection that lies off the picture is refused with a message.
-    bool SelectionGuard();
     void Done();
     void Report(const QString& Text);
     void BuildToolbarMenus();

@@ -69,7 +69,7 @@ TGuidesRulerUi::TGuidesRulerUi(QWidget* Window, QWidget* PropsBody, QLabel* Stat
             Redraw();
         }
     });
-    connect(pmEdit, &QMenu::aboutToShow, this, [this] { muGuides->menuAction()->setVisible(GuidesOffered()); });
+    // Shown by the edit menu's rules (EditMenuRules), as GuidesOffered says.
     connect(muGuides, &QMenu::aboutToShow, this, [lock] {
         const TCell* c = ConfigTable ? ConfigCell(1, kCellLockGuides) : nullptr;
         lock->setChecked(c && c->AsBool());

@@ -7,6 +7,7 @@
 #include "app/BatchProcessForm.h"
 #include "app/CanvasCommands.h"
 #include "app/ClipboardCommands.h"
+#include "app/ObjectCommands.h"
 #include "app/DocumentNotices.h"
 #include "app/EditorCommands.h"
 #include "app/EffectBrushPanel.h"
@@ -363,6 +364,8 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     InstallBatchProcessCommand(*this);
     // Save menu, restore, the rest of "More", the main menu and the rulers.
     InstallWindowMenus(*this);
+    // After the modules above: it orders the edit menu and keeps its rules.
+    InstallObjectCommands(*this);
 
     FTimerToolPopupMenu.setInterval(400);
     FTimerToolPopupMenu.setSingleShot(true);
@@ -890,6 +893,7 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
     if (!Down) return false;
     if (focus && SelectionCommandKey(*this, Key, Mods)) { RefreshIdle(); return true; }
     TImageDraw* d = Document();
+    bool acted = false;
     switch (c) {
     case TKeyCommand::Save:
         // Ctrl+Shift+S saves under a new name; Ctrl+S, as the Save button,
@@ -923,25 +927,42 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
         }
         break;
     case TKeyCommand::ApplyCrop:
-        if (FTools->FinishCreating()) {
+        // The tool's own object first (a polygon closes), else a crop frame
+        // that can be applied.
+        if (FTools->FinishCreating() || (d && d->CropExists() && !d->FShapeCreating && CropCommand(*d))) {
             RefreshIdle();
             return true;
         }
         break;
+    // Undo and redo also end an effect brush run, with or without a step
+    // to go to.
     case TKeyCommand::Undo:
         EndEffectBrushRun(*this);
         FCommands->Undo();
+        acted = true;
         break;
     case TKeyCommand::Redo:
         EndEffectBrushRun(*this);
         FCommands->Redo();
+        acted = true;
         break;
-    case TKeyCommand::Delete: FCommands->Delete(); break;
+    case TKeyCommand::Delete:
+        acted = d && d->ObjectSelectedCount() > 0;
+        FCommands->Delete();
+        break;
+    case TKeyCommand::FillSelection: acted = d && FillSelectionCommand(*d); break;
+    case TKeyCommand::Flatten:
+        if (d && d->ShapeSelectedCount() > 0) {
+            FlattenCommand(*d, false);
+            acted = true;
+        }
+        break;
     case TKeyCommand::MoveLeft:
     case TKeyCommand::MoveUp:
     case TKeyCommand::MoveRight:
     case TKeyCommand::MoveDown:
         if (d && d->ObjectSelectedCount() > 0) {
+            acted = true;
             const TArrowKey k = c == TKeyCommand::MoveLeft ? TArrowKey::Left
                                 : c == TKeyCommand::MoveUp ? TArrowKey::Up
                                 : c == TKeyCommand::MoveRight ? TArrowKey::Right
@@ -955,8 +976,8 @@ bool TfrmImageEditor::HandleKey(int Key, Qt::KeyboardModifiers Mods, bool Down) 
     default: break;
     }
     RefreshIdle();
-    // While the view has the focus no other control receives keys.
-    return focus;
+    // A key the window did not act on goes on to the focused control.
+    return acted;
 }
 
 void TfrmImageEditor::WriteWidgetMap() {

@@ -80,6 +80,7 @@ QString AskSelectionName(QWidget* Parent, bool Saving, const QStringList& Names)
     cb->setEditable(Saving);
     cb->addItems(Names);
     if (Saving) cb->setCurrentText(QString());
+    else cb->setCurrentIndex(0);
     v->addWidget(cb);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     v->addWidget(buttons);
@@ -177,9 +178,7 @@ void InstallSelectionCommands(TfrmImageEditor& W) {
     auto doc = [win] { return win->Document(); };
     QAction* all = AddItem(*menu, "muSelectImageAll", Text(1, 274, "Select All (Pixels)"));
     QAction* inv = AddItem(*menu, "muSelectImageInvert", Text(1, 275, "Invert Selection"));
-    inv->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     QAction* none = AddItem(*menu, "muDeselect", Text(1, 276, "Deselect"));
-    none->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     QAction* load = AddItem(*menu, "muLoadSelection", Text(1, 272, "Load Selection..."));
     QAction* save = AddItem(*menu, "muSaveSelection", Text(1, 273, "Save Selection..."));
 
@@ -206,7 +205,10 @@ void InstallSelectionCommands(TfrmImageEditor& W) {
         if (!d || !d->SelectionDT() || d->SelectionDT()->ItemCount() == 0) return;
         const QString name = AskSelectionName(win, false, NamedSelectionNames(*d->SelectionDT()));
         if (name.isEmpty()) return;
-        d->DeleteSelectionCropShape(true);
+        // A selection or crop frame ends flattened, else the objects are
+        // deselected; the loaded selection makes the one undo step.
+        if (d->CropExists() || d->SelectionExists()) d->DeleteSelectionCropShape(true);
+        else d->SelectShape(selNone, -1);
         if (!d->LoadSelection(name)) {
             QMessageBox::information(win, ProductTitle,
                                      Text(1, 277, "The saved selection cannot be used with this picture."));
@@ -217,22 +219,7 @@ void InstallSelectionCommands(TfrmImageEditor& W) {
         win->ToolButtonClick(QStringLiteral("sbSelection0"));
         win->RefreshIdle();
     });
-    // Showing and enabling rules, each time the menu opens.
-    QObject::connect(menu, &QMenu::aboutToShow, &W, [=] {
-        TImageDraw* d = doc();
-        const bool C = d && d->CropExists(), S = d && d->SelectionExists(), B = d && d->SelectionBitmapExists();
-        const int n = d ? d->ShapeSelectedCount() : 0;
-        const bool image = d && n == 0 && !C;
-        all->setVisible(image);
-        inv->setVisible(image);
-        all->setEnabled(!B);
-        inv->setEnabled(S && !B);
-        none->setVisible(S);
-        save->setVisible(image);
-        load->setVisible(image);
-        save->setEnabled(S);
-        load->setEnabled(d && d->SelectionDT() && d->SelectionDT()->ItemCount() > 0 && !S);
-    });
+    // The showing and enabling rules are the edit menu's (EditMenuRules).
 }
 
 bool SelectionCommandKey(TfrmImageEditor& W, int Key, Qt::KeyboardModifiers Mods) {
