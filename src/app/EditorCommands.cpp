@@ -330,15 +330,26 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
             const QString profile = FileName + QStringLiteral(".vtda");
             if (QFileInfo(profile).isFile()) project = StartProjectRead(profile);
         }
-        // Whatever way this ends, the worker is not left reading.
+        // Whatever way this ends, the worker is not left reading (a worker
+        // that is not done in time is left to end on its own).
         struct TJoin {
             std::future<TProjectRead>& F;
             ~TJoin() {
-                if (F.valid()) F.wait();
+                if (F.valid()) F.wait_for(DecodeAheadPatience());
             }
         } join{project};
+        // The window, when shown, keeps painting while the worker decodes
+        // (user input waits in the queue; a request to open another file
+        // waits for this one). Waits are bounded: a worker that does not
+        // deliver in time leaves the work to this thread.
+        const bool firstShown = !FDoc && FView && FView->isVisible();
+        const std::function<void()> keepPainting = [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        const QScopedValueRollback<bool> opening(gOpening, gOpening || firstShown);
         QByteArray bytes;
-        std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
+        std::optional<TDecodedImage> ahead =
+            TakeDecodedAhead(FileName, &bytes, firstShown ? keepPainting : std::function<void()>());
         TDecodedImage img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
         const QSize size(img.Bitmap.Width(), img.Bitmap.Height());
         const TPictureSizeVerdict v = JudgePictureSize(size);
@@ -357,13 +368,11 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
             // keeps painting while the project is finished. User input waits
             // in the queue, so no edit reaches the document before its
             // objects are there.
-            if (!FDoc && FView && FView->isVisible() && project.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                const QScopedValueRollback<bool> opening(gOpening, true);
-                ShowPreview(FView, FWindow, img.Bitmap, img.HasAlpha);
-                while (project.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-            HandOverProject(FileName + QStringLiteral(".vtda"), project.get());
+            const bool preview = firstShown && project.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+            if (preview) ShowPreview(FView, FWindow, img.Bitmap, img.HasAlpha);
+            // Not in time: the document reads the file itself.
+            if (std::optional<TProjectRead> read = WaitForProject(project, preview ? keepPainting : std::function<void()>()))
+                HandOverProject(FileName + QStringLiteral(".vtda"), std::move(*read));
         }
         TImageDrawSource s;
         const std::unique_ptr<TRow> wm = DocumentWatermarkRow();
