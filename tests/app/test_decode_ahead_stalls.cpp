@@ -134,10 +134,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
     }
     void TearDown() override {
+        // The worker let go has the usual patience to end.
+        SetDecodeAheadPatience(Patience);
         if (Gate) Gate->Open();
         DropDecodeAhead();
         SetDecodeAheadGate({});
-        SetDecodeAheadPatience(Patience);
         W.reset();
         FreeAppGlobals();
     }
