@@ -3,8 +3,10 @@
 #include "base/Errors.h"
 #include "document/ProjectFile.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <system_error>
@@ -24,9 +26,43 @@ struct TAhead {
 };
 std::mutex gLock;
 TAhead gAhead;
+std::function<void(TAheadStep)> gGate; // under gLock
+std::atomic<long long> gPatienceMs{15000};
 
-TProjectRead ReadProject(const QString& ProjectFile) { return ReadProjectFileAndParse(ProjectFile); }
+// Whatever goes wrong is the result's reason: the opening shows it as for a
+// damaged file instead of losing the picture.
+TProjectRead ReadProject(const QString& ProjectFile) {
+    try {
+        return ReadProjectFileAndParse(ProjectFile);
+    } catch (const EVarnotiError& e) {
+        return TProjectRead{nullptr, e.Message()};
+    } catch (const std::exception& e) {
+        return TProjectRead{nullptr, QString::fromLocal8Bit(e.what())};
+    }
+}
+
+// Waits until F is ready, at most the patience; WhileWaiting runs between
+// short waits.
+template <class T> bool AwaitReady(const std::future<T>& F, const std::function<void()>& WhileWaiting) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + DecodeAheadPatience();
+    if (!WhileWaiting) return F.wait_until(end) == std::future_status::ready;
+    while (F.wait_for(milliseconds(2)) != std::future_status::ready) {
+        if (steady_clock::now() >= end) return false;
+        WhileWaiting();
+    }
+    return true;
+}
 } // namespace
+
+std::chrono::milliseconds DecodeAheadPatience() { return std::chrono::milliseconds(gPatienceMs.load()); }
+
+void SetDecodeAheadPatience(std::chrono::milliseconds Patience) { gPatienceMs.store(Patience.count()); }
+
+void SetDecodeAheadGate(std::function<void(TAheadStep)> Gate) {
+    std::lock_guard<std::mutex> l(gLock);
+    gGate = std::move(Gate);
+}
 
 std::future<TProjectRead> StartProjectRead(const QString& ProjectFile) {
     // Parsing touches no widget and no document (see ParseProjectData).
@@ -57,15 +93,25 @@ void StartDecodeAhead(const QString& Path) {
     // One worker: the picture first, as it is shown first, then the project
     // (the window is built on the other core meanwhile). QImage decoding is
     // reentrant and parsing touches no widget; the worker touches nothing else.
-    auto work = [abs, project, hasProject, picture, projectRead] {
+    // Each promise is kept whatever is thrown: a broken one would leave the
+    // opening waiting (the worker's state, holding the promise, lives until
+    // DropDecodeAhead).
+    auto work = [abs, project, hasProject, picture, projectRead, gate = gGate] {
         try {
+            if (gate) gate(TAheadStep::Picture);
             TDecodedFile r;
             r.Image = DecodeImageFile(abs, r.Bytes);
             picture->set_value(std::move(r));
         } catch (...) {
             picture->set_exception(std::current_exception());
         }
-        if (hasProject) projectRead->set_value(ReadProject(project));
+        if (!hasProject) return;
+        try {
+            if (gate) gate(TAheadStep::Project);
+            projectRead->set_value(ReadProject(project));
+        } catch (...) {
+            projectRead->set_exception(std::current_exception());
+        }
     };
     try {
         gAhead.Worker = std::async(std::launch::async, work);
@@ -74,7 +120,8 @@ void StartDecodeAhead(const QString& Path) {
     }
 }
 
-std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArray* FileBytes) {
+std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArray* FileBytes,
+                                              const std::function<void()>& WhileWaiting) {
     std::future<TDecodedFile> result;
     {
         std::lock_guard<std::mutex> l(gLock);
@@ -83,9 +130,31 @@ std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArra
         result = std::move(gAhead.Result);
         if (!gAhead.Project.valid()) gAhead.Path.clear();
     }
+    if (!AwaitReady(result, WhileWaiting)) {
+        qWarning("The picture decoded ahead did not come within %lld ms; it is read again.",
+                 static_cast<long long>(DecodeAheadPatience().count()));
+        return std::nullopt;
+    }
     TDecodedFile r = result.get(); // rethrows what decoding threw
     if (FileBytes) *FileBytes = std::move(r.Bytes);
     return std::move(r.Image);
+}
+
+std::optional<TProjectRead> WaitForProject(std::future<TProjectRead>& Project,
+                                           const std::function<void()>& WhileWaiting) {
+    if (!Project.valid()) return std::nullopt;
+    if (!AwaitReady(Project, WhileWaiting)) {
+        qWarning("The project read ahead did not come within %lld ms; it is read again.",
+                 static_cast<long long>(DecodeAheadPatience().count()));
+        return std::nullopt;
+    }
+    try {
+        return Project.get();
+    } catch (const EVarnotiError& e) {
+        return TProjectRead{nullptr, e.Message()};
+    } catch (const std::exception& e) {
+        return TProjectRead{nullptr, QString::fromLocal8Bit(e.what())};
+    }
 }
 
 std::future<TProjectRead> TakeProjectAhead(const QString& FileName) {
@@ -112,7 +181,10 @@ void DropDecodeAhead() {
         worker = std::move(gAhead.Worker);
         gAhead.Path.clear();
     }
-    if (worker.valid()) worker.wait();
+    if (!worker.valid() || worker.wait_for(DecodeAheadPatience()) == std::future_status::ready) return;
+    // Its future would wait in its destructor: kept, never destroyed.
+    qWarning("The worker reading ahead is still busy; it is left to end on its own.");
+    new std::future<void>(std::move(worker));
 }
 
 } // namespace varnoti

@@ -337,19 +337,27 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
             const QString profile = FileName + QStringLiteral(".vtda");
             if (QFileInfo(profile).isFile()) project = StartProjectRead(profile);
         }
-        // Whatever way this ends, the worker is not left reading.
+        // Whatever way this ends, the worker is not left reading (a worker
+        // that is not done in time is left to end on its own).
         struct TJoin {
             std::future<TProjectRead>& F;
             ~TJoin() {
-                if (F.valid()) F.wait();
+                if (F.valid()) F.wait_for(DecodeAheadPatience());
             }
         } join{project};
+        // The window, when shown, keeps painting while the worker decodes
+        // (user input waits in the queue; a request to open another file
+        // waits for this one). Waits are bounded: a worker that does not
+        // deliver in time leaves the work to the one waiting.
+        const bool firstShown = !FDoc && FView && FView->isVisible();
+        const QScopedValueRollback<bool> opening(gOpening, gOpening || firstShown);
         QByteArray bytes;
         TDecodedImage img;
         {
             // Decoded (or waited for, when start-up reads it ahead) on a
-            // worker while the window paints; user input waits.
-            const QScopedValueRollback<bool> opening(gOpening, true);
+            // worker while the window paints and shows that it is busy;
+            // user input waits.
+            const QScopedValueRollback<bool> decoding(gOpening, true);
             RunLongWork(FWindow, LangTextOr(1, kTextOpening, "Opening\u2026"), [&] {
                 std::optional<TDecodedImage> ahead = TakeDecodedAhead(FileName, &bytes);
                 img = ahead ? std::move(*ahead) : DecodeImageFile(FileName, bytes);
@@ -372,12 +380,17 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
             // keeps painting while the project is finished. User input waits
             // in the queue, so no edit reaches the document before its
             // objects are there.
+            std::optional<TProjectRead> read;
             if (project.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                const QScopedValueRollback<bool> opening(gOpening, true);
-                if (!FDoc && FView && FView->isVisible()) ShowPreview(FView, FWindow, img.Bitmap, img.HasAlpha);
-                RunLongWork(FWindow, LangTextOr(1, kTextOpening, "Opening\u2026"), [&project] { project.wait(); });
+                const QScopedValueRollback<bool> reading(gOpening, true);
+                if (firstShown) ShowPreview(FView, FWindow, img.Bitmap, img.HasAlpha);
+                RunLongWork(FWindow, LangTextOr(1, kTextOpening, "Opening\u2026"),
+                            [&] { read = WaitForProject(project, std::function<void()>()); });
+            } else {
+                read = WaitForProject(project, std::function<void()>());
             }
-            HandOverProject(FileName + QStringLiteral(".vtda"), project.get());
+            // Not in time: the document reads the file itself.
+            if (read) HandOverProject(FileName + QStringLiteral(".vtda"), std::move(*read));
         }
         TImageDrawSource s;
         const std::unique_ptr<TRow> wm = DocumentWatermarkRow();

@@ -20,6 +20,7 @@
 #include "document/RenderCommand.h"
 #include "desktop/HotKeys.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <cstdio>
@@ -130,6 +131,12 @@ int main(int argc, char** argv) {
         clock_gettime(CLOCK_REALTIME, &ts);
         std::printf("open-start-epoch-ms %.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
     }
+    // Qt's accessibility bridge connects to the session bus when the first
+    // text is set; without a bus address libdbus forks a launcher for it.
+    // Done before the worker below starts: a child forked while another
+    // thread holds the allocator's lock (sanitizer builds) waits forever,
+    // and the window with it.
+    (void)QAccessible::isActive();
     StartDecodeAhead(cl.FileName);
 
     PrepareConfiguration();

@@ -24,6 +24,12 @@ chmod 700 "$WORK/run"
 export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/home/share" \
        XDG_CONFIG_HOME="$WORK/home/config" VARNOTI_DATA_DIR="$WORK/data"
 export QT_QPA_PLATFORM=xcb
+# No session bus here, and none to be launched: without an address libdbus
+# would fork a launcher from the editor (for Qt's accessibility bridge,
+# while the window is built). A child forked while another thread holds the
+# sanitizer's allocator lock waits for it forever, and so does the window
+# for the child's answer. An address where nothing listens fails at once.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/run/no-bus"
 # xdotool reads the text to type through the locale; keys go to the window
 # without an input method in between.
 export LC_ALL=C.UTF-8
