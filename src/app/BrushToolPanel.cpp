@@ -35,8 +35,6 @@ constexpr int kPreviewSize = 28;
 
 const TDataTable* GBrushCatalogue = nullptr;
 
-bool TakesBrush(TShapeType T) { return T == shBrush || T == shCloneStamp; }
-
 QPixmap BrushPixmap(const TBitmap32& B, int Side) {
     return QPixmap::fromImage(B.ToImage().scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -240,7 +238,9 @@ void TBrushToolPanel::ShowBrush() {
             for (int x = 4; x < kPreviewSize - 4; ++x) img.setPixel(x, y, 0xFF000000u);
         const QPixmap p = QPixmap::fromImage(img);
         imgBrush->setPixmap(p);
-        imgBrush->setToolTip(QString());
+        // A catalogue row without a picture still has its name.
+        imgBrush->setToolTip(cat && i < cat->ItemCount() ? RowText(*cat->Items(i), kBrushNameCell + CurrentLanguage)
+                                                         : QString());
     }
 }
 

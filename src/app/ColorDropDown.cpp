@@ -149,7 +149,7 @@ TColorDropDown::TColorDropDown(QToolButton* Button, bool WithNone) : QObject(But
     gl->setSpacing(1);
     const std::vector<TColor>& colors = PaletteColors();
     const int count = static_cast<int>(colors.size());
-    auto addSwatch = [this, gl, grid, name](const QString& ObjectName, int Index, int Cell) {
+    auto addSwatch = [this, gl, grid](const QString& ObjectName, int Index, int Cell) {
         auto* s = new TSwatch(grid);
         s->setObjectName(ObjectName);
         s->setAutoRaise(true);

@@ -18,7 +18,14 @@ constexpr bool kPending = true; // quiet while the panels are filled
 constexpr bool kAlways = false;
 
 TPropertyControl Row(const char* Name, F Field, int Cell, P When, const char* Key, bool Undo, bool UnlessPending) {
-    return TPropertyControl{Name, Field, Cell, When, Key, false, nullptr, -1, Undo, UnlessPending, false, false, false};
+    return TPropertyControl{Name, Field, Cell, When, Key, false, false, nullptr, -1, Undo, UnlessPending, false, false, false};
+}
+
+// A button whose down state is the value.
+TPropertyControl Switch(const char* Name, int Cell, const char* Key) {
+    TPropertyControl c = Row(Name, F::None, Cell, P::ToolSet, Key, kUndo, kPending);
+    c.BoolValue = true;
+    return c;
 }
 
 std::vector<TPropertyControl> BuildTable() {
@@ -56,13 +63,12 @@ std::vector<TPropertyControl> BuildTable() {
     strokeColor.ClearsColorButton = true;
     t.push_back(strokeColor);
     t.push_back(Row("muStrokeWidth", F::None, ObjCell::FontStrokeWidth, P::ToolSet, "FontStrokeWidth", kUndo, kPending));
-    t.push_back(Row("sbFontBold", F::None, ObjCell::FontBold, P::ToolSet, "FontBold", kUndo, kPending));
-    t.push_back(Row("sbFontItalic", F::None, ObjCell::FontItalic, P::ToolSet, "FontItalic", kUndo, kPending));
-    t.push_back(Row("sbFontUnderline", F::None, ObjCell::FontUnderline, P::ToolSet, "FontUnderline", kUndo, kPending));
-    t.push_back(
-        Row("sbTextVertical", F::None, ObjCell::DirectionVertical, P::ToolSet, "DirectionVertical", kUndo, kPending));
-    t.push_back(Row("sbFontStroke", F::None, ObjCell::FontStroke, P::ToolSet, "FontStroke", kUndo, kPending));
-    t.push_back(Row("sbFontStrokeEmpty", F::None, ObjCell::FontStrokeEmpty, P::ToolSet, "FontStrokeEmpty", kUndo, kPending));
+    t.push_back(Switch("sbFontBold", ObjCell::FontBold, "FontBold"));
+    t.push_back(Switch("sbFontItalic", ObjCell::FontItalic, "FontItalic"));
+    t.push_back(Switch("sbFontUnderline", ObjCell::FontUnderline, "FontUnderline"));
+    t.push_back(Switch("sbTextVertical", ObjCell::DirectionVertical, "DirectionVertical"));
+    t.push_back(Switch("sbFontStroke", ObjCell::FontStroke, "FontStroke"));
+    t.push_back(Switch("sbFontStrokeEmpty", ObjCell::FontStrokeEmpty, "FontStrokeEmpty"));
     t.push_back(Row("sbAlign", F::TextAlign, -1, P::Never, "Alignment", kUndo, kPending));
     t.push_back(Row("sbAlignMiddle", F::TextLayout, -1, P::Never, "Layout", kUndo, kPending));
     t.push_back(Row("sbArrow", F::ArrowType, ObjCell::LineArrowType, P::ToolSet, "ArrowType", kUndo, kPending));
@@ -119,19 +125,20 @@ const std::vector<TPropertyControl>& PropertyControls() {
     return table;
 }
 
-const TPropertyControl* FindPropertyControl(QStringView Name) {
+const TPropertyControl* FindPropertyControl(QAnyStringView Name) {
+    const QString name = Name.toString();
     const std::vector<TPropertyControl>& t = PropertyControls();
     for (const TPropertyControl& c : t)
-        if (Name == QLatin1String(c.Name)) return &c;
+        if (name == QLatin1String(c.Name)) return &c;
     // A numbered member of a group: sbWidthPx1..5, muStrokeWidth1..9,
     // sbArrow0..2; the alignments by their side.
-    QStringView stem = Name;
+    QString stem = name;
     while (!stem.isEmpty() && stem.back().isDigit()) stem.chop(1);
-    if (stem.size() != Name.size())
+    if (stem.size() != name.size())
         for (const TPropertyControl& c : t)
             if (stem == QLatin1String(c.Name)) return &c;
     for (const char* side : {"sbAlignLeft", "sbAlignCenter", "sbAlignRight"})
-        if (Name == QLatin1String(side)) return FindPropertyControl(u"sbAlign");
+        if (name == QLatin1String(side)) return FindPropertyControl(QLatin1String("sbAlign"));
     return nullptr;
 }
 
@@ -147,6 +154,7 @@ bool ApplyControl(const TPropertyControl& C, const TControlTarget& X, const TCon
     if (C.PresetCell >= 0 && presets && WritesPreset(C.Preset, X.Tool) && X.Tool < presets->ItemCount()) {
         TRow& row = *presets->Items(X.Tool);
         if (C.TextValue) SetRowText(row, C.PresetCell, EscapeTableText(V.Text));
+        else if (C.BoolValue) SetRowBool(row, C.PresetCell, V.Int != 0);
         else SetRowInt(row, C.PresetCell, V.Int);
         if (C.MarkerCell >= 0) SetRowBool(row, C.MarkerCell, V.Marker);
     }
@@ -168,7 +176,7 @@ bool ApplyControl(const TPropertyControl& C, const TControlTarget& X, const TCon
     return true;
 }
 
-bool ApplyControl(QStringView Name, const TControlTarget& X, const TControlValue& V) {
+bool ApplyControl(QAnyStringView Name, const TControlTarget& X, const TControlValue& V) {
     const TPropertyControl* c = FindPropertyControl(Name);
     return c && ApplyControl(*c, X, V);
 }

@@ -12,8 +12,9 @@
 #include "objects/DocumentTypes.h"
 
 #include <QString>
-#include <QStringView>
+#include <QAnyStringView>
 
+#include <utility>
 #include <vector>
 
 namespace varnoti {
@@ -70,6 +71,7 @@ struct TPropertyControl {
     TPresetWhen Preset;
     const char* Key;       // property key of the selected objects, null none
     bool TextValue;        // the key takes a text (SetPropertyStr)
+    bool BoolValue;        // the cell holds a switch (-1 or 0)
     const char* MarkerKey; // colour buttons: the outline or fill switch
     int MarkerCell;        // and its cell, -1 none
     bool Undo;             // records an undo step
@@ -83,11 +85,15 @@ struct TPropertyControl {
 const std::vector<TPropertyControl>& PropertyControls();
 // The row of a control by its name ("sbWidthPx3" finds the row of the
 // width buttons "sbWidthPx"); null for a control not in the table.
-const TPropertyControl* FindPropertyControl(QStringView Name);
+const TPropertyControl* FindPropertyControl(QAnyStringView Name);
 
 // A value a control hands over: a number or a text, and for the colour
 // buttons whether the colour marker is shown (no marker: no outline or fill).
 struct TControlValue {
+    TControlValue() = default;
+    TControlValue(int I, bool M = true) : Int(I), Marker(M) {}
+    explicit TControlValue(QString T) : Text(std::move(T)) {}
+    TControlValue(int I, QString T, bool M) : Int(I), Text(std::move(T)), Marker(M) {}
     int Int = 0;
     QString Text;
     bool Marker = true;
@@ -105,6 +111,6 @@ struct TControlTarget {
 // (pending). Writes the field even without a document.
 bool ApplyControl(const TPropertyControl& Control, const TControlTarget& Target, const TControlValue& V);
 // The same by control name; false also for a name not in the table.
-bool ApplyControl(QStringView Name, const TControlTarget& Target, const TControlValue& V);
+bool ApplyControl(QAnyStringView Name, const TControlTarget& Target, const TControlValue& V);
 
 } // namespace varnoti

@@ -293,7 +293,7 @@ void TPropertyPanels::OpacityDone() { Control("sliderOpacityDone", TControlValue
 void TPropertyPanels::ColorChosen(bool Fill, TColor C, bool Marker) {
     // Without the marker the colour stays what it was.
     const TColor kept = Fill ? FValues.FShapeFillColor : FValues.FShapeColor;
-    if (!Control(Fill ? "clFillColor" : "clColor", TControlValue{Marker ? C : kept, {}, Marker})) return;
+    if (!Control(Fill ? "clFillColor" : "clColor", TControlValue(Marker ? C : kept, Marker))) return;
     ShowColorButton(Fill);
 }
 

@@ -382,7 +382,7 @@ void TTextEditing::EndEdit(bool Commit) {
         if (!t->Selected()) d->ClickShape(selOne, t->Id());
         auto* props = parent() ? parent()->findChild<TPropertyPanels*>() : nullptr;
         ApplyControl(u"txtText", TControlTarget{d, t->ShapeType(), props ? &props->Values() : nullptr, false},
-                     TControlValue{0, typed});
+                     TControlValue(typed));
     } else {
         d->Draw();
     }

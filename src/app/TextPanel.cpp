@@ -227,7 +227,7 @@ void TTextPanel::ApplyStr(const char* Control, const QString& V) {
     TImgText* t = Current();
     if (!d || !t) return;
     ApplyControl(QLatin1String(Control), TControlTarget{d, t->ShapeType(), &ToolValues(), FPending},
-                 TControlValue{0, V});
+                 TControlValue(V));
     if (OnApplied) OnApplied();
 }
 

@@ -46,6 +46,12 @@ class PropertyControlTable : public TEditorWindowTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenEditor(400, 300, kWhite32)); }
 
+public:
+    // The table's drivers reach the window through the fixture.
+    using TEditorWindowTest::Button;
+    using TEditorWindowTest::Doc;
+    using TEditorWindowTest::W;
+
     TImgShape* DrawWith(const char* ToolButton, QRect Box) {
         Button(ToolButton)->click();
         Drag(At(Box.left(), Box.top()), At(Box.right(), Box.bottom()));
@@ -107,9 +113,15 @@ void RunCase(PropertyControlTable& T, const ControlCase& C, TShapeType Tool, TIm
     const int undo = T.Doc()->UndoIndex();
     C.Drive(T);
     QApplication::processEvents();
-    if (C.Field) EXPECT_EQ(C.Field(T.Fields()), C.Value);
-    if (C.Cell >= 0) EXPECT_EQ(RowInt(T.Preset(Tool), C.Cell), C.Value);
-    if (S && C.Object) EXPECT_EQ(C.Object(*S), C.Value);
+    if (C.Field) {
+        EXPECT_EQ(C.Field(T.Fields()), C.Value);
+    }
+    if (C.Cell >= 0) {
+        EXPECT_EQ(RowInt(T.Preset(Tool), C.Cell), C.Value);
+    }
+    if (S && C.Object) {
+        EXPECT_EQ(C.Object(*S), C.Value);
+    }
     EXPECT_EQ(T.Doc()->UndoIndex(), undo + (S && C.Undo ? 1 : 0));
 }
 
