@@ -1,4 +1,5 @@
 #include "app/BrushToolPanel.h"
+#include "app/DropDownTimer.h"
 
 #include "app/WindowTexts.h"
 #include "app/PanelTexts.h"
@@ -12,6 +13,9 @@
 #include "tables/RowCells.h"
 
 #include <QAction>
+#include <QGridLayout>
+#include <QPainter>
+#include <QWidgetAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,8 +34,6 @@ constexpr int kBrushNameCell = 2; // + CurrentLanguage
 constexpr int kPreviewSize = 28;
 
 const TDataTable* GBrushCatalogue = nullptr;
-
-bool TakesBrush(TShapeType T) { return T == shBrush || T == shCloneStamp; }
 
 QPixmap BrushPixmap(const TBitmap32& B, int Side) {
     return QPixmap::fromImage(B.ToImage().scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -82,12 +84,15 @@ TBrushToolPanel::TBrushToolPanel(QWidget* Parent) : QObject(Parent) {
     imgBrush = new QLabel(FPanel);
     imgBrush->setObjectName(QStringLiteral("imgBrush"));
     imgBrush->setFixedSize(kPreviewSize, kPreviewSize);
+    imgBrush->setAlignment(Qt::AlignCenter);
     sbBrushList = new QToolButton(FPanel);
     sbBrushList->setObjectName(QStringLiteral("sbBrushList"));
     sbBrushList->setText(LangText(kWindowTextSection, 56)); // "Brush"
     sbBrushList->setPopupMode(QToolButton::InstantPopup);
     sbBrushList->setMenu(new QMenu(sbBrushList));
     connect(sbBrushList->menu(), &QMenu::aboutToShow, this, &TBrushToolPanel::FillBrushList);
+    // The list goes once the pointer leaves it and the property panel.
+    FListTimer = new TDropDownTimer(sbBrushList->menu(), Parent, [this] { sbBrushList->menu()->hide(); });
     for (QWidget* w : {static_cast<QWidget*>(lblD), static_cast<QWidget*>(editBrushDiameter), static_cast<QWidget*>(lblF),
                        static_cast<QWidget*>(editBrushFlow), static_cast<QWidget*>(imgBrush),
                        static_cast<QWidget*>(sbBrushList)})
@@ -112,45 +117,109 @@ void TBrushToolPanel::Refresh() {
 
 void TBrushToolPanel::DiameterChanged(int V) {
     if (FPending) return;
-    TImageDraw* d = Document ? Document() : nullptr;
-    const TShapeType t = Tool ? Tool() : shNone;
-    if (!d) return;
-    if (t != shNone && d->FPropDT && t < d->FPropDT->ItemCount()) SetRowInt(*d->FPropDT->Items(t), ObjCell::OutWidth, V);
-    d->FProcessWidth = V;
-    d->RepaintControlLayer();
+    TControlTarget x;
+    x.Doc = Document ? Document() : nullptr;
+    x.Tool = Tool ? Tool() : shNone;
+    x.Values = Values ? Values() : nullptr;
+    if (!x.Doc) return;
+    ApplyControl(u"editBrushDiameter", x, TControlValue{V});
+    // The brush outline follows.
+    x.Doc->RepaintControlLayer();
 }
 
 void TBrushToolPanel::FlowChanged(int V) {
     if (FPending) return;
-    TImageDraw* d = Document ? Document() : nullptr;
-    const TShapeType t = Tool ? Tool() : shNone;
-    if (!d) return;
-    if (TakesBrush(t) && d->FPropDT && t < d->FPropDT->ItemCount()) SetRowInt(*d->FPropDT->Items(t), kFlowCell, V);
-    d->FProcessBrushFlow = V;
+    TControlTarget x;
+    x.Doc = Document ? Document() : nullptr;
+    x.Tool = Tool ? Tool() : shNone;
+    if (!x.Doc) return;
+    ApplyControl(u"editBrushFlow", x, TControlValue{V});
 }
+
+namespace {
+constexpr int kBrushBox = 36;  // a thumbnail with its frame
+constexpr int kBrushStep = 35; // thumbnails overlap by their frame line
+constexpr int kBrushListWidth = 8 * kBrushStep + 6;
+
+// A brush shape in a framed 36 x 36 box, the picture at (2, 2): an inner
+// black frame marks the chosen one.
+QPixmap BrushBox(const TBitmap32* B, bool Chosen) {
+    QImage img(kBrushBox, kBrushBox, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (B && !B->Empty())
+        p.drawImage(QPoint(2, 2), B->ToImage().scaled(kBrushBox - 4, kBrushBox - 4, Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation));
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, kBrushBox - 1, kBrushBox - 1);
+    p.setPen(Chosen ? Qt::black : Qt::white);
+    p.drawRect(1, 1, kBrushBox - 3, kBrushBox - 3);
+    return QPixmap::fromImage(img);
+}
+
+const TBitmap32* BrushThumbnail(const TRow& Row) {
+    const TBitmap32* b = MediaPicture2(Row); // the thumbnail, else the shape
+    if (!b || b->Empty()) b = MediaPicture(Row);
+    if (!b) b = Row.Payload().Get<TBitmap32>();
+    return b;
+}
+} // namespace
 
 void TBrushToolPanel::FillBrushList() {
     QMenu* m = sbBrushList->menu();
-    m->clear();
     const TDataTable* cat = GBrushCatalogue;
+    const int count = cat ? cat->ItemCount() : 0;
     const int chosen = BrushIndex();
-    for (int i = 0; cat && i < cat->ItemCount(); ++i) {
-        const TRow& row = *cat->Items(i);
-        QString name = RowText(row, kBrushNameCell + CurrentLanguage);
-        if (name.isEmpty()) name = QString::number(i + 1);
-        QAction* a = m->addAction(name);
-        a->setObjectName(QStringLiteral("muBrush%1").arg(i));
-        a->setCheckable(true);
-        a->setChecked(i == chosen);
-        const TBitmap32* b = MediaPicture2(row); // the thumbnail, else the shape
-        if (!b || b->Empty()) b = MediaPicture(row);
-        if (!b) b = row.Payload().Get<TBitmap32>();
-        if (b && !b->Empty()) a->setIcon(BrushPixmap(*b, 32));
-        connect(a, &QAction::triggered, this, [this, i] {
-            if (TCell* c = ConfigTable ? ConfigCell(1, kBrushIndexCell) : nullptr) c->SetValue(i);
-            ShowBrush();
-        });
+    // Boxes are built when the list first shows a catalogue, then only the
+    // marks of the old and the new choice are painted again.
+    if (cat != FListCatalogue || count != static_cast<int>(FBrushItems.size())) {
+        m->clear();
+        for (QAction* a : FBrushItems) delete a;
+        FBrushItems.clear();
+        FListCatalogue = cat;
+        FListChosen = -1;
+        auto* grid = new QWidget(m);
+        grid->setObjectName(QStringLiteral("pnlBrushList"));
+        auto* gl = new QGridLayout(grid);
+        gl->setContentsMargins(2, 2, 2, 2);
+        gl->setSpacing(kBrushStep - kBrushBox);
+        const int columns = ThumbnailColumns(kBrushListWidth, 0, kBrushStep);
+        for (int i = 0; i < count; ++i) {
+            const TRow& row = *cat->Items(i);
+            QString name = RowText(row, kBrushNameCell + CurrentLanguage);
+            if (name.isEmpty()) name = QString::number(i + 1);
+            auto* a = new QAction(name, m);
+            a->setObjectName(QStringLiteral("muBrush%1").arg(i));
+            a->setCheckable(true);
+            a->setToolTip(name);
+            connect(a, &QAction::triggered, this, [this, i] { ChooseBrush(i); });
+            auto* b = new QToolButton(grid);
+            b->setObjectName(QStringLiteral("sbBrush%1").arg(i));
+            b->setDefaultAction(a);
+            b->setAutoRaise(true);
+            b->setFixedSize(kBrushBox, kBrushBox);
+            b->setIconSize(QSize(kBrushBox, kBrushBox));
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            gl->addWidget(b, i / columns, i % columns);
+            FBrushItems.push_back(a);
+        }
+        auto* wa = new QWidgetAction(m);
+        wa->setDefaultWidget(grid);
+        m->addAction(wa);
     }
+    for (int i = 0; i < count; ++i) {
+        if (!FBrushItems[i]->icon().isNull() && i != chosen && i != FListChosen) continue;
+        FBrushItems[i]->setIcon(BrushBox(BrushThumbnail(*cat->Items(i)), i == chosen));
+        FBrushItems[i]->setChecked(i == chosen);
+    }
+    FListChosen = chosen;
+    if (FListTimer) FListTimer->Start();
+}
+
+void TBrushToolPanel::ChooseBrush(int Index) {
+    if (TCell* c = ConfigTable ? ConfigCell(1, kBrushIndexCell) : nullptr) c->SetValue(Index);
+    ShowBrush();
+    sbBrushList->menu()->hide();
 }
 
 void TBrushToolPanel::ShowBrush() {
@@ -169,7 +238,9 @@ void TBrushToolPanel::ShowBrush() {
             for (int x = 4; x < kPreviewSize - 4; ++x) img.setPixel(x, y, 0xFF000000u);
         const QPixmap p = QPixmap::fromImage(img);
         imgBrush->setPixmap(p);
-        imgBrush->setToolTip(QString());
+        // A catalogue row without a picture still has its name.
+        imgBrush->setToolTip(cat && i < cat->ItemCount() ? RowText(*cat->Items(i), kBrushNameCell + CurrentLanguage)
+                                                         : QString());
     }
 }
 

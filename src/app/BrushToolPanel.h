@@ -5,12 +5,15 @@
 // The diameter and flow live in the tool's default row (cells 18 and 40),
 // the chosen shape in the configuration, row 1 cell 22.
 
+#include "app/PropertyControls.h"
 #include "objects/DocumentTypes.h"
 
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
+class QAction;
 class QLabel;
 class QSpinBox;
 class QToolButton;
@@ -19,6 +22,7 @@ class QWidget;
 namespace varnoti {
 
 class TDataTable;
+class TDropDownTimer;
 class TImageDraw;
 
 // The brush catalogue the brush and the clone stamp take their shapes and
@@ -39,14 +43,19 @@ public:
     QWidget* Panel() const { return FPanel; }
     // The boxes show the current tool's values.
     void Refresh();
+    // The pointer-away timer of the brush list.
+    TDropDownTimer* BrushListTimer() const { return FListTimer; }
 
     std::function<TImageDraw*()> Document;
     std::function<TShapeType()> Tool;
+    // The window's fields (FShapeOutWidth); may be unset.
+    std::function<TToolValues*()> Values;
 
 private:
     void DiameterChanged(int V);
     void FlowChanged(int V);
     void FillBrushList();
+    void ChooseBrush(int Index);
     void ShowBrush();
 
     QWidget* FPanel = nullptr;
@@ -54,6 +63,11 @@ private:
     QSpinBox* editBrushFlow = nullptr;
     QToolButton* sbBrushList = nullptr;
     QLabel* imgBrush = nullptr;
+    // The list's items, built for FListCatalogue; FListChosen is marked.
+    std::vector<QAction*> FBrushItems;
+    const TDataTable* FListCatalogue = nullptr;
+    int FListChosen = -1;
+    TDropDownTimer* FListTimer = nullptr;
     bool FPending = false;
 };
 

@@ -1,4 +1,5 @@
 #include "app/CanvasDialogs.h"
+#include "app/ColorDropDown.h"
 #include "app/ScreenColorPick.h"
 
 #include "effects/MediaCatalog.h"
@@ -105,8 +106,16 @@ TColorChoiceButton::TColorChoiceButton(const QString& Name, QWidget* Parent) : Q
     FButton->setIconSize(QSize(36, 14));
     l->addWidget(FButton);
     connect(FButton, &QToolButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(QColorOf(FColor), this);
-        if (c.isValid()) SetColor(TColorOf(c));
+        // The editor's colour dialog: its custom colours and its place are
+        // the ones the property row's colour buttons keep.
+        QColorDialog dlg(QColorOf(FColor), this);
+        dlg.setOption(QColorDialog::DontUseNativeDialog);
+        TColorDropDown::LoadCustomColors();
+        TColorDropDown::PlaceDialog(dlg);
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        TColorDropDown::KeepDialogPlace(dlg);
+        TColorDropDown::StoreCustomColors();
+        if (ok && dlg.selectedColor().isValid()) SetColor(TColorOf(dlg.selectedColor()));
     });
     AddScreenColorPick(FButton, [this](TColor C) { SetColor(C); });
     Repaint();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,6 +48,16 @@ constexpr TColor kSwatches[10] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00, 0x8080
 int ConfigValue(int Cell, int Fallback) {
     if (!ConfigTable || ConfigTable->ItemCount() <= kConfigRow) return Fallback;
     return RowInt(*ConfigTable->Items(kConfigRow), Cell, Fallback);
+}
+
+// The colour button shows the brush colour as a bar under its caption.
+void ShowBrushColor(QToolButton* B, TColor C) {
+    if (!B) return;
+    QPixmap pm(16, 16);
+    pm.fill(QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF));
+    B->setIcon(QIcon(pm));
+    B->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    B->setProperty("color", static_cast<int>(C & 0xFFFFFF));
 }
 
 void StoreConfigValue(int Cell, int Value) {
@@ -190,7 +201,8 @@ void TEffectBrushController::BuildPanel() {
     cbDrawEffectBrushColor->setObjectName(QStringLiteral("cbDrawEffectBrushColor"));
     cbDrawEffectBrushColor->setText(tr("Colour"));
     connect(cbDrawEffectBrushColor, &QToolButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(QColor(RedOf(FBrushColor), GreenOf(FBrushColor), BlueOf(FBrushColor)), FForm);
+        const QColor c = QColorDialog::getColor(QColor(RedOf(FBrushColor), GreenOf(FBrushColor), BlueOf(FBrushColor)),
+                                                FForm, QString(), QColorDialog::DontUseNativeDialog);
         if (c.isValid()) SetBrushColor(static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16)));
     });
     AddScreenColorPick(cbDrawEffectBrushColor, [this](TColor C) { SetBrushColor(C); });
@@ -223,7 +235,8 @@ void TEffectBrushController::BuildPanel() {
         b->setFixedSize(14, 14);
         b->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3); border: 1px solid gray;")
                              .arg(RedOf(c)).arg(GreenOf(c)).arg(BlueOf(c)));
-        connect(b, &QToolButton::clicked, this, [this, c] { SetBrushColor(c); });
+        // A press takes the colour (as the colour box's swatches do).
+        connect(b, &QToolButton::pressed, this, [this, c] { SetBrushColor(c); });
         wh->addWidget(b);
     }
     v->addWidget(pnlDrawEffectSwatches);
@@ -288,6 +301,7 @@ void TEffectBrushController::StartEffectDrawing(TEffectMode Effect) {
                   : Effect == emHighlighter ? ConfigValue(kHighlighterColorCell, 0x00FFFF)
                                             : 0;
     doc->FEffectDrawColor = FBrushColor;
+    ShowBrushColor(cbDrawEffectBrushColor, FBrushColor);
     FBrushes->FEffectDrawStyle = std::clamp(ConfigValue(kHighlighterStyleCell, 0), 0, 3);
     if (auto* b = FPanel->findChild<QToolButton*>(QStringLiteral("sbDrawEffectHLStyle%1").arg(FBrushes->FEffectDrawStyle)))
         b->setChecked(true);
@@ -373,6 +387,7 @@ void TEffectBrushController::StrengthChanged(int Value) {
 
 void TEffectBrushController::SetBrushColor(TColor Color) {
     FBrushColor = Color;
+    ShowBrushColor(cbDrawEffectBrushColor, Color);
     if (!FBrushes || DocumentGone()) return;
     FDoc->FEffectDrawColor = Color;
     if (FMode == emColorize) {

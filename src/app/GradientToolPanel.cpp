@@ -1,4 +1,5 @@
 #include "app/GradientToolPanel.h"
+#include "app/DropDownTimer.h"
 #include "app/ScreenColorPick.h"
 
 #include "app/GradientEditorForm.h"
@@ -199,7 +200,13 @@ void TGradientToolPanel::ShowGradientList() {
         connect(FListView, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* It) { ChooseGradient(FListView->row(It)); });
         FList->installEventFilter(this);
-        connect(FList, &QObject::destroyed, this, [this] { FList = nullptr; });
+        connect(FList, &QObject::destroyed, this, [this] {
+            FList = nullptr;
+            FListTimer = nullptr;
+        });
+        // The list goes once the pointer leaves it and the property panel.
+        FListTimer = new TDropDownTimer(FList, FPanel->parentWidget() ? FPanel->parentWidget() : FPanel,
+                                        [this] { HideGradientList(); });
     }
     // Thumbnails for rows not shown yet; all of them after an edit.
     if (FListView->count() != FCatalogue.Count()) {
@@ -211,6 +218,7 @@ void TGradientToolPanel::ShowGradientList() {
     FList->adjustSize();
     FList->move(FPanel->mapToGlobal(QPoint(sbGradientList->x() - 80, FPanel->height())));
     FList->show();
+    FListTimer->Start();
     FPending = true;
     sbGradientList->setChecked(true);
     FPending = false;
@@ -257,7 +265,8 @@ void TGradientToolPanel::ChooseMode(int Mode) {
 
 void TGradientToolPanel::ChooseColor(bool Fore) {
     const TColor now = Fore ? GradientForeColor() : GradientBackColor();
-    const QColor c = QColorDialog::getColor(QColor::fromRgb(Color32(now)), FPanel);
+    const QColor c =
+        QColorDialog::getColor(QColor::fromRgb(Color32(now)), FPanel, QString(), QColorDialog::DontUseNativeDialog);
     if (!c.isValid()) return;
     if (Fore) SetGradientForeColor(WinColor(c.rgb()));
     else SetGradientBackColor(WinColor(c.rgb()));

@@ -27,6 +27,7 @@ class QWidget;
 
 namespace varnoti {
 
+class TDropDownTimer;
 class TImageDraw;
 class TfrmGradientEditor;
 
@@ -60,6 +61,8 @@ public:
     void ShowGradientList();
     void HideGradientList();
     QFrame* GradientList() const { return FList; }
+    // The pointer-away timer of the list (null before it first shows).
+    TDropDownTimer* GradientListTimer() const { return FListTimer; }
     // A gradient of the list clicked: it becomes the chosen one.
     void ChooseGradient(int Row);
     void ChooseMode(int Mode);
@@ -91,6 +94,7 @@ private:
     QToolButton* clGradientBackColor = nullptr;
     QFrame* FList = nullptr;
     QListWidget* FListView = nullptr;
+    TDropDownTimer* FListTimer = nullptr;
     bool FPending = false;
 };
 

@@ -545,6 +545,7 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(brushPanel->Panel());
     brushPanel->Document = [this] { return Document(); };
     brushPanel->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    brushPanel->Values = [this] { return &FProps->Values(); };
     auto* selectionPanel = new TSelectionToolPanel(props);
     props->layout()->addWidget(selectionPanel->Panel());
     selectionPanel->Document = [this] { return Document(); };
@@ -560,6 +561,7 @@ QWidget* TfrmImageEditor::BuildTop() {
     props->layout()->addWidget(linePanels->ArrowPanel());
     linePanels->Document = [this] { return Document(); };
     linePanels->Tool = [this] { return FTools ? FTools->Tool() : shNone; };
+    linePanels->Values = [this] { return &FProps->Values(); };
     auto* polygonPanels = new TPolygonToolPanels(props);
     props->layout()->addWidget(polygonPanels->StyleButton());
     props->layout()->addWidget(polygonPanels->NodePanel());

@@ -110,13 +110,11 @@ void TLineToolPanels::Refresh() {
 void TLineToolPanels::ArrowClicked(int Type) {
     if (FPending) return;
     FShapeArrowType = Type;
-    TImageDraw* d = Document ? Document() : nullptr;
-    if (!d) return;
-    const TShapeType t = Tool ? Tool() : shNone;
-    if (t != shNone && d->FPropDT && t < d->FPropDT->ItemCount())
-        SetRowInt(*d->FPropDT->Items(t), ObjCell::LineArrowType, Type);
-    d->SetProperty(QStringLiteral("ArrowType"), Type, true);
-    if (d->FUndoDT) d->SaveUndo();
+    TControlTarget x;
+    x.Doc = Document ? Document() : nullptr;
+    x.Tool = Tool ? Tool() : shNone;
+    x.Values = Values ? Values() : nullptr;
+    ApplyControl(u"sbArrow", x, TControlValue{Type});
 }
 
 void TLineToolPanels::EditableToggled(bool On) {

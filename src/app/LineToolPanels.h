@@ -6,6 +6,7 @@
 // selected arrows and leaves an undo step; the pencil options live in the
 // configuration (row 1 cells 12 and 20) and in the document.
 
+#include "app/PropertyControls.h"
 #include "objects/DocumentTypes.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ public:
 
     std::function<TImageDraw*()> Document;
     std::function<TShapeType()> Tool;
+    // The window's fields (FShapeArrowType); may be unset.
+    std::function<TToolValues*()> Values;
 
     // A new document takes the pencil options of the configuration.
     void DocumentChanged(TImageDraw* Doc);

@@ -1,5 +1,5 @@
 #include "app/PropertyPanels.h"
-#include "app/ScreenColorPick.h"
+#include "app/ColorDropDown.h"
 
 #include "app/WindowTexts.h"
 #include "app/Global.h"
@@ -32,45 +32,11 @@ namespace varnoti {
 
 namespace {
 
-// Row 1 cell of the configuration keeping the colour dialog's custom
-// colours, joined by ".".
-constexpr int kCustomColorsCell = 11;
-// Row 1 cells of the colour dialog's left and top; a top of -100000 (or
-// no number) means it was never placed.
-constexpr int kColorDialogLeftCell = 9;
-constexpr int kColorDialogTopCell = 10;
-constexpr int kNotPlaced = -100000;
-
-// Puts the colour dialog where it was last closed, kept on a screen (the
-// cells may hold anything).
-void PlaceColorDialog(QDialog& Dlg) {
-    const TCell* l = ConfigTable ? ConfigCell(1, kColorDialogLeftCell) : nullptr;
-    const TCell* t = ConfigTable ? ConfigCell(1, kColorDialogTopCell) : nullptr;
-    int x = 0, y = 0;
-    if (!l || !t || !TryCellInt(l, x) || !TryCellInt(t, y) || y == kNotPlaced) return;
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = Dlg.sizeHint().boundedTo(area.size());
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
-    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    Dlg.move(x, y);
-}
-
-void KeepColorDialogPlace(const QDialog& Dlg) {
-    if (!ConfigTable) return;
-    if (TCell* l = ConfigCell(1, kColorDialogLeftCell)) l->SetValue(Dlg.x());
-    if (TCell* t = ConfigCell(1, kColorDialogTopCell)) t->SetValue(Dlg.y());
-}
-constexpr int kPaletteColumns = 8;
-
 QColor ToQColor(TColor C) {
     const TColor32 c = Color32(C);
     return QColor(RedComponent(c), GreenComponent(c), BlueComponent(c));
 }
 
-TColor FromQColor(const QColor& C) { return WinColor(Color32(C.red(), C.green(), C.blue())); }
 
 // A line of Width pixels (at most what the picture holds) for the width
 // buttons of the first two pages.
@@ -121,46 +87,9 @@ QIcon ColorButtonIcon(bool Fill, TColor C, bool Marker) {
     return QIcon(pm);
 }
 
-QIcon SwatchIcon(TColor C) {
-    QPixmap pm(14, 14);
-    pm.fill(ToQColor(C));
-    QPainter p(&pm);
-    p.setPen(QColor(110, 110, 110));
-    p.drawRect(0, 0, 13, 13);
-    return QIcon(pm);
-}
-
-// A palette swatch tells when the pointer comes onto it (live preview).
-class TSwatch : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-    std::function<void()> OnEnter;
-
-protected:
-    void enterEvent(QEnterEvent* E) override {
-        QToolButton::enterEvent(E);
-        if (OnEnter) OnEnter();
-    }
-};
-
 } // namespace
 
-const std::vector<TColor>& TPropertyPanels::PaletteColors() {
-    // Rows of 8 RGB values: greys, then full, dark, mid and light hues.
-    static const std::vector<TColor> colors = [] {
-        const uint32_t rgb[] = {
-            0x000000, 0x404040, 0x808080, 0xA0A0A0, 0xC0C0C0, 0xD8D8D8, 0xEEEEEE, 0xFFFFFF,
-            0xFF0000, 0xFF8000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0x8000FF, 0xFF00FF,
-            0x800000, 0x804000, 0x808000, 0x008000, 0x008080, 0x000080, 0x400080, 0x800080,
-            0xFF6666, 0xFFB366, 0xFFFF66, 0x66FF66, 0x66FFFF, 0x6666FF, 0xB366FF, 0xFF66FF,
-            0xFFCCCC, 0xFFE6CC, 0xFFFFCC, 0xCCFFCC, 0xCCFFFF, 0xCCCCFF, 0xE6CCFF, 0xFFCCFF,
-        };
-        std::vector<TColor> out;
-        for (uint32_t c : rgb) out.push_back(WinColor(0xFF000000u | c));
-        return out;
-    }();
-    return colors;
-}
+const std::vector<TColor>& TPropertyPanels::PaletteColors() { return TColorDropDown::PaletteColors(); }
 
 TPropertyPanels::TPropertyPanels(QWidget* Parent) : QObject(Parent) {
     BuildWidth(Parent);
@@ -237,7 +166,7 @@ void TPropertyPanels::BuildPenStyle(QWidget* Parent) {
     }
     connect(pmPenStyle, &QMenu::aboutToShow, this, [this] {
         const auto acts = pmPenStyle->actions();
-        for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == FShapePenStyle);
+        for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == FValues.FShapePenStyle);
     });
     btnPenStyle->setMenu(pmPenStyle);
     btnPenStyle->setIcon(PenStyleIcon(0));
@@ -245,52 +174,28 @@ void TPropertyPanels::BuildPenStyle(QWidget* Parent) {
 
 QToolButton* TPropertyPanels::BuildColorButton(QWidget* Parent, const char* Name, bool Fill) {
     auto* b = new QToolButton(Parent);
-    const QString name = QString::fromLatin1(Name);
-    b->setObjectName(name);
+    b->setObjectName(QString::fromLatin1(Name));
     b->setAutoRaise(true);
     b->setIconSize(QSize(24, 24));
-    b->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(b);
-    menu->setObjectName(name + QStringLiteral("Menu"));
-    QAction* none = menu->addAction(LangText(1, kTextNoColor));
-    none->setObjectName(name + QStringLiteral("None"));
-    connect(none, &QAction::triggered, this, [this, Fill] { ColorChosen(Fill, Fill ? FShapeFillColor : FShapeColor, false); });
-    auto* grid = new QWidget(menu);
-    grid->setObjectName(name + QStringLiteral("Palette"));
-    auto* gl = new QGridLayout(grid);
-    gl->setContentsMargins(4, 2, 4, 2);
-    gl->setSpacing(1);
-    const std::vector<TColor>& colors = PaletteColors();
-    for (int i = 0; i < static_cast<int>(colors.size()); ++i) {
-        const TColor c = colors[i];
-        auto* s = new TSwatch(grid);
-        s->setObjectName(name + QStringLiteral("Item%1").arg(i));
-        s->setAutoRaise(true);
-        s->setIcon(SwatchIcon(c));
-        s->setIconSize(QSize(14, 14));
-        s->OnEnter = [this, Fill, c] { ColorPreview(Fill, c); };
-        connect(s, &QToolButton::clicked, this, [this, Fill, c, menu] {
-            ColorChosen(Fill, c, true);
-            menu->hide();
-        });
-        gl->addWidget(s, i / kPaletteColumns, i % kPaletteColumns);
-    }
-    auto* wa = new QWidgetAction(menu);
-    wa->setDefaultWidget(grid);
-    menu->addAction(wa);
-    QAction* more = menu->addAction(LangText(1, kTextMoreColors));
-    more->setObjectName(name + QStringLiteral("More"));
-    connect(more, &QAction::triggered, this, [this, Fill] { MoreColors(Fill); });
-    connect(menu, &QMenu::aboutToShow, this, [this, Fill] { ColorMenuOpened(Fill); });
-    // A chosen action runs after the menu closed: the preview is taken back
-    // afterwards, only when nothing was chosen.
-    connect(menu, &QMenu::aboutToHide, this, [this, Fill] {
-        QMetaObject::invokeMethod(this, [this, Fill] { ColorMenuClosed(Fill); }, Qt::QueuedConnection);
-    });
-    b->setMenu(menu);
-    AddScreenColorPick(b, [this, Fill](TColor C) { ColorChosen(Fill, C, true); });
+    auto* drop = new TColorDropDown(b, true);
+    drop->Current = [this, Fill] { return Fill ? FValues.FShapeFillColor : FValues.FShapeColor; };
+    drop->Opened = [this, Fill] { ColorMenuOpened(Fill); };
+    drop->Hovered = [this, Fill](TColor C, int Index) { ColorHovered(Fill, C, Index); };
+    drop->DialogPreview = [this, Fill](TColor C) { ColorDialogPreview(Fill, C); };
+    drop->Chosen = [this, Fill](TColor C, bool Marker) { ColorChosen(Fill, C, Marker); };
+    drop->Closed = [this, Fill] { ColorMenuClosed(Fill); };
+    (Fill ? FFillDrop : FColorDrop) = drop;
     b->setIcon(ColorButtonIcon(Fill, 255, true));
     return b;
+}
+
+bool TPropertyPanels::Control(const char* Name, const TControlValue& V) {
+    TControlTarget x;
+    x.Doc = Document ? Document() : nullptr;
+    x.Tool = Tool ? Tool() : shNone;
+    x.Values = &FValues;
+    x.Pending = FPending;
+    return ApplyControl(QLatin1String(Name), x, V);
 }
 
 TRow* TPropertyPanels::PresetRow() const {
@@ -304,169 +209,121 @@ void TPropertyPanels::Apply(const char* Key, int V, bool Draw) {
     if (TImageDraw* d = Document ? Document() : nullptr) d->SetProperty(QString::fromLatin1(Key), V, Draw);
 }
 
-void TPropertyPanels::SaveUndo() {
-    TImageDraw* d = Document ? Document() : nullptr;
-    if (d && d->FUndoDT) d->SaveUndo();
-}
-
 void TPropertyPanels::Refresh() {
     FPending = true;
     TImageDraw* d = Document ? Document() : nullptr;
     const TShapeType t = Tool ? Tool() : shNone;
     const TImgShape* s = d ? d->FCurrentShape : nullptr;
     if (d && s && d->ObjectSelectedCount() == 1 && s->Selected() && s->ShapeType() == t) {
-        FShapeOutWidth = s->OutWidth();
-        FShapeOpacity = s->Opacity();
-        FShapePenStyle = s->PenStyle();
-        FShapeColor = s->Color();
-        FShapeIsOutline = s->IsOutline();
-        FShapeFillColor = s->FillColor();
-        FShapeIsFill = s->IsFill();
+        FValues.FShapeOutWidth = s->OutWidth();
+        FValues.FShapeOpacity = s->Opacity();
+        FValues.FShapePenStyle = s->PenStyle();
+        FValues.FShapeColor = s->Color();
+        FValues.FShapeIsOutline = s->IsOutline();
+        FValues.FShapeFillColor = s->FillColor();
+        FValues.FShapeIsFill = s->IsFill();
     } else if (const TRow* r = PresetRow()) {
-        FShapeOutWidth = RowInt(*r, ObjCell::OutWidth);
-        FShapeOpacity = RowInt(*r, ObjCell::Opacity);
-        FShapePenStyle = RowInt(*r, ObjCell::PenStyle);
-        FShapeColor = RowInt(*r, ObjCell::Color);
-        FShapeIsOutline = RowBool(*r, ObjCell::IsOutline);
-        FShapeFillColor = RowInt(*r, ObjCell::FillColor);
-        FShapeIsFill = RowBool(*r, ObjCell::IsFill);
+        FValues.FShapeOutWidth = RowInt(*r, ObjCell::OutWidth);
+        FValues.FShapeOpacity = RowInt(*r, ObjCell::Opacity);
+        FValues.FShapePenStyle = RowInt(*r, ObjCell::PenStyle);
+        FValues.FShapeColor = RowInt(*r, ObjCell::Color);
+        FValues.FShapeIsOutline = RowBool(*r, ObjCell::IsOutline);
+        FValues.FShapeFillColor = RowInt(*r, ObjCell::FillColor);
+        FValues.FShapeIsFill = RowBool(*r, ObjCell::IsFill);
     }
-    FWidthPageIndex = std::max(0, Div(FShapeOutWidth - 1, 5));
+    FValues.FWidthPageIndex = std::max(0, Div(FValues.FShapeOutWidth - 1, 5));
     ShowWidthPage();
-    sliderOpacity->setValue(std::clamp(FShapeOpacity, 0, 255));
+    sliderOpacity->setValue(std::clamp(FValues.FShapeOpacity, 0, 255));
     ShowOpacity(sliderOpacity->value());
-    btnPenStyle->setIcon(PenStyleIcon(std::clamp(FShapePenStyle, 0, static_cast<int>(dsDashDotDot))));
+    btnPenStyle->setIcon(PenStyleIcon(std::clamp(FValues.FShapePenStyle, 0, static_cast<int>(dsDashDotDot))));
     ShowColorButton(false);
     ShowColorButton(true);
     // "Automatic" (no colour) is no fill for an object; the fill tool and
     // the pixel brushes always paint with the colour, so it is not offered.
     const bool paints = t == shFill || t == shEraser || t == shPencil || t == shBrush || t == shCloneStamp;
-    if (QAction* none = cbFillColor->menu()->findChild<QAction*>(cbFillColor->objectName() + QStringLiteral("None")))
-        none->setVisible(!paints);
+    FFillDrop->NoneAction()->setVisible(!paints);
     FPending = false;
 }
 
 void TPropertyPanels::ShowWidthPage() {
     for (int i = 0; i < 5; ++i) {
-        const int v = 5 * FWidthPageIndex + i + 1;
+        const int v = 5 * FValues.FWidthPageIndex + i + 1;
         // Three places, but the tenth width shows as "10 px".
-        const int places = FWidthPageIndex == 1 && i == 4 ? 2 : 3;
+        const int places = FValues.FWidthPageIndex == 1 && i == 4 ? 2 : 3;
         FWidthPx[i]->setText(QStringLiteral("%1 px").arg(v, places));
-        FWidthPx[i]->setIcon(FWidthPageIndex <= 1 ? WidthIcon(v) : QIcon());
-        FWidthPx[i]->setChecked(v == FShapeOutWidth);
+        FWidthPx[i]->setIcon(FValues.FWidthPageIndex <= 1 ? WidthIcon(v) : QIcon());
+        FWidthPx[i]->setChecked(v == FValues.FShapeOutWidth);
     }
 }
 
 void TPropertyPanels::ShowColorButton(bool Fill) {
     QToolButton* b = Fill ? cbFillColor : cbColor;
-    b->setIcon(ColorButtonIcon(Fill, Fill ? FShapeFillColor : FShapeColor, Fill ? FShapeIsFill : FShapeIsOutline));
+    b->setIcon(ColorButtonIcon(Fill, Fill ? FValues.FShapeFillColor : FValues.FShapeColor, Fill ? FValues.FShapeIsFill : FValues.FShapeIsOutline));
 }
 
 void TPropertyPanels::WidthClicked(int Tag) {
-    FShapeOutWidth = Tag + 5 * FWidthPageIndex;
+    Control("sbWidthPx", TControlValue{Tag + 5 * FValues.FWidthPageIndex});
     ShowWidthPage();
-    TImageDraw* d = Document ? Document() : nullptr;
-    if (!d) return;
-    if (TRow* r = PresetRow()) SetRowInt(*r, ObjCell::OutWidth, FShapeOutWidth);
-    d->FProcessWidth = FShapeOutWidth;
-    Apply("OutWidth", FShapeOutWidth, true);
-    SaveUndo();
 }
 
 void TPropertyPanels::WidthPage(int Delta) {
-    if (Delta < 0 && FWidthPageIndex == 0) return;
-    FWidthPageIndex += Delta < 0 ? -1 : 1;
+    if (Delta < 0 && FValues.FWidthPageIndex == 0) return;
+    FValues.FWidthPageIndex += Delta < 0 ? -1 : 1;
     ShowWidthPage();
 }
 
 void TPropertyPanels::PenStyleChosen(int Style) {
-    FShapePenStyle = Style;
-    btnPenStyle->setIcon(PenStyleIcon(Style));
-    if (!Document || !Document()) return;
-    if (TRow* r = PresetRow()) SetRowInt(*r, ObjCell::PenStyle, Style);
-    Apply("PenStyle", Style, true);
-    SaveUndo();
+    Control("btnPenStyle", TControlValue{Style});
+    btnPenStyle->setIcon(PenStyleIcon(std::clamp(FValues.FShapePenStyle, 0, static_cast<int>(dsDashDotDot))));
 }
 
 void TPropertyPanels::ShowOpacity(int V) { lblOpacity->setText(QStringLiteral("%1%").arg(Round(V / 255.0 * 100))); }
 
 void TPropertyPanels::OpacityChanged(int V) {
     ShowOpacity(V);
-    if (FPending) return;
-    Apply("Opacity", V, true);
+    // Live while the handle moves: no undo step.
+    if (!Control("sliderOpacity", TControlValue{V})) return;
     // A click on the track or a key ends the change at once; a drag when
     // the handle is let go.
     if (!sliderOpacity->isSliderDown()) OpacityDone();
 }
 
-void TPropertyPanels::OpacityDone() {
-    if (FPending) return;
-    FShapeOpacity = sliderOpacity->value();
-    // The next object of the tool starts as seen.
-    if (TRow* r = PresetRow()) SetRowInt(*r, ObjCell::Opacity, FShapeOpacity);
-    SaveUndo();
-}
+void TPropertyPanels::OpacityDone() { Control("sliderOpacityDone", TControlValue{sliderOpacity->value()}); }
 
 void TPropertyPanels::ColorChosen(bool Fill, TColor C, bool Marker) {
-    if (FPending) return;
-    if (Fill) {
-        FShapeFillColor = C;
-        FShapeIsFill = Marker;
-    } else {
-        FShapeColor = C;
-        FShapeIsOutline = Marker;
-    }
+    // Without the marker the colour stays what it was.
+    const TColor kept = Fill ? FValues.FShapeFillColor : FValues.FShapeColor;
+    if (!Control(Fill ? "clFillColor" : "clColor", TControlValue(Marker ? C : kept, Marker))) return;
     ShowColorButton(Fill);
-    FColorButtonName.clear();
-    if (!Document || !Document()) return;
-    if (TRow* r = PresetRow()) {
-        SetRowInt(*r, Fill ? ObjCell::FillColor : ObjCell::Color, C);
-        SetRowBool(*r, Fill ? ObjCell::IsFill : ObjCell::IsOutline, Marker);
-    }
-    if (Marker) Apply(Fill ? "FillColor" : "Color", C, false);
-    Apply(Fill ? "IsFill" : "IsOutline", Marker ? 1 : 0, true);
-    SaveUndo();
 }
 
 void TPropertyPanels::ColorMenuOpened(bool Fill) {
-    FColorButtonName = (Fill ? cbFillColor : cbColor)->objectName();
-    FColorButtonColor = Fill ? FShapeFillColor : FShapeColor;
-    FColorButtonDrawColorMaker = Fill ? FShapeIsFill : FShapeIsOutline;
+    FValues.FColorButtonName = (Fill ? cbFillColor : cbColor)->objectName();
+    FValues.FColorButtonColor = Fill ? FValues.FShapeFillColor : FValues.FShapeColor;
+    FValues.FColorButtonDrawColorMaker = Fill ? FValues.FShapeIsFill : FValues.FShapeIsOutline;
 }
 
-void TPropertyPanels::ColorPreview(bool Fill, TColor C) {
-    if (FPending || FColorButtonName != (Fill ? cbFillColor : cbColor)->objectName()) return;
-    // Shown on the selected objects only; no undo step.
-    Apply(Fill ? "FillColor" : "Color", C, false);
-    Apply(Fill ? "IsFill" : "IsOutline", 1, true);
+void TPropertyPanels::ColorHovered(bool Fill, TColor C, int Index) {
+    if (FPending || FValues.FColorButtonName != (Fill ? cbFillColor : cbColor)->objectName()) return;
+    // An empty custom colour place.
+    if (C == 0 && Index > 10) return;
+    // Shown on the selected objects only; no undo step. Item 0 is "no
+    // colour": the outline or fill goes while it is under the pointer.
+    if (Index > 0) Apply(Fill ? "FillColor" : "Color", C, false);
+    Apply(Fill ? "IsFill" : "IsOutline", Index > 0 ? 1 : 0, true);
+}
+
+void TPropertyPanels::ColorDialogPreview(bool Fill, TColor C) {
+    if (FPending || FValues.FColorButtonName != (Fill ? cbFillColor : cbColor)->objectName()) return;
+    Apply(Fill ? "FillColor" : "Color", C, true);
 }
 
 void TPropertyPanels::ColorMenuClosed(bool Fill) {
-    if (FColorButtonName != (Fill ? cbFillColor : cbColor)->objectName()) return;
-    FColorButtonName.clear();
-    Apply(Fill ? "FillColor" : "Color", FColorButtonColor, false);
-    Apply(Fill ? "IsFill" : "IsOutline", FColorButtonDrawColorMaker ? 1 : 0, true);
-}
-
-void TPropertyPanels::MoreColors(bool Fill) {
-    QColorDialog dlg(ToQColor(Fill ? FShapeFillColor : FShapeColor), qobject_cast<QWidget*>(parent()));
-    dlg.setOption(QColorDialog::DontUseNativeDialog);
-    PlaceColorDialog(dlg);
-    TCell* custom = ConfigTable ? ConfigCell(1, kCustomColorsCell) : nullptr;
-    if (custom) {
-        const QStringList parts = custom->RawText().split(u'.', Qt::SkipEmptyParts);
-        for (int i = 0; i < parts.size() && i < QColorDialog::customCount(); ++i)
-            QColorDialog::setCustomColor(i, ToQColor(parts[i].toInt()));
-    }
-    const bool ok = dlg.exec() == QDialog::Accepted;
-    KeepColorDialogPlace(dlg);
-    if (custom) {
-        QStringList parts;
-        for (int i = 0; i < QColorDialog::customCount(); ++i)
-            parts << QString::number(FromQColor(QColorDialog::customColor(i)));
-        custom->SetText(parts.join(u'.'));
-    }
-    if (ok) ColorChosen(Fill, FromQColor(dlg.selectedColor()), true);
+    if (FValues.FColorButtonName != (Fill ? cbFillColor : cbColor)->objectName()) return;
+    // Nothing was chosen: what the preview showed is taken back.
+    FValues.FColorButtonName.clear();
+    Apply(Fill ? "FillColor" : "Color", FValues.FColorButtonColor, false);
+    Apply(Fill ? "IsFill" : "IsOutline", FValues.FColorButtonDrawColorMaker ? 1 : 0, true);
 }
 
 } // namespace varnoti

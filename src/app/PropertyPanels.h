@@ -10,6 +10,7 @@
 // (so the next object of that kind starts with it), applies it to the
 // selected objects through the document and leaves one undo step.
 
+#include "app/PropertyControls.h"
 #include "base/Colors.h"
 #include "objects/DocumentTypes.h"
 
@@ -25,6 +26,7 @@ class QWidget;
 
 namespace varnoti {
 
+class TColorDropDown;
 class TImageDraw;
 class TRow;
 
@@ -54,14 +56,21 @@ public:
     void Refresh();
 
     // What the controls hold now (the window's values for the current tool).
-    int OutWidth() const { return FShapeOutWidth; }
-    int WidthPageIndex() const { return FWidthPageIndex; }
-    int Opacity() const { return FShapeOpacity; }
-    int PenStyle() const { return FShapePenStyle; }
-    TColor Color() const { return FShapeColor; }
-    bool IsOutline() const { return FShapeIsOutline; }
-    TColor FillColor() const { return FShapeFillColor; }
-    bool IsFill() const { return FShapeIsFill; }
+    int OutWidth() const { return FValues.FShapeOutWidth; }
+    int WidthPageIndex() const { return FValues.FWidthPageIndex; }
+    int Opacity() const { return FValues.FShapeOpacity; }
+    int PenStyle() const { return FValues.FShapePenStyle; }
+    TColor Color() const { return FValues.FShapeColor; }
+    bool IsOutline() const { return FValues.FShapeIsOutline; }
+    TColor FillColor() const { return FValues.FShapeFillColor; }
+    bool IsFill() const { return FValues.FShapeIsFill; }
+    // The window's fields, shared with the other panels of the row.
+    TToolValues& Values() { return FValues; }
+    const TToolValues& Values() const { return FValues; }
+    // True while the controls are being filled (their handlers do nothing).
+    bool Pending() const { return FPending; }
+    // The colour drop-downs of the outline and fill buttons.
+    TColorDropDown* ColorDropDown(bool Fill) const { return Fill ? FFillDrop : FColorDrop; }
 
     // The palette's colours (TColor), in the order of the swatches.
     static const std::vector<TColor>& PaletteColors();
@@ -70,6 +79,8 @@ private:
     void BuildWidth(QWidget* Parent);
     void BuildPenStyle(QWidget* Parent);
     QToolButton* BuildColorButton(QWidget* Parent, const char* Name, bool Fill);
+    // Runs the table row of the control with V for the current tool.
+    bool Control(const char* Name, const TControlValue& V);
     void ShowWidthPage();
     void ShowColorButton(bool Fill);
     void ShowOpacity(int V);
@@ -81,17 +92,17 @@ private:
     void OpacityDone();
     // A colour (Marker) or no colour (!Marker) chosen on a colour button.
     void ColorChosen(bool Fill, TColor C, bool Marker);
-    // Live preview while a palette is open, and taking it back.
+    // Live preview while a drop-down is open (the item under the pointer,
+    // the colour in the colour dialog), and taking it back.
     void ColorMenuOpened(bool Fill);
-    void ColorPreview(bool Fill, TColor C);
+    void ColorHovered(bool Fill, TColor C, int Index);
+    void ColorDialogPreview(bool Fill, TColor C);
     void ColorMenuClosed(bool Fill);
-    void MoreColors(bool Fill);
 
     // The current tool's default row; null for no tool.
     TRow* PresetRow() const;
-    // Applies the look key to the selected objects and leaves an undo step.
+    // Applies the look key to the selected objects (no undo step).
     void Apply(const char* Key, int V, bool Draw);
-    void SaveUndo();
 
     QWidget* FWidth1 = nullptr;
     QWidget* FWidth2 = nullptr;
@@ -102,20 +113,10 @@ private:
     QMenu* pmPenStyle = nullptr;
     QToolButton* cbColor = nullptr;
     QToolButton* cbFillColor = nullptr;
+    TColorDropDown* FColorDrop = nullptr;
+    TColorDropDown* FFillDrop = nullptr;
 
-    int FShapeOutWidth = 2;
-    int FWidthPageIndex = 0;
-    int FShapeOpacity = 255;
-    int FShapePenStyle = 0;
-    TColor FShapeColor = 255;
-    bool FShapeIsOutline = true;
-    TColor FShapeFillColor = 255;
-    bool FShapeIsFill = false;
-    // The colour button whose palette is open, with the colour and marker
-    // it had then (taken back when the palette closes without a choice).
-    QString FColorButtonName;
-    TColor FColorButtonColor = 0;
-    bool FColorButtonDrawColorMaker = false;
+    TToolValues FValues;
     bool FPending = false;
 };
 

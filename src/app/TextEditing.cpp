@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "app/ImageViewWidget.h"
 #include "app/TextPanel.h"
+#include "app/PropertyPanels.h"
 #include "app/ToolController.h"
 #include "base/Colors.h"
 #include "base/Numbers.h"
@@ -30,6 +31,11 @@ TTextEditing::TTextEditing(TImageViewWidget* View, TToolController* Tools, QWidg
     : QObject(Window), FView(View), FTools(Tools) {
     FPanel = new TTextPanel(Window);
     FPanel->Document = [this] { return Doc(); };
+    // The window's fields live with the look controls of the property row.
+    FPanel->Values = [Window]() -> TToolValues* {
+        auto* p = Window ? Window->findChild<TPropertyPanels*>() : nullptr;
+        return p ? &p->Values() : nullptr;
+    };
     FPanel->OnApplied = [this] {
         StyleEditor();
         PlaceEditor();
@@ -374,8 +380,9 @@ void TTextEditing::EndEdit(bool Commit) {
     t->SetChanged2(true);
     if (Commit && typed != t->Text()) {
         if (!t->Selected()) d->ClickShape(selOne, t->Id());
-        d->SetPropertyStr(QStringLiteral("Text"), typed, true);
-        d->SaveUndo();
+        auto* props = parent() ? parent()->findChild<TPropertyPanels*>() : nullptr;
+        ApplyControl(u"txtText", TControlTarget{d, t->ShapeType(), props ? &props->Values() : nullptr, false},
+                     TControlValue(typed));
     } else {
         d->Draw();
     }

@@ -1,5 +1,5 @@
 #include "app/TextPanel.h"
-#include "app/ScreenColorPick.h"
+#include "app/ColorDropDown.h"
 
 #include "app/Global.h"
 #include "base/Colors.h"
@@ -72,7 +72,7 @@ TTextPanel::TTextPanel(QWidget* Parent) : QFrame(Parent) {
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] {
             sbFontStrokeWidth->setText(QString::number(i));
-            Apply("FontStrokeWidth", i, ObjCell::FontStrokeWidth);
+            Apply("muStrokeWidth", i);
         });
     }
     connect(pmStrokeWidth, &QMenu::aboutToShow, this, [this, pmStrokeWidth] {
@@ -85,32 +85,21 @@ TTextPanel::TTextPanel(QWidget* Parent) : QFrame(Parent) {
     v->addLayout(row3);
 
     connect(cbFontName, &QFontComboBox::currentFontChanged, this,
-            [this](const QFont& F) { ApplyStr("FontName", F.family(), ObjCell::FontName); });
-    connect(cbFontSize, &QSpinBox::valueChanged, this, [this](int V) { Apply("FontSize", V, ObjCell::FontSize); });
-    connect(clFontColor, &QToolButton::clicked, this, [this] { ChooseColor(clFontColor, "FontColor", ObjCell::FontColor); });
-    connect(clFontStrokeColor, &QToolButton::clicked, this,
-            [this] { ChooseColor(clFontStrokeColor, "FontStrokeColor", ObjCell::FontStrokeColor); });
-    AddScreenColorPick(clFontColor, [this](TColor C) {
-        ShowColor(clFontColor, C);
-        Apply("FontColor", C, ObjCell::FontColor);
-    });
-    AddScreenColorPick(clFontStrokeColor, [this](TColor C) {
-        ShowColor(clFontStrokeColor, C);
-        Apply("FontStrokeColor", C, ObjCell::FontStrokeColor);
-    });
-    connect(sbFontBold, &QToolButton::toggled, this, [this](bool D) { Apply("FontBold", D, ObjCell::FontBold); });
-    connect(sbFontItalic, &QToolButton::toggled, this, [this](bool D) { Apply("FontItalic", D, ObjCell::FontItalic); });
-    connect(sbFontUnderline, &QToolButton::toggled, this,
-            [this](bool D) { Apply("FontUnderline", D, ObjCell::FontUnderline); });
-    connect(sbTextVertical, &QToolButton::toggled, this,
-            [this](bool D) { Apply("DirectionVertical", D, ObjCell::DirectionVertical); });
+            [this](const QFont& F) { ApplyStr("cbFontName", F.family()); });
+    connect(cbFontSize, &QSpinBox::valueChanged, this, [this](int V) { Apply("cbFontSize", V); });
+    BuildColorDropDown(clFontColor, "FontColor");
+    BuildColorDropDown(clFontStrokeColor, "FontStrokeColor");
+    connect(sbFontBold, &QToolButton::toggled, this, [this](bool D) { Apply("sbFontBold", D); });
+    connect(sbFontItalic, &QToolButton::toggled, this, [this](bool D) { Apply("sbFontItalic", D); });
+    connect(sbFontUnderline, &QToolButton::toggled, this, [this](bool D) { Apply("sbFontUnderline", D); });
+    connect(sbTextVertical, &QToolButton::toggled, this, [this](bool D) { Apply("sbTextVertical", D); });
     connect(sbAlignLeft, &QToolButton::clicked, this, [this] { ApplyAlignment(0); });
     connect(sbAlignCenter, &QToolButton::clicked, this, [this] { ApplyAlignment(1); });
     connect(sbAlignRight, &QToolButton::clicked, this, [this] { ApplyAlignment(2); });
-    connect(sbAlignMiddle, &QToolButton::toggled, this, [this](bool D) { Apply("Layout", D ? 1 : 0, -1); });
+    connect(sbAlignMiddle, &QToolButton::toggled, this, [this](bool D) { Apply("sbAlignMiddle", D ? 1 : 0); });
     // Stroke and hollow stroke exclude each other; the stroke's colour and
     // width show while either is down.
-    auto stroke = [this](QToolButton* Self, QToolButton* Other, const char* Key, int Cell, int OtherCell) {
+    auto stroke = [this](QToolButton* Self, QToolButton* Other, const char* Control, int OtherCell) {
         if (FPending) return;
         const bool down = Self->isChecked();
         {
@@ -126,13 +115,13 @@ TTextPanel::TTextPanel(QWidget* Parent) : QFrame(Parent) {
         }
         clFontStrokeColor->setVisible(down);
         sbFontStrokeWidth->setVisible(down);
-        Apply(Key, down, Cell);
+        Apply(Control, down);
     };
     connect(sbFontStroke, &QToolButton::toggled, this, [this, stroke] {
-        stroke(sbFontStroke, sbFontStrokeEmpty, "FontStroke", ObjCell::FontStroke, ObjCell::FontStrokeEmpty);
+        stroke(sbFontStroke, sbFontStrokeEmpty, "sbFontStroke", ObjCell::FontStrokeEmpty);
     });
     connect(sbFontStrokeEmpty, &QToolButton::toggled, this, [this, stroke] {
-        stroke(sbFontStrokeEmpty, sbFontStroke, "FontStrokeEmpty", ObjCell::FontStrokeEmpty, ObjCell::FontStroke);
+        stroke(sbFontStrokeEmpty, sbFontStroke, "sbFontStrokeEmpty", ObjCell::FontStroke);
     });
     adjustSize();
     hide();
@@ -217,37 +206,65 @@ void TTextPanel::Refresh() {
     }
 }
 
-void TTextPanel::Apply(const char* Key, int V, int PresetCell) {
+TToolValues& TTextPanel::ToolValues() {
+    TToolValues* v = Values ? Values() : nullptr;
+    return v ? *v : FOwnValues;
+}
+
+void TTextPanel::Apply(const char* Control, int V) {
     if (FPending) return;
     TImageDraw* d = Document ? Document() : nullptr;
     TImgText* t = Current();
     if (!d || !t) return;
-    if (PresetCell >= 0 && d->FPropDT && t->ShapeType() < d->FPropDT->ItemCount())
-        SetRowInt(*d->FPropDT->Items(t->ShapeType()), PresetCell, V);
-    d->SetProperty(QString::fromLatin1(Key), V, true);
-    d->SaveUndo();
+    // The panel shows one text or callout: the tool is the object's kind.
+    ApplyControl(QLatin1String(Control), TControlTarget{d, t->ShapeType(), &ToolValues(), FPending}, TControlValue{V});
     if (OnApplied) OnApplied();
 }
 
-void TTextPanel::ApplyStr(const char* Key, const QString& V, int PresetCell) {
+void TTextPanel::ApplyStr(const char* Control, const QString& V) {
     if (FPending) return;
     TImageDraw* d = Document ? Document() : nullptr;
     TImgText* t = Current();
     if (!d || !t) return;
-    if (PresetCell >= 0 && d->FPropDT && t->ShapeType() < d->FPropDT->ItemCount())
-        SetRowText(*d->FPropDT->Items(t->ShapeType()), PresetCell, EscapeTableText(V));
-    d->SetPropertyStr(QString::fromLatin1(Key), V, true);
-    d->SaveUndo();
+    ApplyControl(QLatin1String(Control), TControlTarget{d, t->ShapeType(), &ToolValues(), FPending},
+                 TControlValue(V));
     if (OnApplied) OnApplied();
 }
 
-void TTextPanel::ChooseColor(QToolButton* B, const char* Key, int PresetCell) {
-    const TColor32 old = Color32(B->property("color").toInt());
-    const QColor c = QColorDialog::getColor(QColor::fromRgb(old), window());
-    if (!c.isValid()) return;
-    const int win = WinColor(0xFF000000u | (c.rgb() & 0xFFFFFFu));
-    ShowColor(B, win);
-    Apply(Key, win, PresetCell);
+void TTextPanel::BuildColorDropDown(QToolButton* B, const char* Key) {
+    auto* drop = new TColorDropDown(B, false);
+    const QString key = QString::fromLatin1(Key);
+    const QString name = B->objectName();
+    auto preview = [this, key](TColor C) {
+        if (FPending || !Current()) return;
+        if (TImageDraw* d = Document ? Document() : nullptr) d->SetProperty(key, C, true);
+    };
+    drop->Current = [B] { return static_cast<TColor>(B->property("color").toInt()); };
+    drop->Opened = [this, B, name] {
+        TToolValues& v = ToolValues();
+        v.FColorButtonName = name;
+        v.FColorButtonColor = B->property("color").toInt();
+        v.FColorButtonDrawColorMaker = true;
+    };
+    drop->Hovered = [this, name, preview](TColor C, int Index) {
+        if (ToolValues().FColorButtonName != name || (C == 0 && Index > 10) || Index == 0) return;
+        preview(C);
+    };
+    drop->DialogPreview = [this, name, preview](TColor C) {
+        if (ToolValues().FColorButtonName == name) preview(C);
+    };
+    drop->Chosen = [this, B, name](TColor C, bool) {
+        if (FPending) return;
+        ShowColor(B, C);
+        Apply(name.toLatin1().constData(), C);
+    };
+    drop->Closed = [this, name, preview] {
+        TToolValues& v = ToolValues();
+        if (v.FColorButtonName != name) return;
+        // Nothing chosen: the colour the object had comes back.
+        v.FColorButtonName.clear();
+        preview(v.FColorButtonColor);
+    };
 }
 
 void TTextPanel::ApplyAlignment(int A) {
@@ -258,7 +275,7 @@ void TTextPanel::ApplyAlignment(int A) {
     sbAlignCenter->setChecked(A == 1);
     sbAlignRight->setChecked(A == 2);
     FPending = old;
-    Apply("Alignment", A, -1);
+    Apply("sbAlign", A);
 }
 
 void TTextPanel::MoveClamped(QPoint P) {

@@ -6,6 +6,8 @@
 // the kind's preset row, and leaves an undo step. The caption label
 // lblText drags the panel over the picture area.
 
+#include "app/PropertyControls.h"
+
 #include <QFrame>
 #include <QPoint>
 
@@ -18,6 +20,7 @@ class QToolButton;
 
 namespace varnoti {
 
+class TColorDropDown;
 class TImageDraw;
 class TImgText;
 
@@ -30,6 +33,8 @@ public:
     std::function<TImageDraw*()> Document;
     // A property was applied (the in-place editor follows the font).
     std::function<void()> OnApplied;
+    // The window's fields (the panel keeps its own without them).
+    std::function<TToolValues*()> Values;
 
     // Shows the panel for the only selected text or callout, hides it
     // otherwise; fills the controls from that object.
@@ -47,13 +52,17 @@ protected:
 
 private:
     QToolButton* Tool(const char* Name, const QString& Text, bool Checkable, const QString& Tip = QString());
-    void Apply(const char* Key, int V, int PresetCell);
-    void ApplyStr(const char* Key, const QString& V, int PresetCell);
-    void ChooseColor(QToolButton* B, const char* Key, int PresetCell);
+    // Runs the table row of the control (by name) for the shown object.
+    void Apply(const char* Control, int V);
+    void ApplyStr(const char* Control, const QString& V);
+    TToolValues& ToolValues();
+    // The drop-down of a font colour button with its live preview.
+    void BuildColorDropDown(QToolButton* B, const char* Key);
     void ShowColor(QToolButton* B, int WinColor);
     void ApplyAlignment(int A);
 
     bool FPending = false;
+    TToolValues FOwnValues;
     QString FFilledKey;
     bool FDragging = false;
     QPoint FDragStart;

@@ -151,8 +151,28 @@ TRow* TShapeProperties::RowOf(const TImgShape& Shape) const {
     return nullptr;
 }
 
+namespace {
+
+// Keys that change only how an object is coloured, never where it paints:
+// a redraw of the objects' painted areas shows them (a colour preview on a
+// large picture recomposes the object, not the picture).
+bool KeepsPaintedArea(const QString& Key) {
+    static const char* const keys[] = {"Color", "FillColor", "IsOutline", "IsFill", "Opacity", "PenStyle",
+                                       "FontColor", "FontStrokeColor"};
+    for (const char* k : keys)
+        if (Key == QLatin1String(k)) return true;
+    return false;
+}
+
+} // namespace
+
 void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
+    const bool partial = KeepsPaintedArea(AName);
+    QRect dirty;
+    bool any = false;
     for (TImgShape* s : SelectedShapes()) {
+        any = true;
+        if (partial) dirty |= s->PaintedBounds();
         if (AName == kStyleIdKey) {
             const int old = s->StyleId();
             s->SetStyleId(V);
@@ -173,8 +193,18 @@ void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
         }
         s->SetChanged2(true);
         FDraw.SetChanged(true);
+        if (partial) dirty |= s->PaintedBounds();
     }
-    if (IsDraw) FDraw.Draw();
+    if (!IsDraw) return;
+    // Only the painted areas of the changed objects are recomposed; an
+    // area that covers nothing of the picture still repaints the handles.
+    if (partial && any) {
+        const QRect r = dirty.intersected(FDraw.FBitmap->BoundsRect());
+        if (r.isEmpty()) FDraw.RepaintControlLayer();
+        else FDraw.Draw(r);
+    } else {
+        FDraw.Draw();
+    }
 }
 
 void TShapeProperties::SetPropertyStr(const QString& AName, const QString& V, bool IsDraw) {
