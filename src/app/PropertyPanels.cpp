@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStringList>
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -107,6 +108,23 @@ TPropertyPanels::TPropertyPanels(QWidget* Parent) : QObject(Parent) {
     cbFillColor = BuildColorButton(Parent, "cbFillColor", true);
 }
 
+namespace {
+// Calls Changed when the watched widget's style or font changes or it is
+// polished (first shown).
+class TLookWatch : public QObject {
+public:
+    TLookWatch(QObject* Parent, std::function<void()> Changed) : QObject(Parent), FChanged(std::move(Changed)) {}
+    bool eventFilter(QObject*, QEvent* E) override {
+        const QEvent::Type t = E->type();
+        if (t == QEvent::StyleChange || t == QEvent::FontChange || t == QEvent::Polish) FChanged();
+        return false;
+    }
+
+private:
+    std::function<void()> FChanged;
+};
+} // namespace
+
 void TPropertyPanels::BuildWidth(QWidget* Parent) {
     FWidth1 = new QWidget(Parent);
     FWidth1->setObjectName(QStringLiteral("pnlWidth1"));
@@ -140,6 +158,15 @@ void TPropertyPanels::BuildWidth(QWidget* Parent) {
         connect(b, &QToolButton::clicked, this, [this, up] { WidthPage(up ? -1 : 1); });
         v->addWidget(b);
     }
+    FitWidthButtons();
+    // Again whenever their look changes: a skin's style sheet reaches the
+    // buttons after they are made, and its padding widens the captions.
+    FWidthPx[0]->installEventFilter(new TLookWatch(FWidthPx[0], [this] { FitWidthButtons(); }));
+}
+
+void TPropertyPanels::FitWidthButtons() {
+    if (FFittingWidth) return;
+    FFittingWidth = true;
     // Wide enough for the widest caption, so paging never moves the row.
     int w = 0;
     for (int i = 0; i < 5; ++i) {
@@ -148,6 +175,7 @@ void TPropertyPanels::BuildWidth(QWidget* Parent) {
     }
     for (QToolButton* b : FWidthPx) b->setFixedWidth(w);
     ShowWidthPage();
+    FFittingWidth = false;
 }
 
 void TPropertyPanels::BuildPenStyle(QWidget* Parent) {

@@ -16,17 +16,23 @@ command -v import >/dev/null || { echo "skipped: import (ImageMagick) missing"; 
 
 # The toolbar's menus: the control that opens each, and the menu.
 MENUS=(
+    "sbSaveMenu pmSave"
     "sbPaste pmPaste"
     "sbCopy pmCopy"
     "sbRotate pmRotate"
     "sbMore pmMore"
     "btnMenu pmMenu"
+    "sbGradient pmGradient"
+    "btnPenStyle pmPenStyle"
+    "sbZoom pmZoom"
 )
 # Items that open a dialog: the control that opens their menu, then the
 # items to choose in order (a sub-menu's item after the item that opens it).
 DIALOGS=(
     "sbNew"
     "sbOpen"
+    "sbSaveMenu muSaveAs"
+    "sbPrint"
     "sbCanvas"
     "sbPaste muPasteImageFromFile"
     "sbRotate muRotateCustom"
@@ -36,7 +42,14 @@ DIALOGS=(
     "sbMore muColorAdjust"
     "sbMore muWatermark"
     "sbMore muBatchProcess"
+    "sbMore muReplaceOriginal"
+    "sbMore muExportOriginal"
     "btnMenu muSettings"
+    "btnMenu muAbout"
+    "imgShadow"
+    "imgReflect"
+    "sbGradient muGradient1"
+    "cbColor cbColorMore"
 )
 
 PIC="$WORK/menus.png"
