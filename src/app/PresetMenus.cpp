@@ -318,6 +318,20 @@ void TPresetMenus::ShowPictures() {
     imgReflect->setIcon(picture(FReflectThumbDT, FShapeReflectMode == -1 ? 0 : 2, FShapeReflectMode != -1, true));
 }
 
+namespace {
+// The document's changed flags: a cancelled dialog takes back its live edits
+// and leaves a picture with nothing to save as it was.
+struct TChangedFlags {
+    bool Changed;
+    bool Modified;
+    explicit TChangedFlags(const TImageDraw& D) : Changed(D.FChanged), Modified(D.FModified) {}
+    void RestoreTo(TImageDraw& D) const {
+        D.FChanged = Changed;
+        D.FModified = Modified;
+    }
+};
+} // namespace
+
 bool TPresetMenus::RunDialog(QDialog& D) {
     D.adjustSize();
     if (FShadowWindowLeft >= 0 && FShadowWindowTop >= 0) D.move(FShadowWindowLeft, FShadowWindowTop);
@@ -339,13 +353,14 @@ void TPresetMenus::GradientItemChosen(int Index) {
         const TGradientFields before = target ? TGradientFields::Of(*target, false) : TGradientFields();
         TfrmCustomGradient dlg(d, PresetRow(), false, &FUserGradients, FWindow);
         const QString presetsBefore = PresetsText(FUserGradients);
+        const TChangedFlags flags(*d);
         const bool ok = RunDialog(dlg);
         if (PresetsText(FUserGradients) != presetsBefore) SaveUserGradients();
         if (!ok) {
             if (target) {
                 before.WriteTo(*target, false);
                 target->SetChanged2(true);
-                d->SetChanged(true);
+                flags.RestoreTo(*d);
                 d->Draw();
             }
             Refresh();
@@ -381,13 +396,14 @@ void TPresetMenus::TextGradientItemChosen(int Index) {
         TfrmCustomGradient dlg(d, TextPresetRow(), true, &FUserGradients,
                                FWindow);
         const QString presetsBefore = PresetsText(FUserGradients);
+        const TChangedFlags flags(*d);
         const bool ok = RunDialog(dlg);
         if (PresetsText(FUserGradients) != presetsBefore) SaveUserGradients();
         if (!ok) {
             if (target) {
                 before.WriteTo(*target, true);
                 target->SetChanged2(true);
-                d->SetChanged(true);
+                flags.RestoreTo(*d);
                 d->Draw();
             }
             Refresh();
@@ -425,6 +441,7 @@ void TPresetMenus::ShadowClick() {
     const TShadowFields before = target ? TShadowFields::Of(*target) : TShadowFields();
     TRow* row = PresetRow();
     TfrmCustomShadow dlg(d, row, FWindow);
+    const TChangedFlags flags(*d);
     if (RunDialog(dlg)) {
         const int mode = row ? RowInt(*row, ObjCell::ShadowMode, -1) : (dlg.IsEnabled() ? 0 : -1);
         const bool objectChanged = target && !(TShadowFields::Of(*target) == before);
@@ -434,7 +451,7 @@ void TPresetMenus::ShadowClick() {
     } else if (target) {
         before.WriteTo(*target);
         target->SetChanged2(true);
-        d->SetChanged(true);
+        flags.RestoreTo(*d);
         d->Draw();
     }
     Refresh();
@@ -448,6 +465,7 @@ void TPresetMenus::ReflectClick() {
     const TReflectFields before = target ? TReflectFields::Of(*target) : TReflectFields();
     TRow* row = PresetRow();
     TfrmCustomReflect dlg(d, row, FWindow);
+    const TChangedFlags flags(*d);
     if (RunDialog(dlg)) {
         const int mode = row ? RowInt(*row, ObjCell::ReflectMode, -1) : (dlg.IsEnabled() ? 0 : -1);
         const bool objectChanged = target && !(TReflectFields::Of(*target) == before);
@@ -457,7 +475,7 @@ void TPresetMenus::ReflectClick() {
     } else if (target) {
         before.WriteTo(*target);
         target->SetChanged2(true);
-        d->SetChanged(true);
+        flags.RestoreTo(*d);
         d->Draw();
     }
     Refresh();

@@ -225,6 +225,9 @@ TEST_F(PresetMenusTest, ReflectionCancelRestoresItsFiveFields) {
     ASSERT_NE(s, nullptr);
     const TReflectFields before = TReflectFields::Of(*s);
     ASSERT_EQ(before.Mode, -1);
+    // As just saved: a cancelled dialog leaves nothing to save.
+    Doc()->FChanged = false;
+    Doc()->FModified = false;
     bool edited = false;
     Answer<TfrmCustomReflect>(
         [&](TfrmCustomReflect& D) {
@@ -240,6 +243,8 @@ TEST_F(PresetMenusTest, ReflectionCancelRestoresItsFiveFields) {
     Menus()->ReflectButton()->click();
     EXPECT_TRUE(edited);
     EXPECT_EQ(TReflectFields::Of(*s), before);
+    EXPECT_FALSE(Doc()->Changed());
+    EXPECT_FALSE(Doc()->Modified());
 }
 
 // ---------------------------------------------------------------- gradient menu
@@ -303,6 +308,8 @@ TEST_F(PresetMenusTest, CustomGradientCancelRestoresTheElevenFields) {
     s->SetGradientEdgingWidth(9);
     const TGradientFields before = TGradientFields::Of(*s, false);
     const int states = Doc()->UndoCount();
+    Doc()->FChanged = false;
+    Doc()->FModified = false;
     TGradientFields live;
     Answer<TfrmCustomGradient>(
         [&](TfrmCustomGradient& D) {
@@ -329,6 +336,7 @@ TEST_F(PresetMenusTest, CustomGradientCancelRestoresTheElevenFields) {
     EXPECT_EQ(live.Colors.split('/').size(), 4);
     EXPECT_EQ(TGradientFields::Of(*s, false), before);
     EXPECT_EQ(Doc()->UndoCount(), states);
+    EXPECT_FALSE(Doc()->Changed());
     EXPECT_EQ(Menus()->ShapeGradientMode(), 2);
 }
 

@@ -94,8 +94,9 @@ walk_menu() {
     shot "$1"
     for item in $(menu_items "$1"); do
         case "$item" in
-        *">"*)
-            name=${item%%>*}
+        *">")
+            # An enabled item that opens a sub-menu.
+            name=${item%>}
             click_until "$name" "the sub-menu $name of $1" menu_open "$name"
             walk_menu "$name"
             ;;
