@@ -41,6 +41,10 @@ struct TToolValues {
     QString FColorButtonName;
     TColor FColorButtonColor = 0;
     bool FColorButtonDrawColorMaker = false;
+    // The document's changed flags when that drop-down opened: taking its
+    // preview back leaves a picture with nothing to save as it was.
+    bool FColorButtonDocChanged = false;
+    bool FColorButtonDocModified = false;
 };
 
 // Which window field a control keeps its value in.

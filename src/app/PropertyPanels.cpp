@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStringList>
-#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -108,23 +107,6 @@ TPropertyPanels::TPropertyPanels(QWidget* Parent) : QObject(Parent) {
     cbFillColor = BuildColorButton(Parent, "cbFillColor", true);
 }
 
-namespace {
-// Calls Changed when the watched widget's style or font changes or it is
-// polished (first shown).
-class TLookWatch : public QObject {
-public:
-    TLookWatch(QObject* Parent, std::function<void()> Changed) : QObject(Parent), FChanged(std::move(Changed)) {}
-    bool eventFilter(QObject*, QEvent* E) override {
-        const QEvent::Type t = E->type();
-        if (t == QEvent::StyleChange || t == QEvent::FontChange || t == QEvent::Polish) FChanged();
-        return false;
-    }
-
-private:
-    std::function<void()> FChanged;
-};
-} // namespace
-
 void TPropertyPanels::BuildWidth(QWidget* Parent) {
     FWidth1 = new QWidget(Parent);
     FWidth1->setObjectName(QStringLiteral("pnlWidth1"));
@@ -158,15 +140,6 @@ void TPropertyPanels::BuildWidth(QWidget* Parent) {
         connect(b, &QToolButton::clicked, this, [this, up] { WidthPage(up ? -1 : 1); });
         v->addWidget(b);
     }
-    FitWidthButtons();
-    // Again whenever their look changes: a skin's style sheet reaches the
-    // buttons after they are made, and its padding widens the captions.
-    FWidthPx[0]->installEventFilter(new TLookWatch(FWidthPx[0], [this] { FitWidthButtons(); }));
-}
-
-void TPropertyPanels::FitWidthButtons() {
-    if (FFittingWidth) return;
-    FFittingWidth = true;
     // Wide enough for the widest caption, so paging never moves the row.
     int w = 0;
     for (int i = 0; i < 5; ++i) {
@@ -175,7 +148,6 @@ void TPropertyPanels::FitWidthButtons() {
     }
     for (QToolButton* b : FWidthPx) b->setFixedWidth(w);
     ShowWidthPage();
-    FFittingWidth = false;
 }
 
 void TPropertyPanels::BuildPenStyle(QWidget* Parent) {
@@ -329,6 +301,10 @@ void TPropertyPanels::ColorMenuOpened(bool Fill) {
     FValues.FColorButtonName = (Fill ? cbFillColor : cbColor)->objectName();
     FValues.FColorButtonColor = Fill ? FValues.FShapeFillColor : FValues.FShapeColor;
     FValues.FColorButtonDrawColorMaker = Fill ? FValues.FShapeIsFill : FValues.FShapeIsOutline;
+    if (const TImageDraw* d = Document ? Document() : nullptr) {
+        FValues.FColorButtonDocChanged = d->FChanged;
+        FValues.FColorButtonDocModified = d->FModified;
+    }
 }
 
 void TPropertyPanels::ColorHovered(bool Fill, TColor C, int Index) {
@@ -352,6 +328,10 @@ void TPropertyPanels::ColorMenuClosed(bool Fill) {
     FValues.FColorButtonName.clear();
     Apply(Fill ? "FillColor" : "Color", FValues.FColorButtonColor, false);
     Apply(Fill ? "IsFill" : "IsOutline", FValues.FColorButtonDrawColorMaker ? 1 : 0, true);
+    if (TImageDraw* d = Document ? Document() : nullptr) {
+        d->FChanged = FValues.FColorButtonDocChanged;
+        d->FModified = FValues.FColorButtonDocModified;
+    }
 }
 
 } // namespace varnoti

@@ -77,7 +77,6 @@ public:
 
 private:
     void BuildWidth(QWidget* Parent);
-    void FitWidthButtons();
     void BuildPenStyle(QWidget* Parent);
     QToolButton* BuildColorButton(QWidget* Parent, const char* Name, bool Fill);
     // Runs the table row of the control with V for the current tool.
@@ -108,7 +107,6 @@ private:
     QWidget* FWidth1 = nullptr;
     QWidget* FWidth2 = nullptr;
     QToolButton* FWidthPx[5] = {};
-    bool FFittingWidth = false;
     QLabel* lblOpacity = nullptr;
     QSlider* sliderOpacity = nullptr;
     QToolButton* btnPenStyle = nullptr;

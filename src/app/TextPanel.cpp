@@ -245,6 +245,10 @@ void TTextPanel::BuildColorDropDown(QToolButton* B, const char* Key) {
         v.FColorButtonName = name;
         v.FColorButtonColor = B->property("color").toInt();
         v.FColorButtonDrawColorMaker = true;
+        if (const TImageDraw* d = Document ? Document() : nullptr) {
+            v.FColorButtonDocChanged = d->FChanged;
+            v.FColorButtonDocModified = d->FModified;
+        }
     };
     drop->Hovered = [this, name, preview](TColor C, int Index) {
         if (ToolValues().FColorButtonName != name || (C == 0 && Index > 10) || Index == 0) return;
@@ -264,6 +268,10 @@ void TTextPanel::BuildColorDropDown(QToolButton* B, const char* Key) {
         // Nothing chosen: the colour the object had comes back.
         v.FColorButtonName.clear();
         preview(v.FColorButtonColor);
+        if (TImageDraw* d = Document ? Document() : nullptr) {
+            d->FChanged = v.FColorButtonDocChanged;
+            d->FModified = v.FColorButtonDocModified;
+        }
     };
 }
 

@@ -398,6 +398,9 @@ constexpr TColor32 kBlue32 = 0xFF0000FFu;
 TEST_F(ColorDropDowns, HoverPreviewsEachItemAndClosingWithoutChoiceTakesItBack) {
     TImgShape* r = Rect();
     const int undo = Doc()->UndoIndex();
+    // As just saved: the taken-back preview leaves nothing to save.
+    Doc()->FChanged = false;
+    Doc()->FModified = false;
     QMenu* menu = Menu("cbColorMenu");
     menu->popup(QPoint(10, 10));
     QApplication::processEvents();
@@ -418,6 +421,8 @@ TEST_F(ColorDropDowns, HoverPreviewsEachItemAndClosingWithoutChoiceTakesItBack) 
     EXPECT_EQ(Pixel(50, 85), kRed32);
     EXPECT_TRUE(Fields().FColorButtonName.isEmpty());
     EXPECT_EQ(Doc()->UndoIndex(), undo);
+    EXPECT_FALSE(Doc()->Changed());
+    EXPECT_FALSE(Doc()->Modified());
 }
 
 TEST_F(ColorDropDowns, TakingBackRestoresNoFillToo) {
@@ -460,6 +465,7 @@ TEST_F(ColorDropDowns, EmptyCustomPlacesPreviewNothing) {
 TEST_F(ColorDropDowns, TheDialogPreviewsAndItsCancelTakesItBack) {
     TImgShape* r = Rect();
     const int undo = Doc()->UndoIndex();
+    Doc()->FChanged = false;
     TColor seen = 0;
     WithDialog("cbColorMore", [&](QColorDialog& D) {
         EXPECT_TRUE(D.testOption(QColorDialog::DontUseNativeDialog));
@@ -472,6 +478,7 @@ TEST_F(ColorDropDowns, TheDialogPreviewsAndItsCancelTakesItBack) {
     EXPECT_EQ(r->Color(), TColor(255));
     EXPECT_EQ(Pixel(50, 85), kRed32);
     EXPECT_EQ(Doc()->UndoIndex(), undo);
+    EXPECT_FALSE(Doc()->Changed());
     // The dialog's place is kept.
     EXPECT_EQ(RowInt(*ConfigTable->Items(1), 9), 123);
     EXPECT_EQ(RowInt(*ConfigTable->Items(1), 10), 77);

@@ -19,11 +19,9 @@ picture_origin
 # Right click at (100, 150): the pop-up's guides menu, its first item adds a
 # horizontal guide at the click's row.
 xdotool mousemove --sync $((PX + 100)) $((PY + 150)) click 3
-wait_until "the edit pop-up" map_has pmEdit
-xdotool key Down Right
-wait_until "the guides menu" map_has muGuides
-xdotool key Return
-wait_until "the pop-up closed" map_lacks muGuides
+wait_until "the edit pop-up with its guides item" map_has muGuides
+click_until muGuides "the guides menu" map_has muHorzGuides
+click_until muHorzGuides "the pop-up closed" map_lacks muGuides
 wait_line "the horizontal guide" 10 150 630 150
 
 # Holding the hand tool's button opens its pop-up; the second item is the ruler.

@@ -46,6 +46,8 @@ trap e2e_cleanup EXIT
 fail() {
     local log
     echo "FAIL: $*"
+    # With E2E_FAIL_SHOT=FILE, what the screen showed.
+    if [ -n "${E2E_FAIL_SHOT:-}" ] && command -v import >/dev/null; then import -window root "$E2E_FAIL_SHOT"; fi
     # What the editor's threads were doing, for a window that never came or a
     # state never reached.
     if [ -n "$EDITOR" ] && kill -0 "$EDITOR" 2>/dev/null && command -v gdb >/dev/null; then
