@@ -7,6 +7,7 @@
 #include "app/ConfigDefaults.h"
 #include "app/ImageEditorForm.h"
 #include "app/Language.h"
+#include "app/WindowTexts.h"
 #include "app/LongWork.h"
 #include "base/Numbers.h"
 #include "document/CanvasOps.h"
@@ -278,8 +279,8 @@ void InstallCanvasCommands(TfrmImageEditor& W) {
             if (dlg.exec() == QDialog::Accepted) ApplyImageSize(d, dlg.FImageWidth, dlg.FImageHeight);
         }));
         // The four-corner transform runs as an effect dialog with a preview.
-        QAction* transform = Item(*m, "muImageTransform",
-                                  CurrentLanguage == 0 ? QStringLiteral("变换...") : QStringLiteral("Transform..."));
+        QAction* transform =
+            Item(*m, "muImageTransform", LangTextOr(kWindowTextSection, 276, "Transform") + QStringLiteral("..."));
         QObject::connect(transform, &QAction::triggered, &W, [win] {
             if (auto* effects = win->findChild<TEffectCommands*>()) effects->Transform();
             win->RefreshIdle();

@@ -10,6 +10,7 @@
 #include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
 #include "app/Language.h"
+#include "app/WindowTexts.h"
 #include "app/ToolController.h"
 #include "app/ViewController.h"
 #include "base/Numbers.h"
@@ -32,23 +33,22 @@ namespace varnoti {
 
 namespace {
 
+// An item's name and its English caption, used where the language table
+// has no text for it.
 struct TItemText {
     const char* Name;
-    const char* Chinese;
     const char* English;
 };
 const TItemText kItems[] = {
-    {"muCut", "剪切", "Cut"},
-    {"muCopy", "复制", "Copy"},
-    {"muPaste", "粘贴", "Paste"},
-    {"muPasteAsNew", "粘贴为新图像", "Paste as New Picture"},
-    {"muCopyMerged", "合并复制", "Copy Merged"},
-    {"muCreateNewImage", "用选区创建新图像", "New Picture from Selection"},
+    {"muCut", "Cut"},
+    {"muCopy", "Copy"},
+    {"muPaste", "Paste"},
+    {"muPasteAsNew", "Paste as New Picture"},
+    {"muCopyMerged", "Copy Merged"},
+    {"muCreateNewImage", "New Picture from Selection"},
 };
 
-QString Caption(const TItemText& T) {
-    return CurrentLanguage == kLangChinese ? QString::fromUtf8(T.Chinese) : QString::fromUtf8(T.English);
-}
+QString Caption(const TItemText& T) { return WindowCaptionOr(T.Name, T.English); }
 
 } // namespace
 
@@ -93,26 +93,25 @@ void TClipboardCommands::BuildToolbarMenus() {
     auto* sbCopy = FWindow->findChild<QToolButton*>(QStringLiteral("sbCopy"));
     auto* sbPaste = FWindow->findChild<QToolButton*>(QStringLiteral("sbPaste"));
     if (!sbCopy || !sbPaste) return;
-    const bool zh = CurrentLanguage == kLangChinese;
-    auto item = [&](QMenu* M, const char* Name, const char* Chinese, const char* English, auto Fn) {
-        QAction* a = M->addAction(zh ? QString::fromUtf8(Chinese) : QString::fromUtf8(English));
+    auto item = [&](QMenu* M, const char* Name, const char* English, auto Fn) {
+        QAction* a = M->addAction(WindowCaptionOr(Name, English));
         a->setObjectName(QString::fromLatin1(Name));
         connect(a, &QAction::triggered, this, [this, Fn] { FWindow->Image()->Guarded([&] { Fn(); }); });
         return a;
     };
     pmCopy = new QMenu(sbCopy);
     pmCopy->setObjectName(QStringLiteral("pmCopy"));
-    item(pmCopy, "muCopyImage", "复制图像", "Copy Picture", [this] { CopyImageCommand(); });
-    item(pmCopy, "muCopyImageToClipboard", "复制图像到剪贴板", "Copy Picture to Clipboard",
+    item(pmCopy, "muCopyImage", "Copy Picture", [this] { CopyImageCommand(); });
+    item(pmCopy, "muCopyImageToClipboard", "Copy Picture to Clipboard",
          [this] { CopyImageToClipboardCommand(true); });
-    item(pmCopy, "muCopyImageToClipboardNO", "复制图像到剪贴板（不含对象）", "Copy Picture to Clipboard without Objects",
+    item(pmCopy, "muCopyImageToClipboardNO", "Copy Picture to Clipboard without Objects",
          [this] { CopyImageToClipboardCommand(false); });
     pmPaste = new QMenu(sbPaste);
     pmPaste->setObjectName(QStringLiteral("pmPaste"));
-    muPasteImage = item(pmPaste, "muPasteImage", "粘贴图像", "Paste Picture", [this] { PasteImage(); });
-    muPasteImageFromClipboard = item(pmPaste, "muPasteImageFromClipboard", "从剪贴板粘贴图像",
+    muPasteImage = item(pmPaste, "muPasteImage", "Paste Picture", [this] { PasteImage(); });
+    muPasteImageFromClipboard = item(pmPaste, "muPasteImageFromClipboard",
                                      "Paste Picture from Clipboard", [this] { PasteImageFromClipboard(); });
-    item(pmPaste, "muPasteImageFromFile", "从文件粘贴图像...", "Paste Picture from File...", [this] {
+    item(pmPaste, "muPasteImageFromFile", "Paste Picture from File...", [this] {
         const QString f = QFileDialog::getOpenFileName(FWindow, QString(), QString(), QStringLiteral("*.png *.jpg *.jpeg *.bmp *.gif"));
         if (!f.isEmpty()) PasteImageFromFile(f);
     });

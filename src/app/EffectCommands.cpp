@@ -2,6 +2,7 @@
 
 #include "app/EffectCommands.h"
 #include "app/Language.h"
+#include "app/WindowTexts.h"
 
 #include "app/DialogPlaces.h"
 #include "app/Global.h"
@@ -89,14 +90,14 @@ void TEffectCommands::RefreshThumbnails() {
 
 void TEffectCommands::AddMenuItems(QMenu* Menu) {
     if (!Menu) return;
-    auto item = [&](const char* Name, const char* Zh, const char* En, std::function<void()> Fn) {
-        QAction* a = Menu->addAction(ZhEn(Zh, En));
+    auto item = [&](const char* Name, const char* English, std::function<void()> Fn) {
+        QAction* a = Menu->addAction(WindowCaptionOr(Name, English));
         a->setObjectName(QString::fromLatin1(Name));
         connect(a, &QAction::triggered, this, std::move(Fn));
     };
-    item("muColorAdjust", "颜色调整...", "Color Adjustment...", [this] { ColorAdjust(); });
-    item("muGrayscale", "灰度", "Grayscale", [this] { ApplyAtOnce(emGrayscale); });
-    item("muInvert", "反色", "Invert", [this] { ApplyAtOnce(emInvert); });
+    item("muColorAdjust", "Color Adjustment...", [this] { ColorAdjust(); });
+    item("muGrayscale", "Grayscale", [this] { ApplyAtOnce(emGrayscale); });
+    item("muInvert", "Invert", [this] { ApplyAtOnce(emInvert); });
 }
 
 void TEffectCommands::FinishPendingEdit(TImageDraw& D) {
@@ -154,7 +155,7 @@ bool TEffectCommands::Transform() {
     FinishPendingEdit(*d);
     // The transform works on the whole picture, never on a picture object.
     d->FEffectSmall = false;
-    return RunEffectDialog(emTransform, ZhEn("变换", "Transform"));
+    return RunEffectDialog(emTransform, LangTextOr(kWindowTextSection, 276, "Transform"));
 }
 
 bool TEffectCommands::ChooseEffect(int Row) {

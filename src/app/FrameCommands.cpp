@@ -7,6 +7,7 @@
 #include "app/EffectCommands.h"
 #include "app/Global.h"
 #include "app/Language.h"
+#include "app/WindowTexts.h"
 #include "document/Frames.h"
 #include "document/ImageDraw.h"
 #include "document/Watermark.h"
@@ -88,10 +89,10 @@ void TFrameCommands::ToggleCatalogue() {
 
 void TFrameCommands::AddMenuItems(QMenu* Menu) {
     if (!Menu) return;
-    QAction* f = Menu->addAction(ZhEn("边框...", "Frames..."));
+    QAction* f = Menu->addAction(WindowCaptionOr("muFrames", "Frames..."));
     f->setObjectName(QStringLiteral("muFrames"));
     connect(f, &QAction::triggered, this, &TFrameCommands::ToggleCatalogue);
-    QAction* w = Menu->addAction(ZhEn("水印...", "Watermark..."));
+    QAction* w = Menu->addAction(WindowCaptionOr("muWatermark", "Watermark..."));
     w->setObjectName(QStringLiteral("muWatermark"));
     connect(w, &QAction::triggered, this, [this] { Watermark(); });
 }

@@ -14,11 +14,18 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QPainter>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
 
 #include <algorithm>
 
@@ -180,6 +187,81 @@ void TGradientToolPanel::RedrawPreview() {
     imgGradient->setToolTip(FCatalogue.Name(FCatalogue.ChosenIndex(), CurrentLanguage));
 }
 
+// The list's thumbnail boxes: kThumbSide square, kThumbStep apart (their
+// frame lines overlap), painted from pictures kept per row.
+class TGradientThumbs : public QWidget {
+public:
+    explicit TGradientThumbs(QWidget* Parent) : QWidget(Parent) { setObjectName(QStringLiteral("pnlGradientThumbs")); }
+
+    std::function<void(int)> Clicked;
+    std::function<QString(int)> Hint;
+
+    void SetCount(int Count) {
+        FPictures.resize(static_cast<size_t>(std::max(0, Count)));
+        Arrange();
+    }
+    int Count() const { return static_cast<int>(FPictures.size()); }
+    void SetPicture(int Row, QImage Picture) {
+        if (Row < 0 || Row >= Count()) return;
+        FPictures[static_cast<size_t>(Row)] = std::move(Picture);
+        update(Rect(Row));
+    }
+    void SetColumns(int Columns) {
+        FColumns = std::max(1, Columns);
+        Arrange();
+    }
+    int Columns() const { return FColumns; }
+    QRect Rect(int Row) const {
+        return QRect((Row % FColumns) * kThumbStep, (Row / FColumns) * kThumbStep, kThumbSide, kThumbSide);
+    }
+    int RowAt(QPoint P) const {
+        if (P.x() < 0 || P.y() < 0) return -1;
+        const int col = std::min(P.x() / kThumbStep, FColumns - 1);
+        const int row = P.y() / kThumbStep * FColumns + col;
+        return row < Count() && Rect(row).contains(P) ? row : -1;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (int i = 0; i < Count(); ++i)
+            if (!FPictures[static_cast<size_t>(i)].isNull()) p.drawImage(Rect(i).topLeft(), FPictures[static_cast<size_t>(i)]);
+    }
+    void mousePressEvent(QMouseEvent* E) override {
+        const int row = RowAt(E->position().toPoint());
+        if (E->button() == Qt::LeftButton && row >= 0 && Clicked) Clicked(row);
+    }
+    bool event(QEvent* E) override {
+        if (E->type() == QEvent::ToolTip) {
+            auto* h = static_cast<QHelpEvent*>(E);
+            const int row = RowAt(h->pos());
+            if (row >= 0 && Hint) QToolTip::showText(h->globalPos(), Hint(row), this, Rect(row));
+            else QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(E);
+    }
+
+private:
+    void Arrange() {
+        const int rows = (Count() + FColumns - 1) / FColumns;
+        setFixedSize(FColumns * kThumbStep + 1, std::max(1, rows) * kThumbStep + 1);
+        update();
+    }
+    std::vector<QImage> FPictures;
+    int FColumns = 1;
+};
+
+int TGradientToolPanel::GradientListColumns() const { return FThumbs ? FThumbs->Columns() : 0; }
+
+QRect TGradientToolPanel::GradientThumbRect(int Row) const { return FThumbs ? FThumbs->Rect(Row) : QRect(); }
+
+void TGradientToolPanel::LayoutGradientThumbs() {
+    if (!FListView || !FThumbs) return;
+    const int bar = FListView->verticalScrollBar()->sizeHint().width();
+    FThumbs->SetColumns(ThumbnailColumns(FListView->width(), bar, kThumbStep));
+}
+
 void TGradientToolPanel::ShowGradientList() {
     if (!FList) {
         FList = new QFrame(FPanel, Qt::Popup);
@@ -187,21 +269,26 @@ void TGradientToolPanel::ShowGradientList() {
         FList->setFrameShape(QFrame::Box);
         auto* l = new QVBoxLayout(FList);
         l->setContentsMargins(1, 1, 1, 1);
-        FListView = new QListWidget(FList);
-        FListView->setObjectName(QStringLiteral("lvGradientList"));
-        FListView->setViewMode(QListView::IconMode);
-        FListView->setIconSize(QSize(kThumbSide, kThumbSide));
-        FListView->setGridSize(QSize(kThumbStep + 1, kThumbStep + 1));
-        FListView->setSpacing(0);
-        FListView->setMovement(QListView::Static);
-        FListView->setResizeMode(QListView::Adjust);
-        FListView->setFixedSize(8 * kThumbStep + 24, 4 * kThumbStep + 8);
+        FListView = new QScrollArea(FList);
+        FListView->setObjectName(QStringLiteral("sbxGradientList"));
+        FListView->setFrameShape(QFrame::NoFrame);
+        FListView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        FListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FListView->setWidgetResizable(false);
+        FThumbs = new TGradientThumbs(FListView);
+        FThumbs->Clicked = [this](int Row) { ChooseGradient(Row); };
+        FThumbs->Hint = [this](int Row) { return FCatalogue.Name(Row, CurrentLanguage); };
+        FListView->setWidget(FThumbs);
+        // Eight columns by the list's rule, four rows tall.
+        const int bar = FListView->verticalScrollBar()->sizeHint().width();
+        FListView->setFixedSize(8 * kThumbStep + bar + 5, 4 * kThumbStep + 8);
+        FListView->installEventFilter(this);
         l->addWidget(FListView);
-        connect(FListView, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* It) { ChooseGradient(FListView->row(It)); });
         FList->installEventFilter(this);
         connect(FList, &QObject::destroyed, this, [this] {
             FList = nullptr;
+            FListView = nullptr;
+            FThumbs = nullptr;
             FListTimer = nullptr;
         });
         // The list goes once the pointer leaves it and the property panel.
@@ -209,12 +296,13 @@ void TGradientToolPanel::ShowGradientList() {
                                         [this] { HideGradientList(); });
     }
     // Thumbnails for rows not shown yet; all of them after an edit.
-    if (FListView->count() != FCatalogue.Count()) {
-        FListView->clear();
-        for (int i = 0; i < FCatalogue.Count(); ++i) new QListWidgetItem(FListView);
-    }
+    if (FThumbs->Count() != FCatalogue.Count()) FThumbs->SetCount(FCatalogue.Count());
+    LayoutGradientThumbs();
     for (int i = 0; i < FCatalogue.Count(); ++i) RefreshListItem(i);
-    if (QListWidgetItem* it = FListView->item(FGradientIndex)) FListView->scrollToItem(it);
+    if (FGradientIndex >= 0 && FGradientIndex < FThumbs->Count()) {
+        const QRect r = FThumbs->Rect(FGradientIndex);
+        FListView->ensureVisible(r.center().x(), r.center().y(), 0, kThumbSide);
+    }
     FList->adjustSize();
     FList->move(FPanel->mapToGlobal(QPoint(sbGradientList->x() - 80, FPanel->height())));
     FList->show();
@@ -232,14 +320,11 @@ void TGradientToolPanel::HideGradientList() {
 }
 
 void TGradientToolPanel::RefreshListItem(int Row) {
-    if (!FListView) return;
-    QListWidgetItem* it = FListView->item(Row);
-    if (!it) return;
+    if (!FThumbs || Row < 0 || Row >= FThumbs->Count()) return;
     const TImageDraw* d = Document ? Document() : nullptr;
     const TGradientColorStops s = FCatalogue.Stops(Row).Build(GradientForeColor(), GradientBackColor(),
                                                               GradientToolOpacity(d));
-    it->setIcon(QIcon(QPixmap::fromImage(GradientThumbnail(s, kThumbSide, Row == FGradientIndex))));
-    it->setToolTip(FCatalogue.Name(Row, CurrentLanguage));
+    FThumbs->SetPicture(Row, GradientThumbnail(s, kThumbSide, Row == FGradientIndex));
 }
 
 void TGradientToolPanel::ChooseGradient(int Row) {
@@ -276,6 +361,7 @@ void TGradientToolPanel::ChooseColor(bool Fore) {
 
 bool TGradientToolPanel::eventFilter(QObject* Watched, QEvent* E) {
     // A click outside closes the list: the button comes up again.
+    if (Watched == FListView && E->type() == QEvent::Resize) LayoutGradientThumbs();
     if (Watched == FList && E->type() == QEvent::Hide) {
         FPending = true;
         sbGradientList->setChecked(false);
@@ -296,7 +382,7 @@ bool TGradientToolPanel::OpenEditor() {
     }
     if (!accepted) return false;
     FCatalogue = dlg.Catalogue();
-    if (FListView) FListView->clear();
+    if (FThumbs) FThumbs->SetCount(0);
     Refresh();
     return true;
 }

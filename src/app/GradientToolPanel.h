@@ -16,18 +16,21 @@
 
 #include <QObject>
 
+#include <QRect>
+
 #include <functional>
 #include <memory>
 
 class QFrame;
 class QLabel;
-class QListWidget;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
 namespace varnoti {
 
 class TDropDownTimer;
+class TGradientThumbs;
 class TImageDraw;
 class TfrmGradientEditor;
 
@@ -63,6 +66,11 @@ public:
     QFrame* GradientList() const { return FList; }
     // The pointer-away timer of the list (null before it first shows).
     TDropDownTimer* GradientListTimer() const { return FListTimer; }
+    // Columns of the shown list: (list width - scroll bar width - 5) div 32,
+    // at least one (0 before the list first shows).
+    int GradientListColumns() const;
+    // Place of a thumbnail box in the list's thumbnail panel.
+    QRect GradientThumbRect(int Row) const;
     // A gradient of the list clicked: it becomes the chosen one.
     void ChooseGradient(int Row);
     void ChooseMode(int Mode);
@@ -83,6 +91,7 @@ private:
     void ChooseColor(bool Fore);
     void ShowColorButtons();
     void RefreshListItem(int Row);
+    void LayoutGradientThumbs();
 
     TGradientCatalogue FCatalogue;
     QWidget* FPanel = nullptr;
@@ -93,7 +102,8 @@ private:
     QToolButton* clGradientForeColor = nullptr;
     QToolButton* clGradientBackColor = nullptr;
     QFrame* FList = nullptr;
-    QListWidget* FListView = nullptr;
+    QScrollArea* FListView = nullptr;
+    TGradientThumbs* FThumbs = nullptr;
     TDropDownTimer* FListTimer = nullptr;
     bool FPending = false;
 };

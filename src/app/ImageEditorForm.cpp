@@ -405,6 +405,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget* Parent) : QMainWindow(Parent) {
     // The hints name the keys of their commands.
     for (QToolButton* b : findChildren<QToolButton*>()) b->setToolTip(HintWithShortcut(b->toolTip(), b->objectName()));
     ApplySkinColours(this);
+    ApplyPixelReadoutSetting(*this);
     // The zoom caption keeps the width of its longest text, so that the
     // zoom buttons beside it stay in place whatever the zoom.
     const QString zoomText = sbZoom->text();
@@ -613,6 +614,12 @@ QWidget* TfrmImageEditor::BuildStatusBar() {
     lblObject = label("lblObject", 140);
     lblImageSize = label("lblImageSize", 90);
     lblImageBits = label("lblImageBits", 30);
+    // The separator before the pixel readout shows with it (row 1 cell 47).
+    auto* bevelARGB = new QFrame(st);
+    bevelARGB->setObjectName(QStringLiteral("bevelARGB"));
+    bevelARGB->setFrameShape(QFrame::VLine);
+    bevelARGB->setFrameShadow(QFrame::Sunken);
+    h->addWidget(bevelARGB);
     lblARGB = label("lblARGB", 120);
     lblAngle = label("lblAngle", 40);
     lblRuler = label("lblRuler", 150);
@@ -707,6 +714,13 @@ void TfrmImageEditor::FixLayoutSizes() {
         for (const TToolButtonDef& d : ToolButtonDefs()) {
             FTools->SelectTool(d.Tool);
             measure();
+            // The free shape's node buttons show once one is selected.
+            if (auto* fp = findChild<TFreeShapePanel*>(); fp && d.Tool == shFreeShape) {
+                const bool hidden = fp->Panel()->isHidden();
+                fp->Panel()->setVisible(true);
+                measure();
+                fp->Panel()->setHidden(hidden);
+            }
         }
         for (const auto& [b, hidden] : pairs) b->setHidden(hidden);
         FTools->SelectTool(keep);

@@ -10,6 +10,7 @@
 #include "app/ImageEditorForm.h"
 #include "app/ImageViewWidget.h"
 #include "app/Language.h"
+#include "app/WindowTexts.h"
 #include "app/SelectionCommands.h"
 #include "document/Clipboard.h"
 #include "document/ImageDraw.h"
@@ -33,15 +34,14 @@ namespace varnoti {
 
 namespace {
 
+// An item's name and its English caption, used where the language table
+// has no text for it.
 struct TCaption {
     const char* Name;
-    const char* Chinese;
     const char* English;
 };
 
-QString CaptionOf(const TCaption& C) {
-    return CurrentLanguage == kLangChinese ? QString::fromUtf8(C.Chinese) : QString::fromUtf8(C.English);
-}
+QString CaptionOf(const TCaption& C) { return WindowCaptionOr(C.Name, C.English); }
 
 QAction* AddItem(QMenu& M, const TCaption& C, int Tag = 0) {
     QAction* a = M.addAction(CaptionOf(C));
@@ -58,30 +58,30 @@ QMenu* AddSubMenu(QMenu& M, const TCaption& C) {
 }
 
 const TCaption kFlipItems[] = {
-    {"muShapeFlipHorz", "水平翻转", "Flip Horizontal"},
-    {"muShapeFlipVert", "垂直翻转", "Flip Vertical"},
+    {"muShapeFlipHorz", "Flip Horizontal"},
+    {"muShapeFlipVert", "Flip Vertical"},
 };
 const TCaption kOrderItems[] = {
-    {"muBringToFront", "置于顶层", "Bring to Front"},
-    {"muBringForward", "上移一层", "Bring Forward"},
-    {"muSendBackward", "下移一层", "Send Backward"},
-    {"muSendToBack", "置于底层", "Send to Back"},
+    {"muBringToFront", "Bring to Front"},
+    {"muBringForward", "Bring Forward"},
+    {"muSendBackward", "Send Backward"},
+    {"muSendToBack", "Send to Back"},
 };
 const TCaption kAlignItems[] = {
-    {"muAlignLeft", "左对齐", "Align Left"},     {"muAlignCenter", "水平居中", "Align Centre"},
-    {"muAlignRight", "右对齐", "Align Right"},   {"muAlignTop", "顶端对齐", "Align Top"},
-    {"muAlignMiddle", "垂直居中", "Align Middle"}, {"muAlignBottom", "底端对齐", "Align Bottom"},
+    {"muAlignLeft", "Align Left"},     {"muAlignCenter", "Align Centre"},
+    {"muAlignRight", "Align Right"},   {"muAlignTop", "Align Top"},
+    {"muAlignMiddle", "Align Middle"}, {"muAlignBottom", "Align Bottom"},
 };
 const TCaption kPastePropItems[] = {
-    {"muPasteProp0", "全部", "All"},
-    {"muPasteProp1", "轮廓颜色", "Outline Colour"},
-    {"muPasteProp2", "轮廓宽度", "Outline Width"},
-    {"muPasteProp3", "轮廓样式", "Outline Style"},
-    {"muPasteProp4", "填充颜色", "Fill Colour"},
-    {"muPasteProp5", "不透明度", "Opacity"},
-    {"muPasteProp6", "阴影", "Shadow"},
-    {"muPasteProp7", "倒影", "Reflection"},
-    {"muPasteProp8", "渐变", "Gradient"},
+    {"muPasteProp0", "All"},
+    {"muPasteProp1", "Outline Colour"},
+    {"muPasteProp2", "Outline Width"},
+    {"muPasteProp3", "Outline Style"},
+    {"muPasteProp4", "Fill Colour"},
+    {"muPasteProp5", "Opacity"},
+    {"muPasteProp6", "Shadow"},
+    {"muPasteProp7", "Reflection"},
+    {"muPasteProp8", "Gradient"},
 };
 
 // Row 1 cell 40: the folder of the last picture opened.
@@ -119,7 +119,7 @@ void TObjectCommands::BuildItems() {
     const auto run = [this](auto Fn) {
         return [this, Fn] { FWindow->Image()->Guarded([&] { Fn(); }); };
     };
-    QAction* replace = AddItem(m, {"muReplaceBy", "替换图片...", "Replace Picture..."});
+    QAction* replace = AddItem(m, {"muReplaceBy", "Replace Picture..."});
     connect(replace, &QAction::triggered, this, run([this] {
         TImageDraw* d = Doc();
         if (!d || !d->FCurrentShape || d->FCurrentShape->ShapeType() != shSmall || !AskPictureFile) return;
@@ -128,31 +128,31 @@ void TObjectCommands::BuildItems() {
         StoreOpenFolder(f);
         ReplaceBy(f);
     }));
-    QMenu* flip = AddSubMenu(m, {"muFlip", "翻转", "Flip"});
+    QMenu* flip = AddSubMenu(m, {"muFlip", "Flip"});
     for (int i = 0; i < int(std::size(kFlipItems)); ++i)
         connect(AddItem(*flip, kFlipItems[i], i), &QAction::triggered, this, run([this, i] { ShapeFlip(i); }));
-    QMenu* order = AddSubMenu(m, {"muOrder", "排列", "Order"});
+    QMenu* order = AddSubMenu(m, {"muOrder", "Order"});
     for (int i = 0; i < int(std::size(kOrderItems)); ++i)
         connect(AddItem(*order, kOrderItems[i], i), &QAction::triggered, this, run([this, i] { Order(i); }));
-    QMenu* align = AddSubMenu(m, {"muAlign", "对齐", "Align"});
+    QMenu* align = AddSubMenu(m, {"muAlign", "Align"});
     for (int i = 0; i < int(std::size(kAlignItems)); ++i)
         connect(AddItem(*align, kAlignItems[i], i), &QAction::triggered, this, run([this, i] { Align(i); }));
-    QAction* toClipboard = AddItem(m, {"muCopyToClipboard", "复制到剪贴板", "Copy to Clipboard"});
+    QAction* toClipboard = AddItem(m, {"muCopyToClipboard", "Copy to Clipboard"});
     connect(toClipboard, &QAction::triggered, this, run([this] { CopyToClipboard(); }));
-    connect(AddItem(m, {"muDelete", "删除", "Delete"}), &QAction::triggered, this, run([this] { Delete(); }));
-    connect(AddItem(m, {"muCopyProperty", "复制属性", "Copy Properties"}), &QAction::triggered, this,
+    connect(AddItem(m, {"muDelete", "Delete"}), &QAction::triggered, this, run([this] { Delete(); }));
+    connect(AddItem(m, {"muCopyProperty", "Copy Properties"}), &QAction::triggered, this,
             run([this] { CopyProperty(); }));
-    QMenu* pasteProp = AddSubMenu(m, {"muPasteProperty", "粘贴属性", "Paste Properties"});
+    QMenu* pasteProp = AddSubMenu(m, {"muPasteProperty", "Paste Properties"});
     for (int i = 0; i < int(std::size(kPastePropItems)); ++i)
         connect(AddItem(*pasteProp, kPastePropItems[i], i), &QAction::triggered, this,
                 run([this, i] { PasteProperty(i); }));
-    connect(AddItem(m, {"muSelectAllObjects", "选择所有对象", "Select All Objects"}), &QAction::triggered, this,
+    connect(AddItem(m, {"muSelectAllObjects", "Select All Objects"}), &QAction::triggered, this,
             run([this] { SelectAllObjects(); }));
-    connect(AddItem(m, {"muSelectSameType", "选择同类对象", "Select Objects of This Type"}), &QAction::triggered,
+    connect(AddItem(m, {"muSelectSameType", "Select Objects of This Type"}), &QAction::triggered,
             this, run([this] { SelectSameType(); }));
     // Kept for its place in the menu; no command stands behind it, so the
     // rules keep it hidden.
-    AddItem(m, {"muConvertToBitmapObject", "转换为位图对象", "Convert to Picture Object"});
+    AddItem(m, {"muConvertToBitmapObject", "Convert to Picture Object"});
 }
 
 TImageDraw* TObjectCommands::Doc() const { return FWindow->Document(); }

@@ -132,11 +132,11 @@ QMenu* TPresetMenus::BuildMenu(QToolButton* Owner, const QString& Name, const QS
                                const std::function<void(int)>& Chosen) {
     auto* menu = new QMenu(Owner);
     menu->setObjectName(Name);
-    QAction* none = menu->addAction(ZhEn("无渐变", "No gradient"));
+    QAction* none = menu->addAction(LangTextOr(2, 272, "No gradient"));
     none->setObjectName(ItemPrefix + u'0');
     none->setCheckable(true);
     connect(none, &QAction::triggered, this, [Chosen] { Chosen(0); });
-    QAction* custom = menu->addAction(ZhEn("自定义...", "Custom..."));
+    QAction* custom = menu->addAction(LangTextOr(2, 273, "Custom..."));
     custom->setObjectName(ItemPrefix + u'1');
     custom->setCheckable(true);
     connect(custom, &QAction::triggered, this, [Chosen] { Chosen(1); });
@@ -153,7 +153,7 @@ QMenu* TPresetMenus::BuildMenu(QToolButton* Owner, const QString& Name, const QS
         b->setAutoRaise(true);
         b->setIconSize(kMenuSwatch);
         b->setIcon(QIcon(QPixmap::fromImage(GradientSwatch(*FObjGradientDT.Items(i), kMenuSwatch))));
-        b->setToolTip(ZhEn("预设 %1", "Preset %1").arg(i + 1));
+        b->setToolTip(LangTextOr(2, 274, "Preset %1").arg(i + 1));
         connect(b, &QToolButton::clicked, this, [menu, Chosen, i] {
             menu->close();
             Chosen(i + 2);
@@ -171,7 +171,7 @@ void TPresetMenus::AttachTextPanel(QWidget* TextPanel) {
     if (!TextPanel || sbTextGradient) return;
     sbTextGradient = new QToolButton(TextPanel);
     sbTextGradient->setObjectName(QStringLiteral("sbTextGradient"));
-    sbTextGradient->setToolTip(ZhEn("文字渐变", "Text gradient"));
+    sbTextGradient->setToolTip(LangTextOr(2, 275, "Text gradient"));
     sbTextGradient->setPopupMode(QToolButton::InstantPopup);
     sbTextGradient->setIconSize(QSize(28, 16));
     pmTextGradient = BuildMenu(sbTextGradient, QStringLiteral("pmTextGradient"), QStringLiteral("muTextGradient"),

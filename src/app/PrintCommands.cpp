@@ -7,8 +7,11 @@
 #include "app/Language.h"
 #include "app/OptionsForm.h"
 #include "app/SaveOptionsForms.h"
+#include "app/WindowTexts.h"
 #include "document/ImageDraw.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QToolButton>
@@ -30,7 +33,24 @@ void ShowOptionsDialog(TfrmImageEditor& W) {
             d->FNotSaveDataFile = false;
         }
     }
+    ApplyPixelReadoutSetting(W);
     W.RefreshIdle();
+}
+
+void ApplyPixelReadoutSetting(TfrmImageEditor& W) {
+    bool on = false;
+    if (TCell* c = ConfigTable ? ConfigCell(1, 47) : nullptr) {
+        try {
+            on = c->AsBool();
+        } catch (const std::exception&) {
+            on = false;
+        }
+    }
+    if (auto* bevel = W.findChild<QFrame*>(QStringLiteral("bevelARGB"))) bevel->setVisible(on);
+    if (auto* l = W.findChild<QLabel*>(QStringLiteral("lblARGB"))) {
+        l->setToolTip(on ? WindowHint(QStringLiteral("lblARGB")) : QString());
+        if (!on) l->clear();
+    }
 }
 
 void InstallPrintAndOptionsCommands(TfrmImageEditor& W) {

@@ -10,5 +10,8 @@ class TfrmImageEditor;
 void InstallPrintAndOptionsCommands(TfrmImageEditor& W);
 // The settings dialog, then what the window takes from it.
 void ShowOptionsDialog(TfrmImageEditor& W);
+// Row 1 cell 47 (colour under the pointer): shows bevelARGB and gives
+// lblARGB its hint only while the cell is set; clears lblARGB otherwise.
+void ApplyPixelReadoutSetting(TfrmImageEditor& W);
 
 } // namespace varnoti

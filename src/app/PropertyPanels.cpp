@@ -22,6 +22,9 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStringList>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -107,6 +110,23 @@ TPropertyPanels::TPropertyPanels(QWidget* Parent) : QObject(Parent) {
     cbFillColor = BuildColorButton(Parent, "cbFillColor", true);
 }
 
+namespace {
+// Calls Changed when the watched widget's style or font changes or it is
+// polished (first shown).
+class TLookWatch : public QObject {
+public:
+    TLookWatch(QObject* Parent, std::function<void()> Changed) : QObject(Parent), FChanged(std::move(Changed)) {}
+    bool eventFilter(QObject*, QEvent* E) override {
+        const QEvent::Type t = E->type();
+        if (t == QEvent::StyleChange || t == QEvent::FontChange || t == QEvent::Polish) FChanged();
+        return false;
+    }
+
+private:
+    std::function<void()> FChanged;
+};
+} // namespace
+
 void TPropertyPanels::BuildWidth(QWidget* Parent) {
     FWidth1 = new QWidget(Parent);
     FWidth1->setObjectName(QStringLiteral("pnlWidth1"));
@@ -140,14 +160,53 @@ void TPropertyPanels::BuildWidth(QWidget* Parent) {
         connect(b, &QToolButton::clicked, this, [this, up] { WidthPage(up ? -1 : 1); });
         v->addWidget(b);
     }
+    FitWidthButtons();
+    // Again whenever their look changes: a skin's style sheet or the
+    // language's font reaches the buttons after they are made, and its
+    // padding or letters widen the captions.
+    for (QToolButton* b : FWidthPx) b->installEventFilter(new TLookWatch(b, [this] { FitWidthButtons(); }));
+}
+
+int TPropertyPanels::WidthButtonNeed(QToolButton* B, const QString& Text) {
+    // What the button's size hint asks for that text, measured with the
+    // style and font the button has now (the hint itself is kept from its
+    // first measuring).
+    QStyleOptionToolButton opt;
+    opt.initFrom(B);
+    opt.text = Text;
+    opt.toolButtonStyle = Qt::ToolButtonTextOnly;
+    opt.subControls = QStyle::SC_ToolButton;
+    opt.features = QStyleOptionToolButton::None;
+    if (B->autoRaise()) opt.state |= QStyle::State_AutoRaise;
+    const QFontMetrics fm = B->fontMetrics();
+    QSize text = fm.size(Qt::TextShowMnemonic, Text);
+    text.setWidth(text.width() + fm.horizontalAdvance(u' ') * 2);
+    opt.rect.setSize(text);
+    return B->style()->sizeFromContents(QStyle::CT_ToolButton, &opt, text, B).width();
+}
+
+void TPropertyPanels::FitWidthButtons() {
+    if (FFittingWidth) return;
+    FFittingWidth = true;
     // Wide enough for the widest caption, so paging never moves the row.
     int w = 0;
-    for (int i = 0; i < 5; ++i) {
-        FWidthPx[i]->setText(QStringLiteral("%1 px").arg(995 + i, 3));
-        w = std::max(w, FWidthPx[i]->sizeHint().width());
-    }
-    for (QToolButton* b : FWidthPx) b->setFixedWidth(w);
+    for (QToolButton* b : FWidthPx)
+        for (int i = 0; i < 5; ++i) w = std::max(w, WidthButtonNeed(b, QStringLiteral("%1 px").arg(995 + i, 3)));
+    const int old = FWidth1->sizeHint().width();
+    for (QToolButton* b : FWidthPx)
+        if (b->width() != w || b->minimumWidth() != w) b->setFixedWidth(w);
     ShowWidthPage();
+    // The room the window reserved for the property row grows with the
+    // buttons, so that the row neither wraps nor moves the picture.
+    if (FWidth1->layout()) FWidth1->layout()->invalidate();
+    const int grown = FWidth1->sizeHint().width() - old;
+    if (grown > 0)
+        for (QWidget* p = FWidth1->parentWidget(); p; p = p->parentWidget())
+            if (p->objectName() == QLatin1String("pnlProperties")) {
+                if (p->minimumWidth() > 0) p->setMinimumWidth(p->minimumWidth() + grown);
+                break;
+            }
+    FFittingWidth = false;
 }
 
 void TPropertyPanels::BuildPenStyle(QWidget* Parent) {

@@ -77,6 +77,9 @@ public:
 
 private:
     void BuildWidth(QWidget* Parent);
+    // Fits the width buttons to their widest caption in their current look.
+    void FitWidthButtons();
+    static int WidthButtonNeed(QToolButton* B, const QString& Text);
     void BuildPenStyle(QWidget* Parent);
     QToolButton* BuildColorButton(QWidget* Parent, const char* Name, bool Fill);
     // Runs the table row of the control with V for the current tool.
@@ -107,6 +110,7 @@ private:
     QWidget* FWidth1 = nullptr;
     QWidget* FWidth2 = nullptr;
     QToolButton* FWidthPx[5] = {};
+    bool FFittingWidth = false;
     QLabel* lblOpacity = nullptr;
     QSlider* sliderOpacity = nullptr;
     QToolButton* btnPenStyle = nullptr;

@@ -218,7 +218,7 @@ void InstallWindowMenus(TfrmImageEditor& W) {
         auto* pmSave = new QMenu(b);
         pmSave->setObjectName(QStringLiteral("pmSave"));
         QAction* saveAs = Item(*pmSave, "muSaveAs",
-                               ZhEn("另存为...", "Save As...") + QLatin1Char('\t') + ShortcutText(QStringLiteral("sbSaveMenu")));
+                               LangTextOr(kWindowTextSection, 269, "Save As...") + QLatin1Char('\t') + ShortcutText(QStringLiteral("sbSaveMenu")));
         QObject::connect(saveAs, &QAction::triggered, w, [w] {
             w->Commands()->SaveAsDialog();
             w->RefreshIdle();
@@ -234,8 +234,8 @@ void InstallWindowMenus(TfrmImageEditor& W) {
         btnRestore->setAutoRaise(true);
         btnRestore->setIconSize(QSize(24, 24));
         btnRestore->setIcon(QIcon::fromTheme(QStringLiteral("document-revert")));
-        if (btnRestore->icon().isNull()) btnRestore->setText(ZhEn("还原", "Restore"));
-        btnRestore->setToolTip(ZhEn("还原为打开时的图像", "Restore the picture as it was opened"));
+        if (btnRestore->icon().isNull()) btnRestore->setText(LangTextOr(kWindowTextSection, 270, "Restore"));
+        btnRestore->setToolTip(WindowHint(QStringLiteral("btnRestore")));
         if (auto* g = qobject_cast<QGridLayout*>(ops->layout())) {
             const int n = g->count();
             g->addWidget(btnRestore, n % 2, n / 2);
@@ -259,15 +259,15 @@ void InstallWindowMenus(TfrmImageEditor& W) {
         }
         more->setEnabled(true);
         // Colour channels have no command of their own: kept hidden.
-        QAction* rgb = Item(*pmMore, "muRGBAdjust", ZhEn("RGB 调整", "RGB Adjust"));
+        QAction* rgb = Item(*pmMore, "muRGBAdjust", WindowCaptionOr("muRGBAdjust", "RGB Adjust"));
         rgb->setVisible(false);
         pmMore->addSeparator();
-        QAction* replace = Item(*pmMore, "muReplaceOriginal", ZhEn("替换原始图像", "Replace Original Picture"));
+        QAction* replace = Item(*pmMore, "muReplaceOriginal", WindowCaptionOr("muReplaceOriginal", "Replace Original Picture"));
         QObject::connect(replace, &QAction::triggered, w, [w] { ReplaceOriginalCommand(*w); });
-        QAction* exportOri = Item(*pmMore, "muExportOriginal", ZhEn("导出原始图像...", "Export Original Picture..."));
+        QAction* exportOri = Item(*pmMore, "muExportOriginal", WindowCaptionOr("muExportOriginal", "Export Original Picture..."));
         QObject::connect(exportOri, &QAction::triggered, w, [w] { ExportOriginalCommand(*w); });
         pmMore->addSeparator();
-        QAction* rulers = Item(*pmMore, "muShowRulers", ZhEn("显示标尺", "Show Rulers"));
+        QAction* rulers = Item(*pmMore, "muShowRulers", WindowCaptionOr("muShowRulers", "Show Rulers"));
         rulers->setCheckable(true);
         QObject::connect(rulers, &QAction::triggered, w, [w](bool On) { ShowRulersCommand(*w, On); });
         // The engine has no pixel test: the developer item stays hidden.
@@ -307,7 +307,7 @@ void InstallWindowMenus(TfrmImageEditor& W) {
         QObject::connect(muLanguage, &QMenu::triggered, w, [muLanguage] {
             for (QAction* a : muLanguage->actions()) a->setChecked(a->data().toInt() == CurrentLanguage);
         });
-        QAction* help = Item(*pmMenu, "muHelp", ZhEn("帮助", "Help"));
+        QAction* help = Item(*pmMenu, "muHelp", WindowCaptionOr("muHelp", "Help"));
         QObject::connect(help, &QAction::triggered, w, [] { OpenPage(HelpPageAddress()); });
         QMenu* muSkin = SubMenu(*pmMenu, "muSkin", CaptionOr("muSkin", "皮肤", "Skin"));
         for (int i = 0; i < kSkinCount; ++i) {
@@ -326,10 +326,10 @@ void InstallWindowMenus(TfrmImageEditor& W) {
                 a->setChecked(i == CurrentSkinIndex);
             }
         });
-        QAction* forum = Item(*pmMenu, "muForum", ZhEn("论坛", "Forum"));
+        QAction* forum = Item(*pmMenu, "muForum", WindowCaptionOr("muForum", "Forum"));
         QObject::connect(forum, &QAction::triggered, w, [] { OpenPage(ForumPageAddress()); });
         pmMenu->addSeparator();
-        QAction* about = Item(*pmMenu, "muAbout", ZhEn("关于...", "About..."));
+        QAction* about = Item(*pmMenu, "muAbout", WindowCaptionOr("muAbout", "About..."));
         QObject::connect(about, &QAction::triggered, w, [w] {
             QMessageBox box(QMessageBox::Information, ProductTitle, AboutText(), QMessageBox::Ok, w);
             box.setObjectName(QStringLiteral("frmAbout"));

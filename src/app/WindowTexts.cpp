@@ -200,6 +200,65 @@ const TWindowText kTexts[] = {
     {"muSaveCropSize", 210, -1},
     {"muFlatten", 211, -1},
     {"muFlattenAll", 212, -1},
+    // Menu items of the edit, copy, paste, effect, "More" and main menus.
+    {"muShapeFlipHorz", 213, -1},
+    {"muShapeFlipVert", 214, -1},
+    {"muBringToFront", 215, -1},
+    {"muBringForward", 216, -1},
+    {"muSendBackward", 217, -1},
+    {"muSendToBack", 218, -1},
+    {"muAlignLeft", 219, -1},
+    {"muAlignCenter", 220, -1},
+    {"muAlignRight", 221, -1},
+    {"muAlignTop", 222, -1},
+    {"muAlignMiddle", 223, -1},
+    {"muAlignBottom", 224, -1},
+    {"muPasteProp0", 225, -1},
+    {"muPasteProp1", 226, -1},
+    {"muPasteProp2", 227, -1},
+    {"muPasteProp3", 228, -1},
+    {"muPasteProp4", 229, -1},
+    {"muPasteProp5", 230, -1},
+    {"muPasteProp6", 231, -1},
+    {"muPasteProp7", 232, -1},
+    {"muPasteProp8", 233, -1},
+    {"muReplaceBy", 234, -1},
+    {"muFlip", 235, -1},
+    {"muOrder", 236, -1},
+    {"muAlign", 237, -1},
+    {"muCopyToClipboard", 238, -1},
+    {"muDelete", 239, -1},
+    {"muCopyProperty", 240, -1},
+    {"muPasteProperty", 241, -1},
+    {"muSelectAllObjects", 242, -1},
+    {"muSelectSameType", 243, -1},
+    {"muConvertToBitmapObject", 244, -1},
+    {"muCut", 245, -1},
+    {"muCopy", 246, -1},
+    {"muPaste", 247, -1},
+    {"muPasteAsNew", 248, -1},
+    {"muCopyMerged", 249, -1},
+    {"muCreateNewImage", 250, -1},
+    {"muCopyImage", 251, -1},
+    {"muCopyImageToClipboard", 252, -1},
+    {"muCopyImageToClipboardNO", 253, -1},
+    {"muPasteImage", 254, -1},
+    {"muPasteImageFromClipboard", 255, -1},
+    {"muPasteImageFromFile", 256, -1},
+    {"muColorAdjust", 257, -1},
+    {"muGrayscale", 258, -1},
+    {"muInvert", 259, -1},
+    {"muFrames", 260, -1},
+    {"muWatermark", 261, -1},
+    {"muRGBAdjust", 262, -1},
+    {"muReplaceOriginal", 263, -1},
+    {"muExportOriginal", 264, -1},
+    {"muShowRulers", 265, -1},
+    {"muHelp", 266, -1},
+    {"muForum", 267, -1},
+    {"muAbout", 268, -1},
+    {"btnRestore", -1, 271},
+    {"sbTextGradient", -1, 275},
 };
 
 } // namespace
@@ -215,6 +274,11 @@ const TWindowText* FindWindowText(const QString& Name) {
 QString WindowCaption(const QString& Name) {
     const TWindowText* t = FindWindowText(Name);
     return t && t->Caption >= 0 ? LangText(kWindowTextSection, t->Caption) : QString();
+}
+
+QString WindowCaptionOr(const char* Name, const char* Fallback) {
+    const QString c = WindowCaption(QString::fromLatin1(Name));
+    return c.isEmpty() ? QString::fromUtf8(Fallback) : c;
 }
 
 QString WindowHint(const QString& Name) {

@@ -22,5 +22,8 @@ const TWindowText* FindWindowText(const QString& Name);
 // Caption and hint in the current language (empty when none).
 QString WindowCaption(const QString& Name);
 QString WindowHint(const QString& Name);
+// The caption of Name from the table; Fallback (UTF-8) when the table has
+// none.
+QString WindowCaptionOr(const char* Name, const char* Fallback);
 
 } // namespace varnoti

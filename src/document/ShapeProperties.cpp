@@ -195,7 +195,9 @@ void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
         FDraw.SetChanged(true);
         if (partial) dirty |= s->PaintedBounds();
     }
-    if (!IsDraw) return;
+    // Nothing selected: nothing on the picture changed, so nothing is
+    // recomposed (a colour hovered with no object selected only previews).
+    if (!IsDraw || !any) return;
     // Only the painted areas of the changed objects are recomposed; an
     // area that covers nothing of the picture still repaints the handles.
     if (partial && any) {
@@ -209,14 +211,16 @@ void TShapeProperties::SetProperty(const QString& AName, int V, bool IsDraw) {
 
 void TShapeProperties::SetPropertyStr(const QString& AName, const QString& V, bool IsDraw) {
     // "Text" and "FontName" apply to the kinds that take text only.
+    bool any = false;
     for (TImgShape* s : SelectedShapes()) {
+        any = true;
         if (const TShapeKind* kind = KindOf(*s))
             for (const TKindTextKey& k : kind->TextKeys)
                 if (AName == QLatin1String(k.Name)) k.Set(*s, V);
         s->SetChanged2(true);
         FDraw.SetChanged(true);
     }
-    if (IsDraw) FDraw.Draw();
+    if (IsDraw && any) FDraw.Draw();
 }
 
 void TShapeProperties::CopyProperty() {

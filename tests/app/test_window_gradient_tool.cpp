@@ -13,7 +13,7 @@
 #include "gfx/Blend.h"
 
 #include <QFrame>
-#include <QListWidget>
+#include <QScrollArea>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -37,13 +37,18 @@ protected:
     void ChooseFromList(int Row) {
         QTest::mouseClick(Button("sbGradientList"), Qt::LeftButton);
         QApplication::processEvents();
-        auto* list = W->findChild<QListWidget*>(QStringLiteral("lvGradientList"));
+        auto* list = W->findChild<QScrollArea*>(QStringLiteral("sbxGradientList"));
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(list->isVisible());
-        ASSERT_EQ(list->count(), 12);
-        list->scrollToItem(list->item(Row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualItemRect(list->item(Row)).center());
+        QWidget* thumbs = list->widget();
+        ASSERT_NE(thumbs, nullptr);
+        const int columns = Panel->GradientListColumns();
+        ASSERT_GT(columns, 0);
+        // Twelve thumbnails in rows of the list's columns.
+        ASSERT_EQ(thumbs->height(), (12 + columns - 1) / columns * 32 + 1);
+        const QRect r = Panel->GradientThumbRect(Row);
+        list->ensureVisible(r.center().x(), r.center().y());
+        QTest::mouseClick(thumbs, Qt::LeftButton, Qt::NoModifier, r.center());
         QApplication::processEvents();
         EXPECT_FALSE(list->isVisible());
     }

@@ -7,6 +7,7 @@
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
 #include "app/Language.h"
+#include "app/WindowTexts.h"
 #include "app/ViewController.h"
 #include "tables/KrDataTable.h"
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMap>
 #include <QSet>
 #include <QTest>
@@ -80,11 +82,86 @@ TEST(WindowLanguage, ChineseWindowShowsNoEnglishCaption) {
         for (const QGroupBox* g : w.findChildren<QGroupBox*>()) check(g, g->title(), "group");
         for (const QAction* a : w.findChildren<QAction*>()) check(a, a->text(), "action");
         for (const QWidget* x : w.findChildren<QWidget*>()) check(x, x->toolTip(), "hint");
+        // Every menu's items, also those a menu adds when it opens and those
+        // it does not own.
+        for (QMenu* m : w.findChildren<QMenu*>()) {
+            emit m->aboutToShow();
+            check(m, m->title(), "menu");
+            for (const QAction* a : m->actions()) check(a, a->text().section(QLatin1Char('\t'), 0, 0), "menu item");
+        }
         found.removeDuplicates();
         EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
     }
     CurrentLanguage = saved;
     FreeAppGlobals();
+}
+
+// A caption without the dots of an item that opens a dialog (the dots are
+// added to the table's text).
+QString WithoutDots(QString S) {
+    while (S.endsWith(u'.') || S.endsWith(u'\u2026')) S.chop(1);
+    return S.trimmed();
+}
+
+// Texts of the table in one language column, as compared.
+QSet<QString> TableTexts(int Language) {
+    LoadLangTable();
+    QSet<QString> out;
+    for (int i = 0; i < LangTable->ItemCount(); ++i) {
+        const TRow* r = LangTable->Items(i);
+        if (r->ItemCount() <= Language) continue;
+        const QString t = Bare(UnescapeTableText(r->Items(Language)->RawText()));
+        if (!t.isEmpty()) out.insert(WithoutDots(t));
+    }
+    return out;
+}
+
+bool HasLetter(const QString& S) {
+    for (const QChar c : S)
+        if (c.isLetter()) return true;
+    return false;
+}
+
+// Every worded menu item of the window reads its caption from the language
+// table, in both languages: no caption is built in beside the table.
+TEST(WindowLanguage, MenuCaptionsComeFromTheTable) {
+    const int saved = CurrentLanguage;
+    for (const int language : {kLangEnglish, kLangChinese}) {
+        SCOPED_TRACE(language);
+        TTempHome home;
+        InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{home.Path("data"), 0});
+        CurrentLanguage = language;
+        const QSet<QString> table = TableTexts(language);
+        ASSERT_TRUE(table.contains(Bare(LangText(kWindowTextSection, 245)))); // "Cut"
+        {
+            TfrmImageEditor w;
+            w.Commands()->Quiet = true;
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            QStringList missing;
+            int checked = 0;
+            for (QMenu* m : w.findChildren<QMenu*>()) {
+                emit m->aboutToShow();
+                for (const QAction* a : m->actions()) {
+                    if (a->isSeparator() || a->objectName().isEmpty()) continue;
+                    // Catalogue rows (brush names) name themselves.
+                    if (a->objectName().startsWith(QLatin1String("muBrush"))) continue;
+                    // The developer's item is never shown.
+                    if (a->objectName() == QLatin1String("muPixelsTest")) continue;
+                    const QString text = WithoutDots(Bare(a->text().section(QLatin1Char('\t'), 0, 0)));
+                    if (!HasLetter(text)) continue; // ratios and sizes
+                    ++checked;
+                    if (!table.contains(text))
+                        missing << QStringLiteral("%1 in %2: \"%3\"").arg(a->objectName(), m->objectName(), text);
+                }
+            }
+            missing.removeDuplicates();
+            EXPECT_GT(checked, 60);
+            EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+        }
+        FreeAppGlobals();
+    }
+    CurrentLanguage = saved;
 }
 
 // A hint gets its control's key once: language texts that end with the key
