@@ -89,11 +89,13 @@ TEST_F(PropertyRedraw, KeysThatChangeThePaintedAreaRecomposeThePicture) {
     }
 }
 
-TEST_F(PropertyRedraw, NothingSelectedStillDraws) {
+// Nothing selected: nothing on the picture changes, so nothing is drawn.
+TEST_F(PropertyRedraw, NothingSelectedDrawsNothing) {
     P.Create(shRectangle, QPoint(40, 40), QPoint(119, 99), clRed);
     Doc.SelectShape(selNone, -1);
     const int changes = View.BitmapChanges();
+    const TBitmap32 before = CopyOf(View.Bitmap());
     Doc.SetProperty(QStringLiteral("Color"), 0x00FF00, true);
-    EXPECT_EQ(View.BitmapChanges(), changes + 1);
-    EXPECT_EQ(View.LastDirty(), QRect(0, 0, 360, 280));
+    EXPECT_EQ(View.BitmapChanges(), changes);
+    EXPECT_EQ(Differences(before, View.Bitmap()), 0);
 }
