@@ -46,6 +46,17 @@ QLabel* ValueLabel(QWidget* Parent, const char* Name) {
     return l;
 }
 
+// One row of a dialog's grid: caption, slider and the label showing its value.
+void AddSliderRow(QGridLayout* G, int& Row, const QString& Caption, QSlider*& S, const char* Name, int Lo, int Hi,
+                  QLabel*& L, const char* LabelName) {
+    QWidget* box = G->parentWidget();
+    G->addWidget(new QLabel(Caption, box), Row, 0);
+    S = NewSlider(box, Name, Lo, Hi);
+    L = ValueLabel(box, LabelName);
+    G->addWidget(S, Row, 1);
+    G->addWidget(L, Row++, 2);
+}
+
 void SetSilently(QSlider* S, int V) {
     const bool b = S->blockSignals(true);
     S->setValue(V);
@@ -195,11 +206,8 @@ void TfrmCustomShadow::BuildControls() {
     clShadowColor->setObjectName(QStringLiteral("clShadowColor"));
     g->addWidget(clShadowColor, row++, 1, Qt::AlignLeft);
 
-    g->addWidget(new QLabel(ZhEn("不透明度：", "Opacity:"), box), row, 0);
-    sliderOpacity = NewSlider(box, "sliderOpacity", 0, 100);
-    lblOpacityValue = ValueLabel(box, "lblOpacityValue");
-    g->addWidget(sliderOpacity, row, 1);
-    g->addWidget(lblOpacityValue, row++, 2);
+    AddSliderRow(g, row, ZhEn("不透明度：", "Opacity:"), sliderOpacity, "sliderOpacity", 0, 100, lblOpacityValue,
+                 "lblOpacityValue");
 
     g->addWidget(new QLabel(ZhEn("角度：", "Angle:"), box), row, 0);
     auto* angleRow = new QHBoxLayout();
@@ -215,23 +223,12 @@ void TfrmCustomShadow::BuildControls() {
     angleRow->addStretch(1);
     g->addLayout(angleRow, row++, 1, 1, 2);
 
-    g->addWidget(new QLabel(ZhEn("距离：", "Distance:"), box), row, 0);
-    sliderDistance = NewSlider(box, "sliderDistance", 0, PresetRange::ShadowDistanceMax);
-    lblDistanceValue = ValueLabel(box, "lblDistanceValue");
-    g->addWidget(sliderDistance, row, 1);
-    g->addWidget(lblDistanceValue, row++, 2);
-
-    g->addWidget(new QLabel(ZhEn("模糊：", "Blur:"), box), row, 0);
-    sliderBlurSize = NewSlider(box, "sliderBlurSize", 0, PresetRange::ShadowBlurMax);
-    lblBlurValue = ValueLabel(box, "lblBlurValue");
-    g->addWidget(sliderBlurSize, row, 1);
-    g->addWidget(lblBlurValue, row++, 2);
-
-    g->addWidget(new QLabel(ZhEn("扩大：", "Enlarge:"), box), row, 0);
-    sliderZoom = NewSlider(box, "sliderZoom", 0, PresetRange::ShadowZoomMax);
-    lblZoomValue = ValueLabel(box, "lblZoomValue");
-    g->addWidget(sliderZoom, row, 1);
-    g->addWidget(lblZoomValue, row++, 2);
+    AddSliderRow(g, row, ZhEn("距离：", "Distance:"), sliderDistance, "sliderDistance", 0,
+                 PresetRange::ShadowDistanceMax, lblDistanceValue, "lblDistanceValue");
+    AddSliderRow(g, row, ZhEn("模糊：", "Blur:"), sliderBlurSize, "sliderBlurSize", 0, PresetRange::ShadowBlurMax,
+                 lblBlurValue, "lblBlurValue");
+    AddSliderRow(g, row, ZhEn("扩大：", "Enlarge:"), sliderZoom, "sliderZoom", 0, PresetRange::ShadowZoomMax,
+                 lblZoomValue, "lblZoomValue");
     main->addWidget(box);
     AddButtons(this, main);
 
@@ -389,21 +386,14 @@ void TfrmCustomReflect::BuildControls() {
     auto* g = new QGridLayout(box);
     g->setColumnStretch(1, 1);
     int row = 0;
-    const auto add = [&](const QString& Caption, QSlider*& S, const char* Name, int Lo, int Hi, QLabel*& L,
-                         const char* LabelName) {
-        g->addWidget(new QLabel(Caption, box), row, 0);
-        S = NewSlider(box, Name, Lo, Hi);
-        L = ValueLabel(box, LabelName);
-        g->addWidget(S, row, 1);
-        g->addWidget(L, row++, 2);
-    };
-    add(ZhEn("不透明度：", "Opacity:"), sliderOpacity, "sliderOpacity", 0, 100, lblOpacityValue, "lblOpacityValue");
-    add(ZhEn("距离：", "Distance:"), sliderDistance, "sliderDistance", PresetRange::ReflectDistanceMin,
-        PresetRange::ReflectDistanceMax, lblDistanceValue, "lblDistanceValue");
-    add(ZhEn("模糊：", "Blur:"), sliderBlurSize, "sliderBlurSize", 0, PresetRange::ReflectBlurMax, lblBlurValue,
-        "lblBlurValue");
-    add(ZhEn("高度：", "Height:"), sliderHeight, "sliderHeight", 0, PresetRange::ReflectHeightMax, lblHeightValue,
-        "lblHeightValue");
+    AddSliderRow(g, row, ZhEn("不透明度：", "Opacity:"), sliderOpacity, "sliderOpacity", 0, 100, lblOpacityValue,
+                 "lblOpacityValue");
+    AddSliderRow(g, row, ZhEn("距离：", "Distance:"), sliderDistance, "sliderDistance", PresetRange::ReflectDistanceMin,
+                 PresetRange::ReflectDistanceMax, lblDistanceValue, "lblDistanceValue");
+    AddSliderRow(g, row, ZhEn("模糊：", "Blur:"), sliderBlurSize, "sliderBlurSize", 0, PresetRange::ReflectBlurMax,
+                 lblBlurValue, "lblBlurValue");
+    AddSliderRow(g, row, ZhEn("高度：", "Height:"), sliderHeight, "sliderHeight", 0, PresetRange::ReflectHeightMax,
+                 lblHeightValue, "lblHeightValue");
     main->addWidget(box);
     AddButtons(this, main);
 

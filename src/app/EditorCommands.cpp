@@ -75,11 +75,6 @@ const QStringList& OpenExtensions() {
                                     QStringLiteral("webp")};
     return ext;
 }
-const QStringList& SaveExtensions() {
-    static const QStringList ext = {QStringLiteral("jpg"), QStringLiteral("jpe"), QStringLiteral("jpeg"),
-                                    QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("bmp")};
-    return ext;
-}
 // Row 1 cell 41: the folder of the last save.
 constexpr int kCellSaveFolder = 41;
 // "The file already exists. Do you want to replace it?"
@@ -110,16 +105,6 @@ QString SaveFilterOf(TImageFormat Format) {
 
 bool IsOpenableImageFile(const QString& Path) {
     return OpenExtensions().contains(QFileInfo(Path).suffix().toLower());
-}
-
-QString SaveFileNameWithExtension(const QString& Name, const QString& SelectedFilter) {
-    if (SaveExtensions().contains(QFileInfo(Name).suffix().toLower())) return Name;
-    const QString f = SelectedFilter.toLower();
-    QString ext = QStringLiteral("png");
-    if (f.contains(QLatin1String("*.jpg"))) ext = QStringLiteral("jpg");
-    else if (f.contains(QLatin1String("*.gif"))) ext = QStringLiteral("gif");
-    else if (f.contains(QLatin1String("*.bmp"))) ext = QStringLiteral("bmp");
-    return Name + QLatin1Char('.') + ext;
 }
 
 TSaveProposal ProposeSaveAs(const QString& FileName) {
@@ -350,7 +335,6 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
         // waits for this one). Waits are bounded: a worker that does not
         // deliver in time leaves the work to the one waiting.
         const bool firstShown = !FDoc && FView && FView->isVisible();
-        const QScopedValueRollback<bool> opening(gOpening, gOpening || firstShown);
         QByteArray bytes;
         TDecodedImage img;
         {

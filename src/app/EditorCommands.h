@@ -32,9 +32,6 @@ struct TDocumentTables {
 
 // Image files the editor opens (by extension).
 bool IsOpenableImageFile(const QString& Path);
-// The file name a save dialog answer gets: the filter's extension is added
-// when the name has none of the four written formats (jpg, png, gif, bmp).
-QString SaveFileNameWithExtension(const QString& Name, const QString& SelectedFilter);
 // What the save dialog proposes for the picture FileName: the filter of its
 // type, and for a type that cannot be written, PNG and the name with ".png".
 struct TSaveProposal {

@@ -1,6 +1,7 @@
 #include "app/GradientCatalogue.h"
 
 #include "effects/GradientPaint.h"
+#include "effects/GradientStopRows.h"
 #include "tables/RowCells.h"
 
 #include <algorithm>
@@ -108,12 +109,9 @@ void TGradientCatalogue::Load(const QString& Path) {
 }
 
 void TGradientCatalogue::Mend() {
-    if (FTable->ItemCount() > MaxRows) {
-        FProblems << QStringLiteral("the catalogue has %1 gradients; the first %2 are kept")
-                         .arg(FTable->ItemCount())
-                         .arg(MaxRows);
-        while (FTable->ItemCount() > MaxRows) FTable->RemoveItemByIndex(FTable->ItemCount() - 1);
-    }
+    // The rows first: the chosen row below is checked against what is kept.
+    MendGradientRows(*FTable, {CellColors, CellOpacities, CellPositions, RowCellCount, QStringLiteral("gradient")},
+                     MaxRows, false, FProblems);
     if (FTable->PropCount() < PropCount) FTable->AddPropCount(PropCount - FTable->PropCount());
     FTable->Props(PropVersion)->SetValue(Version);
     int v = 0;
@@ -128,16 +126,6 @@ void TGradientCatalogue::Mend() {
             FProblems << QStringLiteral("gradient shape %1 is unknown; it is linear")
                              .arg(FTable->Props(PropMode)->RawText().left(20));
         FTable->Props(PropMode)->SetValue(GradientLinear);
-    }
-    for (int i = 0; i < Count(); ++i) {
-        TRow& r = *FTable->Items(i);
-        while (r.ItemCount() < RowCellCount) r.AddItem(QString());
-        QStringList problems;
-        const TGradientStopList s = TGradientStopList::FromTexts(
-            r.Items(CellColors)->Text(), r.Items(CellOpacities)->Text(), r.Items(CellPositions)->Text(), &problems);
-        if (problems.isEmpty()) continue;
-        for (const QString& p : problems) FProblems << QStringLiteral("gradient %1: %2").arg(i + 1).arg(p);
-        SetStops(i, s);
     }
 }
 

@@ -344,21 +344,29 @@ bool TPresetMenus::RunDialog(QDialog& D) {
 
 // ---------------------------------------------------------------- gradients
 
-void TPresetMenus::GradientItemChosen(int Index) {
+void TPresetMenus::GradientItemChosen(int Index) { GradientChosen(Index, false); }
+
+void TPresetMenus::TextGradientItemChosen(int Index) { GradientChosen(Index, true); }
+
+// The object gradient menu and the text gradient menu: the same choice on
+// the text's own gradient cells (Text) or the object's.
+void TPresetMenus::GradientChosen(int Index, bool Text) {
     TImageDraw* d = Document ? Document() : nullptr;
     if (!d || Index < 0) return;
+    int& shapeMode = Text ? FShapeTextGradientMode : FShapeGradientMode;
     bool custom = false;
     if (Index == 1) {
         TImgShape* target = SinglePresetTarget(d);
-        const TGradientFields before = target ? TGradientFields::Of(*target, false) : TGradientFields();
-        TfrmCustomGradient dlg(d, PresetRow(), false, &FUserGradients, FWindow);
+        if (Text && target && !dynamic_cast<TImgText*>(target)) target = nullptr;
+        const TGradientFields before = target ? TGradientFields::Of(*target, Text) : TGradientFields();
+        TfrmCustomGradient dlg(d, Text ? TextPresetRow() : PresetRow(), Text, &FUserGradients, FWindow);
         const QString presetsBefore = PresetsText(FUserGradients);
         const TChangedFlags flags(*d);
         const bool ok = RunDialog(dlg);
         if (PresetsText(FUserGradients) != presetsBefore) SaveUserGradients();
         if (!ok) {
             if (target) {
-                before.WriteTo(*target, false);
+                before.WriteTo(*target, Text);
                 target->SetChanged2(true);
                 flags.RestoreTo(*d);
                 d->Draw();
@@ -369,63 +377,23 @@ void TPresetMenus::GradientItemChosen(int Index) {
         }
         custom = true;
         // Several or no objects: only the defaults took the values.
-        if (target && !(TGradientFields::Of(*target, false) == before)) SaveUndo();
+        if (target && !(TGradientFields::Of(*target, Text) == before)) SaveUndo();
     }
+    // Presets count from 1 in both menus, so that preset 1 and the custom
+    // values stay apart.
     const int mode = Index - 1;
-    if (mode == FShapeGradientMode && !custom) return;
-    FShapeGradientMode = mode;
-    if (TRow* r = PresetRow()) SetRowInt(*r, ObjCell::GradientMode, mode);
-    if (!custom) {
-        const TDataTable* presets = &FObjGradientDT;
-        if (mode > 0) ApplyToSelected(d, [presets, mode](TImgShape& S) { ApplyGradientPreset(S, presets, mode); });
-        d->SetProperty(QStringLiteral("GradientMode"), mode, true);
-        if (d->ShapeSelectedCount() > 0) SaveUndo();
-    }
-    ShowPictures();
-    if (OnChanged) OnChanged();
-}
-
-void TPresetMenus::TextGradientItemChosen(int Index) {
-    TImageDraw* d = Document ? Document() : nullptr;
-    if (!d || Index < 0) return;
-    bool custom = false;
-    if (Index == 1) {
-        TImgShape* target = SinglePresetTarget(d);
-        if (target && !dynamic_cast<TImgText*>(target)) target = nullptr;
-        const TGradientFields before = target ? TGradientFields::Of(*target, true) : TGradientFields();
-        TfrmCustomGradient dlg(d, TextPresetRow(), true, &FUserGradients,
-                               FWindow);
-        const QString presetsBefore = PresetsText(FUserGradients);
-        const TChangedFlags flags(*d);
-        const bool ok = RunDialog(dlg);
-        if (PresetsText(FUserGradients) != presetsBefore) SaveUserGradients();
-        if (!ok) {
-            if (target) {
-                before.WriteTo(*target, true);
-                target->SetChanged2(true);
-                flags.RestoreTo(*d);
-                d->Draw();
-            }
-            Refresh();
-            if (OnChanged) OnChanged();
-            return;
-        }
-        custom = true;
-        if (target && !(TGradientFields::Of(*target, true) == before)) SaveUndo();
-    }
-    // Presets count from 1, as the object gradient's do, so that preset 1
-    // and the custom values stay apart.
-    const int mode = Index - 1;
-    if (mode == FShapeTextGradientMode && !custom) return;
-    FShapeTextGradientMode = mode;
-    if (TRow* r = TextPresetRow()) SetRowInt(*r, ObjCell::TextGradientMode, mode);
+    if (mode == shapeMode && !custom) return;
+    shapeMode = mode;
+    if (TRow* r = Text ? TextPresetRow() : PresetRow())
+        SetRowInt(*r, Text ? ObjCell::TextGradientMode : ObjCell::GradientMode, mode);
     if (!custom) {
         const TDataTable* presets = &FObjGradientDT;
         if (mode > 0)
-            ApplyToSelected(d, [presets, mode](TImgShape& S) {
-                if (auto* t = dynamic_cast<TImgText*>(&S)) ApplyTextGradientPreset(*t, presets, mode);
+            ApplyToSelected(d, [presets, mode, Text](TImgShape& S) {
+                if (!Text) ApplyGradientPreset(S, presets, mode);
+                else if (auto* t = dynamic_cast<TImgText*>(&S)) ApplyTextGradientPreset(*t, presets, mode);
             });
-        d->SetProperty(QStringLiteral("TextGradientMode"), mode, true);
+        d->SetProperty(Text ? QStringLiteral("TextGradientMode") : QStringLiteral("GradientMode"), mode, true);
         if (d->ShapeSelectedCount() > 0) SaveUndo();
     }
     ShowPictures();
@@ -434,20 +402,23 @@ void TPresetMenus::TextGradientItemChosen(int Index) {
 
 // ---------------------------------------------------------------- shadow and reflection
 
-void TPresetMenus::ShadowClick() {
+// The custom shadow or reflection dialog: live edits on the one selected
+// object, taken back on Cancel; OK keeps them with an undo step.
+template <class TFields, class TDialog>
+void TPresetMenus::LookDialogClick(int ModeCell, int& ShapeMode) {
     TImageDraw* d = Document ? Document() : nullptr;
     if (!d) return;
     TImgShape* target = SinglePresetTarget(d);
-    const TShadowFields before = target ? TShadowFields::Of(*target) : TShadowFields();
+    const TFields before = target ? TFields::Of(*target) : TFields();
     TRow* row = PresetRow();
-    TfrmCustomShadow dlg(d, row, FWindow);
+    TDialog dlg(d, row, FWindow);
     const TChangedFlags flags(*d);
     if (RunDialog(dlg)) {
-        const int mode = row ? RowInt(*row, ObjCell::ShadowMode, -1) : (dlg.IsEnabled() ? 0 : -1);
-        const bool objectChanged = target && !(TShadowFields::Of(*target) == before);
+        const int mode = row ? RowInt(*row, ModeCell, -1) : (dlg.IsEnabled() ? 0 : -1);
+        const bool objectChanged = target && !(TFields::Of(*target) == before);
         if (objectChanged) SaveUndo();
-        if (mode == FShapeShadowMode && !objectChanged) return;
-        FShapeShadowMode = mode;
+        if (mode == ShapeMode && !objectChanged) return;
+        ShapeMode = mode;
     } else if (target) {
         before.WriteTo(*target);
         target->SetChanged2(true);
@@ -458,28 +429,12 @@ void TPresetMenus::ShadowClick() {
     if (OnChanged) OnChanged();
 }
 
+void TPresetMenus::ShadowClick() {
+    LookDialogClick<TShadowFields, TfrmCustomShadow>(ObjCell::ShadowMode, FShapeShadowMode);
+}
+
 void TPresetMenus::ReflectClick() {
-    TImageDraw* d = Document ? Document() : nullptr;
-    if (!d) return;
-    TImgShape* target = SinglePresetTarget(d);
-    const TReflectFields before = target ? TReflectFields::Of(*target) : TReflectFields();
-    TRow* row = PresetRow();
-    TfrmCustomReflect dlg(d, row, FWindow);
-    const TChangedFlags flags(*d);
-    if (RunDialog(dlg)) {
-        const int mode = row ? RowInt(*row, ObjCell::ReflectMode, -1) : (dlg.IsEnabled() ? 0 : -1);
-        const bool objectChanged = target && !(TReflectFields::Of(*target) == before);
-        if (objectChanged) SaveUndo();
-        if (mode == FShapeReflectMode && !objectChanged) return;
-        FShapeReflectMode = mode;
-    } else if (target) {
-        before.WriteTo(*target);
-        target->SetChanged2(true);
-        flags.RestoreTo(*d);
-        d->Draw();
-    }
-    Refresh();
-    if (OnChanged) OnChanged();
+    LookDialogClick<TReflectFields, TfrmCustomReflect>(ObjCell::ReflectMode, FShapeReflectMode);
 }
 
 } // namespace varnoti

@@ -79,6 +79,12 @@ private:
                      const std::function<void(int)>& Chosen);
     TRow* PresetRow() const;
     TRow* TextPresetRow() const;
+    // One flow for both gradient menus (Text: the text's own gradient).
+    void GradientChosen(int Index, bool Text);
+    // One flow for the shadow and reflection dialogs; ModeCell and ShapeMode
+    // are the mode's cell in the default row and its field here.
+    template <class TFields, class TDialog>
+    void LookDialogClick(int ModeCell, int& ShapeMode);
     // Runs a custom dialog at the remembered place; true on OK.
     bool RunDialog(QDialog& D);
     void ShowPictures();

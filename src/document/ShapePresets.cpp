@@ -1,5 +1,6 @@
 #include "document/ShapePresets.h"
 
+#include "effects/GradientStopRows.h"
 #include "effects/GradientStops.h"
 #include "objects/DocumentTypes.h"
 #include "objects/ImageText.h"
@@ -285,28 +286,9 @@ void TUserGradientPresets::Load(const QString& Path) {
 }
 
 void TUserGradientPresets::Mend() {
-    if (FTable->ItemCount() > MaxRows) {
-        FProblems << QStringLiteral("%1 gradient presets; the first %2 are kept").arg(FTable->ItemCount()).arg(MaxRows);
-        while (FTable->ItemCount() > MaxRows) FTable->RemoveItemByIndex(FTable->ItemCount() - 1);
-    }
-    for (int i = FTable->ItemCount() - 1; i >= 0; --i) {
-        TRow& r = *FTable->Items(i);
-        // A row without colours is no gradient at all: it goes.
-        if (RowText(r, CellColors).trimmed().isEmpty()) {
-            FProblems << QStringLiteral("gradient preset %1 has no colours; it is left out").arg(i + 1);
-            FTable->RemoveItemByIndex(i);
-            continue;
-        }
-        while (r.ItemCount() < RowCellCount) r.AddItem(QString());
-        QStringList problems;
-        const TGradientStopList s = TGradientStopList::FromTexts(RowText(r, CellColors), RowText(r, CellOpacities),
-                                                                 RowText(r, CellPositions), &problems);
-        if (problems.isEmpty()) continue;
-        for (const QString& p : problems) FProblems << QStringLiteral("gradient preset %1: %2").arg(i + 1).arg(p);
-        SetRowText(r, CellColors, s.ColorsText());
-        SetRowText(r, CellOpacities, s.OpacitiesText());
-        SetRowText(r, CellPositions, s.PositionsText());
-    }
+    MendGradientRows(*FTable,
+                     {CellColors, CellOpacities, CellPositions, RowCellCount, QStringLiteral("gradient preset")},
+                     MaxRows, true, FProblems);
 }
 
 void TUserGradientPresets::Save(const QString& Path) {

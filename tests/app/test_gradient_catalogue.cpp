@@ -89,6 +89,31 @@ TEST(GradientCatalogue, DamagedOrEmptyFileGivesTheBuiltInGradients) {
     }
 }
 
+// A row without colours stays (it paints the tool's two colours) and a file
+// longer than MaxRows is cut to it.
+TEST(GradientCatalogue, ColourlessRowsStayAndLongFilesAreCut) {
+    TTempHome home;
+    const QString file = home.Path(QStringLiteral("Gradient.db"));
+    {
+        TDataTable t;
+        t.SetIsAddVerifyCode(true);
+        t.SetPropCount(3);
+        t.AddItem(QStringLiteral(",,100,0"));
+        for (int i = 0; i < TGradientCatalogue::MaxRows + 4; ++i) t.AddItem(QStringLiteral(",255/65535,100/100,0/1"));
+        t.SaveAs(file);
+    }
+    TGradientCatalogue c;
+    c.Load(file);
+    ASSERT_EQ(c.Count(), TGradientCatalogue::MaxRows);
+    EXPECT_FALSE(c.Problems().isEmpty());
+    const TGradientStopList first = c.Stops(0);
+    ASSERT_EQ(first.Count(), 2);
+    EXPECT_EQ(first.Stop(0).Kind, TStopColorKind::Fore);
+    EXPECT_EQ(first.Stop(1).Kind, TStopColorKind::Back);
+    EXPECT_EQ(c.Table().Items(0)->Items(TGradientCatalogue::CellColors)->Text(), QStringLiteral("ForeColor/BackColor"));
+    EXPECT_EQ(c.Table().Items(1)->Items(TGradientCatalogue::CellColors)->Text(), QStringLiteral("255/65535"));
+}
+
 // A file whose rows and cells do not fit: written through a table of the
 // same form, then read.
 TEST(GradientCatalogue, RowsThatDoNotFitAreMendedAndReported) {

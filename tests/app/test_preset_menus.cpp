@@ -567,3 +567,71 @@ TEST_F(PresetMenusTest, DialogsAndMenusFitTheirControlsInTwoSkins) {
     }
     qApp->setStyleSheet(QString());
 }
+
+// The shadow and reflection dialogs share one flow: OK on each reaches its
+// own mode field and default cell, never the other's, with one undo step.
+TEST_F(PresetMenusTest, ShadowAndReflectionOkEachKeepToTheirOwnFields) {
+    for (const bool reflect : {false, true}) {
+        SCOPED_TRACE(reflect ? "reflection" : "shadow");
+        TImgShape* s = DrawWith("sbShape3", QRect(reflect ? 150 : 20, 20, 60, 40));
+        ASSERT_NE(s, nullptr);
+        const TRow& r = DefaultRow(shRectangle);
+        const int otherCellBefore = RowInt(r, reflect ? ObjCell::ShadowMode : ObjCell::ReflectMode, -1);
+        const int otherFieldBefore = reflect ? Menus()->ShapeShadowMode() : Menus()->ShapeReflectMode();
+        const int states = Doc()->UndoCount();
+        if (reflect) {
+            Answer<TfrmCustomReflect>([](TfrmCustomReflect& D) { D.SetEnabledValue(true); }, true);
+            Menus()->ReflectClick();
+        } else {
+            Answer<TfrmCustomShadow>([](TfrmCustomShadow& D) { D.SetEnabledValue(true); }, true);
+            Menus()->ShadowClick();
+        }
+        EXPECT_EQ(reflect ? s->ReflectMode() : s->ShadowMode(), 0);
+        EXPECT_EQ(reflect ? s->ShadowMode() : s->ReflectMode(), -1);
+        EXPECT_EQ(RowInt(r, reflect ? ObjCell::ReflectMode : ObjCell::ShadowMode, -1), 0);
+        EXPECT_EQ(RowInt(r, reflect ? ObjCell::ShadowMode : ObjCell::ReflectMode, -1), otherCellBefore);
+        EXPECT_EQ(reflect ? Menus()->ShapeReflectMode() : Menus()->ShapeShadowMode(), 0);
+        EXPECT_EQ(reflect ? Menus()->ShapeShadowMode() : Menus()->ShapeReflectMode(), otherFieldBefore);
+        EXPECT_EQ(Doc()->UndoCount(), states + 1);
+    }
+}
+
+// The object gradient and text gradient menus share one flow: each writes
+// only its own mode, cells and default cell on a text.
+TEST_F(PresetMenusTest, ObjectAndTextGradientMenusKeepToTheirOwnCells) {
+    auto* t = dynamic_cast<TImgText*>(DrawWith("sbShape8", QRect(40, 40, 120, 50)));
+    ASSERT_NE(t, nullptr);
+    const TRow& r = DefaultRow(t->ShapeType());
+    const TGradientFields objectBefore = TGradientFields::Of(*t, false);
+    const int objectCell = RowInt(r, ObjCell::GradientMode, -1);
+    Menus()->TextGradientItemChosen(3); // preset 2
+    EXPECT_EQ(t->TextGradientMode(), 2);
+    EXPECT_EQ(Menus()->ShapeTextGradientMode(), 2);
+    EXPECT_EQ(TGradientFields::Of(*t, false), objectBefore);
+    EXPECT_EQ(RowInt(r, ObjCell::GradientMode, -1), objectCell);
+
+    const TGradientFields textBefore = TGradientFields::Of(*t, true);
+    Menus()->GradientItemChosen(5); // preset 4
+    EXPECT_EQ(t->GradientMode(), 4);
+    EXPECT_EQ(Menus()->ShapeGradientMode(), 4);
+    EXPECT_EQ(RowInt(r, ObjCell::GradientMode), 4);
+    EXPECT_EQ(TGradientFields::Of(*t, true), textBefore);
+    EXPECT_EQ(RowInt(r, ObjCell::TextGradientMode), 2);
+    EXPECT_EQ(Menus()->ShapeTextGradientMode(), 2);
+
+    // A cancelled custom text gradient takes back only the text's cells.
+    const TGradientFields objectNow = TGradientFields::Of(*t, false);
+    Answer<TfrmCustomGradient>([](TfrmCustomGradient& D) { D.SetFillMode(gfmRadial); }, false);
+    Menus()->TextGradientItemChosen(1);
+    EXPECT_EQ(TGradientFields::Of(*t, true), textBefore);
+    EXPECT_EQ(TGradientFields::Of(*t, false), objectNow);
+}
+
+// On an object that is no text the text gradient menu leaves its gradient alone.
+TEST_F(PresetMenusTest, TextGradientPresetLeavesOtherObjectsAlone) {
+    TImgShape* s = DrawWith("sbShape3", QRect(40, 40, 80, 60));
+    ASSERT_NE(s, nullptr);
+    const TGradientFields object = TGradientFields::Of(*s, false);
+    Menus()->TextGradientItemChosen(4);
+    EXPECT_EQ(TGradientFields::Of(*s, false), object);
+}

@@ -146,6 +146,7 @@ TEST(SaveNames, EnsureExtensionByFilterIndex) {
         {"/p/a", 0, "/p/a.jpg"},         {"/p/a", 3, "/p/a.bmp"},      {"/p/a.png", 0, "/p/a.png"},
         {"/p/a.JPEG", 1, "/p/a.JPEG"},   {"/p/a.Gif", 0, "/p/a.Gif"},  {"/p/a.txt", 1, "/p/a.txt.png"},
         {"/p/v1.2", 2, "/p/v1.2.gif"},   {"/p/a", -1, "/p/a"},         {"/p/a", 4, "/p/a"},
+        {"/a/b", 1, "/a/b.png"},         {"/a/b.gif", 3, "/a/b.gif"},  {"/a/b.x", 3, "/a/b.x.bmp"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EnsureExtension(QString::fromUtf8(c.Name), exts, c.Index), QString::fromUtf8(c.Result)) << c.Name;

@@ -188,11 +188,7 @@ TEST(WindowRules, CursorsMapToQtShapes) {
     EXPECT_EQ(QtCursorShape(14), Qt::OpenHandCursor);
 }
 
-TEST(WindowRules, SaveNamesGetTheFilterExtension) {
-    EXPECT_EQ(SaveFileNameWithExtension("/a/b", "Portable Network Graphics (*.png)"), "/a/b.png");
-    EXPECT_EQ(SaveFileNameWithExtension("/a/b", "JPEG Image (*.jpg *.jpe *.jpeg)"), "/a/b.jpg");
-    EXPECT_EQ(SaveFileNameWithExtension("/a/b.gif", "Bitmap Image (*.bmp)"), "/a/b.gif");
-    EXPECT_EQ(SaveFileNameWithExtension("/a/b.x", "Bitmap Image (*.bmp)"), "/a/b.x.bmp");
+TEST(WindowRules, OpenableImageFilesGoByExtension) {
     EXPECT_TRUE(IsOpenableImageFile("/x/Y.JPG"));
     EXPECT_FALSE(IsOpenableImageFile("/x/y.txt"));
 }

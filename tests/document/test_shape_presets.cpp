@@ -300,6 +300,25 @@ TEST(UserGradientPresets, SavedPresetsComeBack) {
     EXPECT_TRUE(q.Problems().isEmpty());
 }
 
+TEST(UserGradientPresets, LongFilesAreCutToMaxRows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(TUserGradientPresets::FileName);
+    std::vector<std::vector<QString>> rows;
+    for (int i = 0; i < TUserGradientPresets::MaxRows + 3; ++i)
+        rows.push_back({QString(), QString::number(i) + QStringLiteral("/65280"), QStringLiteral("100/100"),
+                        QStringLiteral("0/1")});
+    WriteTable(path, rows);
+    TUserGradientPresets p;
+    p.Load(path);
+    ASSERT_EQ(p.Count(), TUserGradientPresets::MaxRows);
+    EXPECT_FALSE(p.Problems().isEmpty());
+    // The first rows are the ones kept, as written.
+    EXPECT_EQ(p.Colors(0), QStringLiteral("0/65280"));
+    EXPECT_EQ(p.Colors(TUserGradientPresets::MaxRows - 1),
+              QString::number(TUserGradientPresets::MaxRows - 1) + QStringLiteral("/65280"));
+    EXPECT_EQ(p.Positions(3), QStringLiteral("0/1"));
+}
+
 TEST(UserGradientPresets, DamagedRowsAreMended) {
     QTemporaryDir dir;
     const QString path = dir.filePath(TUserGradientPresets::FileName);
