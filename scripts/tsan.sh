@@ -4,7 +4,8 @@
 # (picture encoded beside the project), project reading (picture decoded
 # beside the blocks), the PNG writer, shared bitmaps, batch jobs (text
 # objects drawn on two jobs), decoding ahead, the open-files strip's
-# thumbnail worker, the gallery's thumbnail workers and the capture engine.
+# thumbnail worker, the gallery's thumbnail workers and the capture engine,
+# the window's long work (saving and effects on a worker, with progress).
 # Each test executable runs as one process (TSan's start-up is too slow for
 # one process per test case).
 #   scripts/tsan.sh             build and run everything listed below
@@ -24,7 +25,7 @@ filter_for() {
     gfx) echo '*' ;;
     effects) echo '*' ;;
     document) echo '*Project*:*ImageDraw*:*DocumentFiles*:*Save*:*Parked*:*CanvasOps*:*Deflate*:*Batch*' ;;
-    app) echo '*DecodeAhead*:*WorkKept*:*CaptureCommand*:*OpenFile*:*BatchDialog*:*GalleryWindow*:*SaveOptions*' ;;
+    app) echo '*DecodeAhead*:*WorkKept*:*CaptureCommand*:*OpenFile*:*BatchDialog*:*GalleryWindow*:*SaveOptions*:*WindowLongSave*:*WindowWorkerOperations*:*PostBox*' ;;
     capture) echo '*' ;;
     gallery) echo '*' ;;
   esac

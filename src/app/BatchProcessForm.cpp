@@ -75,6 +75,7 @@ QString TimeText(qint64 Ms) {
 TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable& Config)
     : QDialog(Parent), FDoc(Doc), FConfig(Config) {
     setObjectName(QStringLiteral("frmBatchProcess"));
+    FResults = new TPostBox(this);
     setWindowTitle(Caption("批处理", "Batch processing"));
     setModal(true);
     setMinimumWidth(560);
@@ -277,6 +278,7 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
 TfrmBatchProcess::~TfrmBatchProcess() {
     FStopFlag = true;
     if (FWorker.joinable()) FWorker.join();
+    FResults->Close();
 }
 
 QString TfrmBatchProcess::RowText(int Cell) const {
@@ -411,10 +413,10 @@ void TfrmBatchProcess::btnStartProcessClick() {
         const TBatchSummary s = processor.Run(
             items,
             [this](int Index, const TBatchResult& R) {
-                QMetaObject::invokeMethod(this, [this, Index, R] { ResultArrived(Index, R); }, Qt::QueuedConnection);
+                FResults->Post([this, Index, R] { ResultArrived(Index, R); });
             },
             &FStopFlag);
-        QMetaObject::invokeMethod(this, [this, s] { Finished(s); }, Qt::QueuedConnection);
+        FResults->Post([this, s] { Finished(s); });
     });
 }
 

@@ -5,6 +5,7 @@
 // output folder. The work runs on a worker thread; progress comes back to
 // the dialog through queued calls, so the window stays responsive.
 
+#include "base/PostBox.h"
 #include "document/BatchProcess.h"
 
 #include <QDialog>
@@ -130,6 +131,8 @@ private:
     int FDone = 0;
     QElapsedTimer FClock;
     std::atomic<bool> FStopFlag{false};
+    // The worker's results come to this dialog's thread through this box.
+    TPostBox* FResults = nullptr;
     std::unique_ptr<TBatchRecipe> FRecipe;
     std::thread FWorker;
 };

@@ -227,8 +227,27 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
         // again, and a drag step repaints a small area of a large view.
         const QRect c = clip.intersected(rect());
         FLayer.FillRectS(c, 0);
-        FLayerPainter(FLayer);
-        p.drawImage(clip, FLayer.View(), clip);
+        if (ratio == 1.0) {
+            FLayerPainter(FLayer);
+            p.drawImage(clip, FLayer.View(), clip);
+        } else {
+            const int dw = static_cast<int>(std::ceil(width() * ratio)), dh = static_cast<int>(std::ceil(height() * ratio));
+            if (FDeviceLayer.Width() != dw || FDeviceLayer.Height() != dh) FDeviceLayer.SetSize(dw, dh);
+            if (!FDeviceOverlay || FDeviceOverlay->Ratio() != ratio)
+                FDeviceOverlay = std::make_unique<TDeviceOverlay>(FDeviceLayer, ratio);
+            const QRect dc = dclip.intersected(QRect(0, 0, dw, dh));
+            FDeviceLayer.FillRectS(dc, 0);
+            {
+                TDeviceOverlayScope device(FLayer, *FDeviceOverlay);
+                FLayerPainter(FLayer);
+            }
+            p.drawImage(clip, FLayer.View(), clip);
+            // Device pixels onto device pixels.
+            p.save();
+            p.scale(1.0 / ratio, 1.0 / ratio);
+            p.drawImage(dc, FDeviceLayer.View(), dc);
+            p.restore();
+        }
     }
     p.end();
     if (!FPainted) {

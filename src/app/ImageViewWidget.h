@@ -6,11 +6,13 @@
 // the window's routing through the callbacks below.
 
 #include "document/ImageView.h"
+#include "objects/DeviceOverlay.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace varnoti {
 
@@ -123,6 +125,10 @@ private:
     TControlLayerPainter FLayerPainter;
     const void* FLayerPainterOwner = nullptr;
     TBitmap32 FLayer;
+    // At a pixel ratio other than 1, handles and frames are drawn on this
+    // layer at device resolution (see DeviceOverlay.h), over FLayer.
+    TBitmap32 FDeviceLayer;
+    std::unique_ptr<TDeviceOverlay> FDeviceOverlay;
     double FScale = 1.0;
     QPoint FScroll;
     bool FTransparent = false;

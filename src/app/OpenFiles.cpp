@@ -298,9 +298,12 @@ TThumbResult MakeFileThumb(const TThumbJob& Job) {
 }
 
 TMakeOpenFileThread::TMakeOpenFileThread(QObject* Receiver, std::function<void(const TThumbResult&)> OnResult)
-    : FReceiver(Receiver), FOnResult(std::move(OnResult)), FAlive(std::make_shared<std::atomic<bool>>(true)) {}
+    : FReceiver(Receiver), FOnResult(std::move(OnResult)), FResults(new TPostBox(Receiver)) {}
 
-TMakeOpenFileThread::~TMakeOpenFileThread() { Stop(); }
+TMakeOpenFileThread::~TMakeOpenFileThread() {
+    Stop();
+    delete FResults.data();
+}
 
 void TMakeOpenFileThread::Post(const TThumbJob& Job) {
     {
@@ -313,7 +316,7 @@ void TMakeOpenFileThread::Post(const TThumbJob& Job) {
 
 void TMakeOpenFileThread::Stop() {
     // Results already queued to the receiver are dropped from now on.
-    FAlive->store(false);
+    if (FResults) FResults->Close();
     {
         std::lock_guard<std::mutex> l(FLock);
         FStopping = true;
@@ -341,14 +344,10 @@ void TMakeOpenFileThread::run() {
         }
         TThumbResult r = MakeFileThumb(job);
         if (FStopping || isInterruptionRequested()) return;
-        auto alive = FAlive;
         auto done = FOnResult;
-        QMetaObject::invokeMethod(
-            FReceiver,
-            [alive, done, r = std::move(r)] {
-                if (alive->load() && done) done(r);
-            },
-            Qt::QueuedConnection);
+        FResults->Post([done, r = std::move(r)] {
+            if (done) done(r);
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 // of the strip (untitled names, drop positions, thumbnail fit, the picture
 // size limit) and the background thumbnail worker.
 
+#include "base/PostBox.h"
 #include "document/ParkedDocument.h"
 #include "tables/KrDataTable.h"
 
@@ -15,6 +16,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -184,7 +186,9 @@ private:
     std::atomic<bool> FStopping{false};
     // Set as run() ends, read after wait(): the thread's end as the owner sees it.
     std::atomic<bool> FEnded{false};
-    std::shared_ptr<std::atomic<bool>> FAlive;
+    // Results go to Receiver's thread through this box (Receiver's child);
+    // Stop closes it, which drops the ones still queued.
+    QPointer<TPostBox> FResults;
 };
 
 } // namespace varnoti

@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <system_error>
 
 namespace varnoti {
 
@@ -87,7 +87,7 @@ TfrmJpgOption::TfrmJpgOption(TRow& Header, TEstimator Estimate, QWidget* Parent)
     Timer1.setSingleShot(true);
     Timer1.setInterval(kEstimateDelayMs);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(&FWatcher, &QFutureWatcher<qint64>::finished, this, [this] { EstimateDone(); });
+    FEstimates = new TPostBox(this);
 
     const QString stored = HeaderCell(FHeader, FileHeader::JpegQuality)->RawText();
     const int index = cbQuality->findText(stored);
@@ -100,7 +100,8 @@ TfrmJpgOption::TfrmJpgOption(TRow& Header, TEstimator Estimate, QWidget* Parent)
 
 TfrmJpgOption::~TfrmJpgOption() {
     // The estimate reads the picture: it must be over before the picture can go.
-    FWatcher.waitForFinished();
+    if (FEstimateThread.joinable()) FEstimateThread.join();
+    FEstimates->Close();
 }
 
 void TfrmJpgOption::showEvent(QShowEvent* E) {
@@ -110,31 +111,40 @@ void TfrmJpgOption::showEvent(QShowEvent* E) {
 
 void TfrmJpgOption::Timer1Timer() {
     lblSize->setText(QStringLiteral("..."));
-    if (FWatcher.isRunning()) {
+    if (FEstimating) {
         FRerun = true; // the newest level runs when this one is done
         return;
     }
+    // The previous estimate has handed its result over and is ending.
+    if (FEstimateThread.joinable()) FEstimateThread.join();
     FRunningLevel = cbQuality->currentText().toInt();
     FRerun = false;
-    TEstimator estimate = FEstimate;
+    FEstimating = true;
     const int quality = FRunningLevel * 10;
-    FWatcher.setFuture(QtConcurrent::run([estimate, quality]() -> qint64 {
-        try {
-            return estimate ? estimate(quality) : 0;
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }));
+    try {
+        FEstimateThread = std::thread([this, estimate = FEstimate, quality] {
+            qint64 bytes = 0;
+            try {
+                bytes = estimate ? estimate(quality) : 0;
+            } catch (...) {
+                bytes = 0;
+            }
+            FEstimates->Post([this, bytes] { EstimateDone(bytes); });
+        });
+    } catch (const std::system_error&) {
+        FEstimating = false; // no thread to be had: no estimate
+    }
 }
 
-void TfrmJpgOption::EstimateDone() {
-    const qint64 bytes = FWatcher.result();
+void TfrmJpgOption::EstimateDone(qint64 Bytes) {
+    FEstimating = false;
+    if (FEstimateThread.joinable()) FEstimateThread.join();
     if (FRerun || FRunningLevel != cbQuality->currentText().toInt()) {
         Timer1Timer();
         return;
     }
-    lblSize->setText(SizeText(bytes));
-    emit EstimateShown(FRunningLevel, bytes);
+    lblSize->setText(SizeText(Bytes));
+    emit EstimateShown(FRunningLevel, Bytes);
 }
 
 void TfrmJpgOption::btnSaveClick() {

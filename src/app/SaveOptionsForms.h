@@ -4,15 +4,16 @@
 // document's file header row: cell 10 quality level "1".."10", cell 11
 // "always save with these options", cell 12 BMP bits per pixel.
 
+#include "base/PostBox.h"
 #include "gfx/ImageFormat.h"
 #include "tables/KrDataTable.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -55,13 +56,17 @@ protected:
 
 private:
     void Timer1Timer();
-    void EstimateDone();
+    void EstimateDone(qint64 Bytes);
     void btnSaveClick();
 
     TRow& FHeader;
     TEstimator FEstimate;
     QTimer Timer1;
-    QFutureWatcher<qint64> FWatcher;
+    // One estimate at a time runs on its own thread and hands its result
+    // back through the box.
+    std::thread FEstimateThread;
+    TPostBox* FEstimates = nullptr;
+    bool FEstimating = false;
     int FRunningLevel = 0;
     bool FRerun = false;
     QComboBox* cbQuality = nullptr;

@@ -2,6 +2,8 @@
 
 #include "document/DocumentComposer.h"
 
+#include "objects/DeviceOverlay.h"
+
 #include "base/Numbers.h"
 #include "document/ImageDraw.h"
 #include "objects/PaintClip.h"
@@ -282,8 +284,12 @@ void TDocumentComposer::CalcCanvasCtrRects() {
 void TDocumentComposer::PaintCanvasHandles(TBitmap32& Layer) {
     CalcCanvasCtrRects();
     const TBitmap32& glyph = FDoc.CtrGlyph(TCtrGlyph::W);
-    for (const QRect& r : FDoc.FCanvasCtrRect)
-        if (!r.isEmpty()) Layer.Draw(r.x(), r.y(), glyph);
+    TDeviceOverlay* device = DeviceOverlayOf(Layer);
+    for (const QRect& r : FDoc.FCanvasCtrRect) {
+        if (r.isEmpty()) continue;
+        if (device) device->PaintGlyph(r, TCtrGlyph::W, glyph);
+        else Layer.Draw(r.x(), r.y(), glyph);
+    }
 }
 
 QRect TDocumentComposer::CanvasDragScreenRect() const {

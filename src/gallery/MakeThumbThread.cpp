@@ -4,7 +4,6 @@
 #include "effects/Filters.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +30,14 @@ TMakeThumbThread::TMakeThumbThread() : FWaker(std::make_shared<TWaker>()) {}
 
 TMakeThumbThread::~TMakeThumbThread() {
     Stop();
+    delete FBox.data();
+}
+
+void TMakeThumbThread::SetContext(QObject* Context) {
+    if (FContext == Context && (FBox || !Context)) return;
+    delete FBox.data();
+    FContext = Context;
+    FBox = Context ? new TPostBox(Context) : nullptr;
 }
 
 void TMakeThumbThread::Start() {
@@ -61,9 +68,10 @@ bool TMakeThumbThread::CallOnOwner(const std::function<void()>& Fn) {
         Fn();
         return true;
     }
+    TPostBox* box = FBox.data();
+    if (!box) return false;
     auto call = std::make_shared<TCall>();
-    const bool posted = QMetaObject::invokeMethod(
-        ctx,
+    const bool posted = box->Post(
         [call, Fn] {
             {
                 std::lock_guard<std::mutex> l(call->M);
@@ -74,8 +82,7 @@ bool TMakeThumbThread::CallOnOwner(const std::function<void()>& Fn) {
             std::lock_guard<std::mutex> l(call->M);
             call->Done = true;
             call->C.notify_all();
-        },
-        Qt::QueuedConnection);
+        });
     if (!posted) return false;
     std::unique_lock<std::mutex> l(call->M);
     while (!call->Done) {

@@ -6,6 +6,7 @@
 // call there and waits for it. A worker that is stopped while a call is
 // still queued abandons it; the call then runs as a no-op.
 
+#include "base/PostBox.h"
 #include "gfx/Bitmap32.h"
 #include "tables/KrDataTable.h"
 
@@ -65,7 +66,8 @@ public:
     TSetThumbInfoEvent FSetThumbInfo;
     TThumbPreviewEvent FPreview;
 
-    void SetContext(QObject* Context) { FContext = Context; }
+    // Context: the object whose thread runs the callbacks (made there).
+    void SetContext(QObject* Context);
     void Start();
     // Sets FWork and wakes the worker at once.
     void Wake();
@@ -86,6 +88,10 @@ private:
     bool CallOnOwner(const std::function<void()>& Fn);
 
     QPointer<QObject> FContext;
+    // The calls to the context's thread go through this box (a child of the
+    // context), so that what the worker hands over is guarded by a lock of
+    // ours.
+    QPointer<TPostBox> FBox;
     std::atomic<bool> FStop{false};
     // Set as run() ends and read once Stop() has waited for it: the end of
     // the thread as ThreadSanitizer can see it (QThread::wait is not

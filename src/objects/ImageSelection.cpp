@@ -1,5 +1,7 @@
 #include "objects/ImageSelection.h"
 
+#include "objects/DeviceOverlay.h"
+
 #include "base/Numbers.h"
 #include "objects/ObjectCells.h"
 #include "objects/ShapeGeometry.h"
@@ -824,10 +826,23 @@ void TImgSelection::DrawAnts(TBitmap32& Layer) {
 void TImgSelection::DrawNodes(TBitmap32& Layer) {
     FCtrRects.clear();
     if (FStyleId != selStyleNodeLasso || FSelBitmap || (FParent && FParent->Busing())) return;
+    // A white square with a black outline; at device resolution when the
+    // view offers it.
+    TDeviceOverlay* device = DeviceOverlayOf(Layer);
+    TBitmap32 node;
+    if (device) {
+        node.SetSize(6, 6);
+        node.Clear(0xFFFFFFFFu);
+        node.FrameRectS(0, 0, 6, 6, 0xFF000000u);
+    }
     for (const QPoint& n : FNodePoints) {
         const QPoint v = ViewPoint(n);
         const QRect r(v.x() - 3, v.y() - 3, 6, 6);
         FCtrRects.push_back(r);
+        if (device) {
+            device->PaintGlyph(r, TCtrGlyph::W, node);
+            continue;
+        }
         Layer.FillRectS(r, 0xFFFFFFFFu);
         Layer.FrameRectS(r, 0xFF000000u);
     }

@@ -1,5 +1,7 @@
 #include "objects/ImageShape.h"
 
+#include "objects/DeviceOverlay.h"
+
 #include "base/Errors.h"
 #include "base/Numbers.h"
 #include "gfx/Blend.h"
@@ -99,6 +101,10 @@ void TImgShape::CalcControlPoints() {
 void TImgShape::PaintGlyph(TBitmap32& To, const QRect& R, TCtrGlyph Glyph) const {
     if (!FParent || R.isNull()) return;
     const TBitmap32& g = FParent->CtrGlyph(Glyph);
+    if (TDeviceOverlay* d = DeviceOverlayOf(To)) {
+        d->PaintGlyph(R, Glyph, g);
+        return;
+    }
     const int x0 = R.x(), y0 = R.y();
     for (int y = 0; y < g.Height(); ++y) {
         const int ty = y0 + y;
@@ -115,12 +121,17 @@ void TImgShape::PaintGlyph(TBitmap32& To, const QRect& R, TCtrGlyph Glyph) const
 
 namespace {
 void DashedFrame(TBitmap32& To, const TArrayOfPoint9& p) {
+    const int order[5] = {1, 2, 3, 4, 1};
+    if (TDeviceOverlay* d = DeviceOverlayOf(To)) {
+        for (int i = 0; i < 4; ++i)
+            d->DashedLine(p[static_cast<size_t>(order[i])], p[static_cast<size_t>(order[i + 1])], 0xFFFF0000u, 3, 7);
+        return;
+    }
     std::vector<TColor32> st(7, 0u);
     for (int i = 0; i < 3; ++i) st[static_cast<size_t>(i)] = 0xFFFF0000u;
     To.SetStipple(st);
     To.SetStippleStep(1);
     To.ResetStippleCounter();
-    const int order[5] = {1, 2, 3, 4, 1};
     for (int i = 0; i < 4; ++i) {
         const QPoint a = p[static_cast<size_t>(order[i])], b = p[static_cast<size_t>(order[i + 1])];
         To.LineFSP(a.x(), a.y(), b.x(), b.y());
@@ -153,7 +164,8 @@ void TImgShape::DrawControlPoint(TBitmap32* ToBitmap) {
     case 2: {
         const TShapeHandles& h = ShapeHandlesOf(FShapeType);
         if (to && h.Framed) {
-            to->LineFS(p[0].x(), p[0].y(), p[5].x(), p[5].y(), 0xFF000000u);
+            if (TDeviceOverlay* d = DeviceOverlayOf(*to)) d->Line(p[0], p[5], 0xFF000000u);
+            else to->LineFS(p[0].x(), p[0].y(), p[5].x(), p[5].y(), 0xFF000000u);
             DashedFrame(*to, p);
         }
         FCtrRect[0] = box(p[0].x() - 3, p[0].y() - 3, p[0].x() + 3, p[0].y() + 3);

@@ -6,6 +6,8 @@
 #include "EditorWindowTest.h"
 
 #include "app/ScreenFit.h"
+#include "app/ToolController.h"
+#include "objects/ImageShape.h"
 
 #include <QPixmap>
 #include <QScreen>
@@ -138,6 +140,73 @@ TEST_F(HighDpiWindow, TheWindowFitsTheScreenItOpensOn) {
     // The view keeps room to show a picture.
     EXPECT_GE(View()->height(), 100);
     EXPECT_GE(View()->width(), 100);
+}
+
+// Along a line of device pixels from a handle's inside outwards: how many
+// pixels keep the handle's fill, then how many the outline colour, then what
+// comes next.
+struct TEdgeProfile {
+    int Fill = 0;
+    int Outline = 0;
+    QRgb After = 0;
+};
+
+TEdgeProfile ProfileOf(const QImage& Shot, QPoint From, QPoint Step, QRgb Fill, QRgb Outline) {
+    TEdgeProfile e;
+    QPoint p = From;
+    auto inside = [&](QPoint q) { return QRect(QPoint(0, 0), Shot.size()).contains(q); };
+    while (inside(p) && Shot.pixel(p) == Fill) {
+        ++e.Fill;
+        p += Step;
+    }
+    while (inside(p) && Shot.pixel(p) == Outline) {
+        ++e.Outline;
+        p += Step;
+    }
+    e.After = inside(p) ? Shot.pixel(p) : 0;
+    return e;
+}
+
+TEST_F(HighDpiWindow, ObjectHandlesAreCrispInDevicePixels) {
+    ASSERT_NO_FATAL_FAILURE(OpenPattern(QSize(700, 520)));
+    const double ratio = ExpectedRatio();
+    QTest::mouseClick(Button("sbShape3"), Qt::LeftButton);
+    ASSERT_EQ(W->Tools()->Tool(), shRectangle);
+    Drag(At(20, 20), At(60, 60));
+    QApplication::processEvents();
+    TImgShape* s = Doc()->FCurrentShape;
+    ASSERT_NE(s, nullptr);
+    const QImage shot = Shot();
+    constexpr QRgb kFill = 0xFFFFFF00u;  // the yellow square handle
+    constexpr QRgb kOutline = 0xFF000000u;
+    // The corner handles: their outer sides face only the picture (whose
+    // pattern has no black), the inner ones the object's own corner.
+    const struct {
+        int Index;
+        QPoint Away[2]; // directions away from the object
+    } handles[] = {{1, {QPoint(-1, 0), QPoint(0, -1)}}, {3, {QPoint(1, 0), QPoint(0, 1)}}};
+    for (const auto& h : handles) {
+        SCOPED_TRACE(h.Index);
+        const QRect r = s->CtrRect()[static_cast<size_t>(h.Index)];
+        ASSERT_FALSE(r.isEmpty());
+        const QPoint centre(static_cast<int>((r.x() + r.width() / 2.0) * ratio),
+                            static_cast<int>((r.y() + r.height() / 2.0) * ratio));
+        ASSERT_EQ(shot.pixel(centre), kFill);
+        for (const QPoint away : h.Away) {
+            SCOPED_TRACE(away.x() != 0 ? "across" : "down");
+            // The fill ends in exactly one device pixel of outline, with no
+            // half-tone between them and nothing of the outline beyond.
+            const TEdgeProfile e = ProfileOf(shot, centre, away, kFill, kOutline);
+            EXPECT_EQ(e.Outline, 1) << "fill " << e.Fill;
+            EXPECT_NE(e.After, kOutline);
+            // The handle spans its view size in device pixels (within one):
+            // fill both ways from the centre plus the two outline pixels.
+            const TEdgeProfile back = ProfileOf(shot, centre, -away, kFill, kOutline);
+            EXPECT_GE(back.Outline, 1);
+            const int side = e.Fill + back.Fill - 1 + 2;
+            EXPECT_LE(std::abs(side - r.width() * ratio), 1.0) << side;
+        }
+    }
 }
 
 TEST(HighDpiScreenFit, ClientRectStaysInsideTheFreeArea) {

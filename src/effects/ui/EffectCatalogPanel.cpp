@@ -50,6 +50,7 @@ TEffectCatalogPanel::TEffectCatalogPanel(QWidget* Parent, TDataTable* Catalog, b
         const int i = FList->row(Item);
         if (OnChoose && i >= 0 && i < static_cast<int>(FShownRows.size())) OnChoose(FShownRows[static_cast<size_t>(i)]);
     });
+    FPreviews = new TPostBox(this);
     FThread = std::thread([this] { Worker(); });
     const int last = FCatalog && FCatalog->PropCount() > CatProp::LastTab ? CellInt(FCatalog->Props(CatProp::LastTab)) : 0;
     if (last > 0 && last < EffectCategoryCount) FTabs->setCurrentIndex(last);
@@ -64,6 +65,7 @@ TEffectCatalogPanel::~TEffectCatalogPanel() {
     }
     FWake.notify_all();
     if (FThread.joinable()) FThread.join();
+    FPreviews->Close();
 }
 
 int TEffectCatalogPanel::CurrentTab() const { return FTabs->currentIndex(); }
@@ -135,8 +137,7 @@ void TEffectCatalogPanel::Worker() {
         QImage img(t.Width(), t.Height(), QImage::Format_ARGB32);
         for (int y = 0; y < t.Height(); ++y)
             std::copy_n(t.ScanLine(y), t.Width(), reinterpret_cast<TColor32*>(img.scanLine(y)));
-        QMetaObject::invokeMethod(
-            this, [this, g = job.Generation, i = job.ListIndex, img] { Deliver(g, i, img); }, Qt::QueuedConnection);
+        FPreviews->Post([this, g = job.Generation, i = job.ListIndex, img] { Deliver(g, i, img); });
     }
 }
 

@@ -7,6 +7,7 @@
 // dropped. The thread is joined before the panel (and the table it reads on
 // the UI thread) goes.
 
+#include "base/PostBox.h"
 #include "gfx/Bitmap32.h"
 #include "objects/DocumentTypes.h"
 
@@ -75,6 +76,8 @@ private:
     std::deque<TJob> FJobs;
     bool FStop = false;
     std::thread FThread;
+    // Finished previews come to this panel's thread through this box.
+    TPostBox* FPreviews = nullptr;
 };
 
 } // namespace varnoti

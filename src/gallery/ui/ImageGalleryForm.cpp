@@ -31,13 +31,13 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <algorithm>
+#include <system_error>
 
 namespace varnoti {
 
@@ -226,8 +226,7 @@ TfrmImageGallery::TfrmImageGallery(const QString& Folder, TRow* GalleryRow, cons
     setObjectName(QStringLiteral("frmImageGallery"));
     setWindowTitle(LangText(6, 27));
     FLayout = TGalleryLayout::ForWidth(Setting(kCfgThumbWidth, 120));
-    FTableRead = new QFutureWatcher<std::shared_ptr<TPictureTableRead>>(this);
-    connect(FTableRead, &QFutureWatcherBase::finished, this, [this] { TableRead(); });
+    FTableReads = new TPostBox(this);
     FStore->Open();
     BuildUi();
     RebuildTree();
@@ -246,7 +245,8 @@ TfrmImageGallery::TfrmImageGallery(const QString& Folder, TRow* GalleryRow, cons
 }
 
 TfrmImageGallery::~TfrmImageGallery() {
-    FTableRead->waitForFinished();
+    for (std::thread& t : FTableReaders) t.join();
+    FTableReads->Close();
     StopWorkers();
     try {
         FStore->Save();
@@ -562,8 +562,15 @@ TDataTable* TfrmImageGallery::LoadedTable() {
     return FCategory >= 0 && FStore->IsLoaded(FCategory) ? FStore->ImageDT(FCategory) : nullptr;
 }
 
-void TfrmImageGallery::TableRead() {
-    const std::shared_ptr<TPictureTableRead> read = FTableRead->result();
+void TfrmImageGallery::TableRead(std::thread::id Reader, std::shared_ptr<TPictureTableRead> Read) {
+    // The reader has handed its table over and is ending.
+    for (auto t = FTableReaders.begin(); t != FTableReaders.end(); ++t)
+        if (t->get_id() == Reader) {
+            t->join();
+            FTableReaders.erase(t);
+            break;
+        }
+    const std::shared_ptr<TPictureTableRead> read = std::move(Read);
     if (!read || read->Row != FLoadingRow) return;
     FLoadingRow = -1;
     if (read->Row != FCategory) return;
@@ -590,8 +597,27 @@ void TfrmImageGallery::LoadData(int Row) {
         if (FLoadingRow != Row) {
             FLoadingRow = Row;
             const QString folder = FStore->Folder();
-            FTableRead->setFuture(QtConcurrent::run(
-                [folder, Row] { return std::make_shared<TPictureTableRead>(ReadPictureTable(folder, Row)); }));
+            TPostBox* box = FTableReads;
+            const auto readNow = [folder, Row] {
+                auto read = std::make_shared<TPictureTableRead>();
+                try {
+                    *read = ReadPictureTable(folder, Row);
+                } catch (const std::exception&) {
+                    // Out of memory or the like: shown empty, not read again.
+                    read->Table = std::make_unique<TDataTable>();
+                    read->Failed = true;
+                }
+                read->Row = Row;
+                return read;
+            };
+            try {
+                FTableReaders.emplace_back([this, box, readNow] {
+                    box->Post([this, id = std::this_thread::get_id(), read = readNow()] { TableRead(id, read); });
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: read here, shown from the event loop.
+                box->Post([this, read = readNow()] { TableRead(std::thread::id(), read); });
+            }
         }
         UpdatePath();
         pnlImage->Relayout(true);

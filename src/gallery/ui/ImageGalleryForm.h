@@ -5,11 +5,11 @@
 // thumbnail cache; a result that arrives after the category or the size
 // changed is discarded.
 
+#include "base/PostBox.h"
 #include "gallery/CategoryTree.h"
 #include "gallery/GalleryLayout.h"
 #include "gallery/GalleryStore.h"
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 class QLabel;
@@ -161,8 +162,12 @@ private:
     // A category not loaded yet is read off the window's thread; it shows
     // (empty) until then. FLoadingRow: the category being read.
     int FLoadingRow = -1;
-    QFutureWatcher<std::shared_ptr<TPictureTableRead>>* FTableRead = nullptr;
-    void TableRead();
+    // Each read runs on a thread of its own (an older one that is no longer
+    // wanted runs out and is dropped) and hands its table back through
+    // FTableReads, by value.
+    std::vector<std::thread> FTableReaders;
+    TPostBox* FTableReads = nullptr;
+    void TableRead(std::thread::id Reader, std::shared_ptr<TPictureTableRead> Read);
     int FScanFirst = -1;
     int FScanDone = 0;
     int FScanCount = -1;
