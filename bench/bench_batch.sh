@@ -19,11 +19,16 @@ bench_require mogrify imagemagick
 bench_require /usr/bin/time time
 files="${BENCH_FILES:-20}"
 
-# A Release build of the program itself.
-build="$root/build/bench-batch"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF >/dev/null
-cmake --build "$build" --target varnoti -j2 >/dev/null
-varnoti="$build/src/app/varnoti"
+# A Release build of the program itself (VARNOTI_BIN names one built
+# already).
+if [ -n "${VARNOTI_BIN:-}" ]; then
+  varnoti="$VARNOTI_BIN"
+else
+  build="$root/build/bench-batch"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF >/dev/null
+  cmake --build "$build" --target varnoti -j2 >/dev/null
+  varnoti="$build/src/app/varnoti"
+fi
 
 bench_work
 mkdir -p "$work/in"
@@ -58,6 +63,14 @@ PY
 }
 line "resize 50% + colour, --jobs 1" "$t1" "mogrify" "$tm"
 line "resize 50% + colour, --jobs 2" "$t2" "mogrify" "$tm"
+line "resize 50% + colour, --jobs 2" "$t2" "ours --jobs 1" "$t1"
+# Cores busy on average, (user + system) / wall: --jobs N should keep N.
+cores() { # jobs
+  /usr/bin/time -f "%e %U %S" "$varnoti" --batch "$work/recipe.png" --actions "$work/adjust.txt" --in "$work/in" \
+    --out "$work/c$1" --format jpg --quality 9 --jobs "$1" 2>&1 >/dev/null | tail -1 |
+    awk '{ printf "%.2f", ($2 + $3) / ($1 > 0 ? $1 : 1) }'
+}
+echo "cores busy: ours --jobs 1 $(cores 1), --jobs 2 $(cores 2)"
 m1=$(peak "$varnoti" --batch "$work/recipe.png" --actions "$work/adjust.txt" --in "$work/in" --out "$work/p1" --jobs 1)
 m2=$(peak "$varnoti" --batch "$work/recipe.png" --actions "$work/adjust.txt" --in "$work/in" --out "$work/p2" --jobs 2)
 mm=$(peak mogrify -path "$work/m" -resize 50% -brightness-contrast 20x10 -modulate 100,130 -quality 90 "$work/in"/p0.jpg)

@@ -187,7 +187,7 @@ TfrmBatchProcess::TfrmBatchProcess(QWidget* Parent, TImageDraw& Doc, TDataTable&
     v->addWidget(lbFailures);
 
     auto* buttons = new QHBoxLayout();
-    btnStartProcess = new QPushButton(Caption("开始", "Start"), this);
+    btnStartProcess = new QPushButton(Text(kSection, 70, "Start"), this);
     btnStartProcess->setObjectName(QStringLiteral("btnStartProcess"));
     btnStopProcess = new QPushButton(Caption("停止", "Stop"), this);
     btnStopProcess->setObjectName(QStringLiteral("btnStopProcess"));

@@ -12,6 +12,7 @@
 #include "capture/ColorCodes.h"
 #include "capture/SnapSession.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/WindowWatch.h"
 #include "document/SystemClipboard.h"
 
 #include <QActionGroup>
@@ -23,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -183,10 +186,16 @@ TCaptureController::TCaptureController(TfrmImageEditor* Window, std::unique_ptr<
         FSnap = std::make_unique<TKrImageSnap>(*FGrabber);
         for (int i = 0; i < 7; ++i) FSnap->SetStringArray(i, LangText(kSection, 41 + i));
     }
-    RunPicker = [](TSnapSession& S) {
-        TfrmSnapScreen form(S);
-        return form.Run();
+    RunPicker = [this](TSnapSession& S) {
+        if (!FPicker) FPicker = std::make_unique<TfrmSnapScreen>();
+        return FPicker->Run(S);
     };
+    // The editor's picker is made ahead, native window included, so that a
+    // hot key shows it without building it.
+    if (FSnap && FWindow && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        FPicker = std::make_unique<TfrmSnapScreen>();
+        FPicker->winId();
+    }
     // Every colour button's pick from the screen comes here.
     if (FSnap)
         SetScreenColorPicker(
@@ -460,12 +469,10 @@ bool TCaptureController::StartCapture(TSnapMode Mode, int Width, int Height) {
     }
     if (FCapturing) return false; // one capture at a time
     FCapturing = true;
-    const bool wasVisible = FWindow && FWindow->isVisible();
-    if (wasVisible) {
-        FWindow->hide();
-        QApplication::processEvents();
-        Pause(HideDelayMs);
-    }
+    // A minimised window is off the screen already: nothing to wait for.
+    const bool wasVisible = FWindow && FWindow->isVisible() && !FWindow->isMinimized();
+    LastHideWait = THideWait::None;
+    if (wasVisible) HideForCapture();
     const bool pointer = CaptureSetting(kCaptureCellPointer) != 0;
     if (Mode == smMenu) Countdown(LangText(kSection, 26));
     else if (pointer) Countdown(LangText(kSection, 25));
@@ -485,6 +492,35 @@ bool TCaptureController::StartCapture(TSnapMode Mode, int Width, int Height) {
     FCaptureByHotkey = false;
     FCapturing = false;
     return LastDelivered;
+}
+
+void TCaptureController::HideForCapture() {
+    auto* watch = dynamic_cast<IWindowWatch*>(FGrabber.get());
+    const auto window = static_cast<uint32_t>(FWindow->winId());
+    const uint32_t frame = watch ? watch->FrameOf(window) : 0;
+    FWindow->hide();
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const TWindowShown shown = watch ? watch->WindowShown(window, frame) : TWindowShown::Unknown;
+        if (shown == TWindowShown::Gone) break;
+        const int left = HideDelayMs - static_cast<int>(clock.elapsed());
+        if (shown == TWindowShown::Unknown) {
+            LastHideWait = THideWait::Paused;
+            Pause(left);
+            return;
+        }
+        if (left <= 0) {
+            LastHideWait = THideWait::TimedOut;
+            return;
+        }
+        // The window manager takes the frame down on its own time.
+        QApplication::processEvents();
+        QThread::msleep(1);
+    }
+    LastHideWait = THideWait::Watched;
+    if (watch->CompositorRunning()) Pause(CompositorFrameMs);
 }
 
 void TCaptureController::DeliverCapture(const TBitmap32& B) {

@@ -24,6 +24,7 @@ class QWidget;
 namespace varnoti {
 
 class TfrmImageEditor;
+class TfrmSnapScreen;
 class TInstanceServer;
 class TSnapSession;
 
@@ -87,10 +88,17 @@ public:
     std::function<void(const QString&)> ShowMessage;
     // Runs the picker for Session; the window's unless replaced (tests).
     std::function<bool(TSnapSession&)> RunPicker;
-    // Before a capture: the pause that lets the screen repaint without the
-    // editor, and the countdown's seconds (0: none).
+    // Before a capture the editor's window is hidden and the capture waits
+    // until the screen no longer shows it: the window and its frame off the
+    // screen (and a compositor's next frames, CompositorFrameMs). When the
+    // screen cannot be watched, or nothing comes, HideDelayMs bounds the
+    // wait. CountdownSeconds: the countdown's seconds (0: none).
     int HideDelayMs = 330;
+    int CompositorFrameMs = 34;
     int CountdownSeconds = 6;
+    // How the last capture waited for the editor's window to go.
+    enum class THideWait { None, Watched, TimedOut, Paused };
+    THideWait LastHideWait = THideWait::None;
     // The last capture's result and whether it was delivered.
     bool LastDelivered = false;
 
@@ -103,6 +111,7 @@ private:
     void Countdown(const QString& Message);
     void Message(const QString& Text);
     bool Take(TSnapMode Mode, bool Pointer, int Width, int Height, bool& Empty);
+    void HideForCapture();
 
     TfrmImageEditor* FWindow;
     std::unique_ptr<IScreenGrabber> FGrabber;
@@ -113,6 +122,8 @@ private:
     bool FQuitting = false;
     bool FCaptureByHotkey = false;
     QPointer<TfrmShowColor> FShowColor;
+    // The picker window, made once and kept hidden between captures.
+    std::unique_ptr<TfrmSnapScreen> FPicker;
 };
 
 // The colour-picker dialog: the five forms of CV, each with a button that

@@ -25,22 +25,32 @@ private:
 };
 } // namespace
 
-TfrmSnapScreen::TfrmSnapScreen(TSnapSession& Session) : FSession(Session) {
+TfrmSnapScreen::TfrmSnapScreen() {
     setObjectName(QStringLiteral("frmSnapScreen"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint | Qt::Tool);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Session.Mode() == smPolygon || Session.Mode() == smFixRect ? Qt::CrossCursor : Qt::ArrowCursor);
     Timer1.setInterval(333);
     connect(&Timer1, &QTimer::timeout, this, [this] {
-        FSession.Tick();
+        if (!FSession) return;
+        FSession->Tick();
         Changed();
     });
-    FSession.MovePointer = [this](const QPoint& P) {
+    QScreen* s = QGuiApplication::primaryScreen();
+    setGeometry(s ? s->virtualGeometry() : QRect(0, 0, 640, 480));
+}
+
+TfrmSnapScreen::TfrmSnapScreen(TSnapSession& Session) : TfrmSnapScreen() { Attach(Session); }
+
+void TfrmSnapScreen::Attach(TSnapSession& Session) {
+    FSession = &Session;
+    setCursor(Session.Mode() == smPolygon || Session.Mode() == smFixRect ? Qt::CrossCursor : Qt::ArrowCursor);
+    Session.MovePointer = [this](const QPoint& P) {
+        if (!FSession) return;
         const qreal dpr = devicePixelRatioF();
         QCursor::setPos(screen(), QPoint(int(P.x() / dpr), int(P.y() / dpr)));
-        FSession.MouseMove(P); // the move event follows; the session already knows
+        FSession->MouseMove(P); // the move event follows; the session already knows
         Changed();
     };
 }
@@ -69,22 +79,33 @@ void TfrmSnapScreen::ReleaseGrab() {
     FKeyboardGrabbed = FMouseGrabbed = FGrabbed = false;
 }
 
+bool TfrmSnapScreen::Run(TSnapSession& Session) {
+    Attach(Session);
+    return Run();
+}
+
 bool TfrmSnapScreen::Run() {
+    if (!FSession) return false;
+    TSnapSession& session = *FSession;
     QScreen* s = QGuiApplication::primaryScreen();
-    setGeometry(s ? s->virtualGeometry() : QRect(0, 0, 640, 480));
+    const QRect desktop = s ? s->virtualGeometry() : QRect(0, 0, 640, 480);
+    if (geometry() != desktop) setGeometry(desktop);
     const QPoint start = DevicePoint(QCursor::pos());
-    FSession.Start(start);
-    if (FSession.Mode() == smWindow) Timer1.start();
+    session.Start(start);
+    if (session.Mode() == smWindow) Timer1.start();
     show();
     raise();
     activateWindow();
     QEventLoop loop;
     FLoop = &loop;
-    TGrabGuard guard([this] {
+    TGrabGuard guard([this, &session] {
         Timer1.stop();
         ReleaseGrab();
         FLoop = nullptr;
         hide();
+        // The session is the caller's: nothing of it is kept.
+        session.MovePointer = nullptr;
+        FSession = nullptr;
     });
     // The server refuses a grab until the window is on the screen; a
     // pointer held by another program may also keep it a little while.
@@ -94,13 +115,18 @@ bool TfrmSnapScreen::Run() {
     connect(&grabber, &QTimer::timeout, this, [&] {
         if (TryGrab() || ++tries > 150) grabber.stop();
     });
+    // The first try at once: the window of a prepared picker is mapped
+    // quickly.
+    QTimer::singleShot(0, &grabber, [&] {
+        if (TryGrab()) grabber.stop();
+    });
     grabber.start();
-    if (FSession.State() == TSnapSession::TState::Running) loop.exec();
-    return FSession.State() == TSnapSession::TState::Taken;
+    if (session.State() == TSnapSession::TState::Running) loop.exec();
+    return session.State() == TSnapSession::TState::Taken;
 }
 
 void TfrmSnapScreen::Changed() {
-    if (FSession.State() != TSnapSession::TState::Running) {
+    if (!FSession || FSession->State() != TSnapSession::TState::Running) {
         if (FLoop) FLoop->quit();
         return;
     }
@@ -109,37 +135,42 @@ void TfrmSnapScreen::Changed() {
 
 void TfrmSnapScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    QImage img = FSession.Render();
+    if (!FSession) return p.fillRect(rect(), Qt::black);
+    QImage img = FSession->Render();
     img.setDevicePixelRatio(devicePixelRatioF());
     p.drawImage(QPoint(0, 0), img);
 }
 
 void TfrmSnapScreen::mouseMoveEvent(QMouseEvent* E) {
-    FSession.MouseMove(DevicePoint(E->globalPosition()));
+    if (!FSession) return;
+    FSession->MouseMove(DevicePoint(E->globalPosition()));
     Changed();
 }
 
 void TfrmSnapScreen::mousePressEvent(QMouseEvent* E) {
-    if (E->button() != Qt::RightButton) FSession.ButtonDown(DevicePoint(E->globalPosition()));
+    if (!FSession) return;
+    if (E->button() != Qt::RightButton) FSession->ButtonDown(DevicePoint(E->globalPosition()));
     Changed();
 }
 
 void TfrmSnapScreen::mouseReleaseEvent(QMouseEvent* E) {
-    if (E->button() == Qt::RightButton) FSession.RightButtonUp();
+    if (!FSession) return;
+    if (E->button() == Qt::RightButton) FSession->RightButtonUp();
     Changed();
 }
 
 void TfrmSnapScreen::mouseDoubleClickEvent(QMouseEvent* E) {
+    if (!FSession) return;
     // A double click stands for its second press in every other mode.
-    if (E->button() == Qt::LeftButton && FSession.Mode() == smPolygon)
-        FSession.DoubleClick(DevicePoint(E->globalPosition()));
+    if (E->button() == Qt::LeftButton && FSession->Mode() == smPolygon)
+        FSession->DoubleClick(DevicePoint(E->globalPosition()));
     else if (E->button() != Qt::RightButton)
-        FSession.ButtonDown(DevicePoint(E->globalPosition()));
+        FSession->ButtonDown(DevicePoint(E->globalPosition()));
     Changed();
 }
 
 void TfrmSnapScreen::keyPressEvent(QKeyEvent* E) {
-    if (!FSession.Key(E->key())) {
+    if (!FSession || !FSession->Key(E->key())) {
         QWidget::keyPressEvent(E);
         return;
     }

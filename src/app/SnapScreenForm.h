@@ -16,12 +16,16 @@ class TfrmSnapScreen : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmSnapScreen(TSnapSession& Session);
+    // A window prepared ahead (its native window made, hidden), so that a
+    // capture shows it at once; each Run(Session) lends it a session.
+    TfrmSnapScreen();
     ~TfrmSnapScreen() override;
 
     // Shows the window over the whole desktop, takes the keyboard and the
     // pointer and returns once the session is taken or cancelled. Every grab
     // is released before it returns.
     bool Run();
+    bool Run(TSnapSession& Session);
     // Whether this window holds the keyboard and the pointer.
     bool Grabbed() const { return FGrabbed; }
 
@@ -40,8 +44,9 @@ private:
     bool TryGrab();
     void ReleaseGrab();
     void Changed();
+    void Attach(TSnapSession& Session);
 
-    TSnapSession& FSession;
+    TSnapSession* FSession = nullptr;
     bool FGrabbed = false;
     bool FKeyboardGrabbed = false;
     bool FMouseGrabbed = false;

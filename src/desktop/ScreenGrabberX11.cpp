@@ -4,6 +4,7 @@
 // half-way leaves nothing behind.
 
 #include "desktop/ScreenGrabber.h"
+#include "desktop/WindowWatch.h"
 #include "desktop/Portal.h"
 
 #include <xcb/randr.h>
@@ -73,9 +74,9 @@ private:
     bool FAttached = false;
 };
 
-class TX11ScreenGrabber : public IScreenGrabber {
+class TX11ScreenGrabber : public IScreenGrabber, public IWindowWatch {
 public:
-    explicit TX11ScreenGrabber(xcb_connection_t* Conn, int ScreenNo) : FConn(Conn) {
+    explicit TX11ScreenGrabber(xcb_connection_t* Conn, int ScreenNo) : FConn(Conn), FScreenNo(ScreenNo) {
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(FConn));
         for (int i = 0; i < ScreenNo && it.rem; ++i) xcb_screen_next(&it);
         FScreen = it.data;
@@ -90,7 +91,10 @@ public:
             FHasXFixes = v && v->major_version >= 1;
         }
     }
-    ~TX11ScreenGrabber() override { xcb_disconnect(FConn); }
+    ~TX11ScreenGrabber() override {
+        FShm.reset(); // detached while the connection lives
+        xcb_disconnect(FConn);
+    }
 
     QRect ScreenRect() const override { return FScreenRect; }
 
@@ -126,7 +130,14 @@ public:
         }
         const size_t bytes = size_t(r.width()) * size_t(r.height()) * 4;
         if (FHasShm) {
-            TShmSegment seg(FConn, bytes);
+            // One segment, kept from capture to capture: the screen is read
+            // straight into memory the server already knows.
+            if (!FShm || FShmBytes < bytes) {
+                FShm.reset();
+                FShm = std::make_unique<TShmSegment>(FConn, bytes);
+                FShmBytes = bytes;
+            }
+            TShmSegment& seg = *FShm;
             if (seg.Ok()) {
                 TReply<xcb_generic_error_t> err;
                 xcb_generic_error_t* e = nullptr;
@@ -143,6 +154,7 @@ public:
             }
             // Shared memory refused (another host, a sandbox): the plain way.
             FHasShm = false;
+            FShm.reset();
         }
         // One GetImage per band keeps each reply under the request limit.
         Out.SetSize(r.width(), r.height());
@@ -238,6 +250,36 @@ public:
         return r;
     }
 
+    uint32_t FrameOf(uint32_t Window) override { return Window ? TopLevelOf(Window) : 0; }
+
+    TWindowShown WindowShown(uint32_t Window, uint32_t Frame) override {
+        // Both asked at once: one round trip. A window that no longer
+        // exists (an error, no reply) is gone.
+        const xcb_get_window_attributes_cookie_t cw = xcb_get_window_attributes(FConn, Window);
+        const bool frame = Frame && Frame != Window;
+        xcb_get_window_attributes_cookie_t cf{};
+        if (frame) cf = xcb_get_window_attributes(FConn, Frame);
+        const auto viewable = [this](xcb_get_window_attributes_cookie_t C) {
+            xcb_generic_error_t* e = nullptr;
+            TReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(FConn, C, &e));
+            TReply<xcb_generic_error_t> err(e);
+            return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        };
+        const bool shown = viewable(cw);
+        const bool frameShown = frame && viewable(cf);
+        if (xcb_connection_has_error(FConn)) return TWindowShown::Unknown;
+        return shown || frameShown ? TWindowShown::Shown : TWindowShown::Gone;
+    }
+
+    bool CompositorRunning() override {
+        const std::string name = "_NET_WM_CM_S" + std::to_string(FScreenNo);
+        const xcb_atom_t a = Atom(name.c_str());
+        if (a == XCB_ATOM_NONE) return false;
+        TReply<xcb_get_selection_owner_reply_t> o(
+            xcb_get_selection_owner_reply(FConn, xcb_get_selection_owner(FConn, a), nullptr));
+        return o && o->owner != XCB_NONE;
+    }
+
     uint32_t ActiveWindow() override {
         const uint32_t client = RootWindowProperty(Atom("_NET_ACTIVE_WINDOW"));
         if (!client || client == FRoot) return 0;
@@ -319,10 +361,13 @@ private:
     }
 
     xcb_connection_t* FConn;
+    int FScreenNo = 0;
     xcb_screen_t* FScreen = nullptr;
     xcb_window_t FRoot = 0;
     QRect FScreenRect;
     bool FHasShm = false;
+    std::unique_ptr<TShmSegment> FShm;
+    size_t FShmBytes = 0;
     bool FHasXFixes = false;
     std::map<std::string, xcb_atom_t> FAtoms;
 };

@@ -243,6 +243,7 @@ int RunBatchCommand(const QList<QByteArray>& Args, std::FILE* Out, std::FILE* Er
     options.Quality = a.Quality;
     options.Apply = a.Apply;
     options.Jobs = a.Jobs;
+    options.SerialLoops = true; // --jobs N: N cores in all
     options.OutDir = a.OutDir;
     TBatchProcessor processor(recipe, options);
     const TBatchSummary s = processor.Run(items, [Out](int, const TBatchResult& r) {

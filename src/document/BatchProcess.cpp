@@ -564,9 +564,9 @@ TBatchSummary TBatchProcessor::Run(const std::vector<TBatchItem>& Items,
 
     auto work = [&](TImageDraw* doc) {
         // With several jobs the cores are taken: each job's filters run on
-        // its own thread.
+        // its own thread; so do a single job's when asked to keep to one core.
         std::optional<TSerialLoops> serial;
-        if (jobs > 1) serial.emplace();
+        if (jobs > 1 || FOptions.SerialLoops) serial.emplace();
         for (;;) {
             if (stopped()) break;
             const size_t g = nextGroup.fetch_add(1);

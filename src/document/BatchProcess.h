@@ -110,6 +110,10 @@ struct TBatchOptions {
     int Quality = 9;             // 1..10, JPEG quality = Quality * 10
     int Apply = BatchApply::All;
     int Jobs = 1;
+    // Each job's row loops run on the job's own thread, so that Jobs is the
+    // number of cores the batch takes (the command line); otherwise a single
+    // job's loops spread over every core (the window's dialog).
+    bool SerialLoops = false;
     QByteArray OutDir; // with or without a trailing '/'
 };
 

@@ -280,6 +280,13 @@ TEST_F(BatchDialog, CaptionsComeFromTheLanguageTableAndTheChineseDialogHasNoEngl
                     {d->chkApplyEffects->text(), 2, 31, false},    {d->chkApplyFrames->text(), 2, 33, false},
                     {d->chkApplyImageSize->text(), 1, 85, false},  {d->btnSelectSourcePath->text(), 0, 30, false},
                     {d->sbSelectOutputPath->text(), 0, 31, false}, {d->lblTotalImages->text(), 3, 52, false}};
+        // "Start" is the batch section's own row: section 1's "Start" is the
+        // options dialog's start-up page in Chinese.
+        EXPECT_EQ(d->btnStartProcess->text(), language == kLangChinese ? QStringLiteral("开始") : QStringLiteral("Start"));
+        EXPECT_EQ(d->btnStartProcess->text(), LangText(3, 70));
+        if (language == kLangChinese) {
+            EXPECT_NE(d->btnStartProcess->text(), LangText(1, 112));
+        }
         for (const auto& r : rows) {
             const QString t = LangText(r.Section, r.Index, r.Colon);
             ASSERT_FALSE(t.isEmpty()) << r.Section << "/" << r.Index;

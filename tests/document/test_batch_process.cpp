@@ -9,6 +9,7 @@
 #include "document/BatchProcess.h"
 #include "document/UndoRedo.h"
 #include "effects/Filters.h"
+#include "effects/Parallel.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ImageText.h"
 #include "tables/RowCells.h"
@@ -22,6 +23,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -501,6 +505,50 @@ TEST_F(BatchFolder, StopFinishesTheFileUnderWayAndStartsNoMore) {
     const TBatchSummary none = TBatchProcessor(recipe, o, hooks).Run(ListBatchFiles(In()), {}, &stop);
     EXPECT_TRUE(none.Results.empty());
     EXPECT_TRUE(none.Stopped);
+}
+
+// How many threads one row loop inside a job uses: one when the batch is
+// to keep each job to its core (SerialLoops, or several jobs), else every
+// core for a lone job.
+TEST_F(BatchFolder, SerialLoopsKeepEachJobsRowLoopsOnItsOwnThread) {
+    for (const char* n : {"a.png", "b.png", "c.png"}) Put(n, Picture(6, 6, 0xFF000000u), ifPng);
+    TRecipeDoc doc(6, 6);
+    const TBatchRecipe recipe = doc.Recipe(nullptr, true);
+    const int cores = ParallelThreadCount();
+    const struct {
+        int Jobs;
+        bool Serial;
+        size_t ThreadsPerLoop;
+    } cases[] = {{1, true, 1}, {2, true, 1}, {2, false, 1}, {1, false, static_cast<size_t>(std::min(cores, 64))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "jobs " << c.Jobs << " serial " << c.Serial);
+        std::mutex m;
+        std::vector<size_t> perLoop;
+        std::set<std::thread::id> workers;
+        TBatchHooks hooks;
+        hooks.DrawWatermark = [&](TImageDraw&, TBitmap32&) {
+            std::set<std::thread::id> ids;
+            std::mutex idsMutex;
+            // Rows enough to be split when splitting is allowed.
+            ParallelFor(256, int64_t(1) << 12, [&](int, int) {
+                std::lock_guard l(idsMutex);
+                ids.insert(std::this_thread::get_id());
+            });
+            std::lock_guard l(m);
+            perLoop.push_back(ids.size());
+            workers.insert(std::this_thread::get_id());
+        };
+        TBatchOptions o;
+        o.Format = ifPng;
+        o.Jobs = c.Jobs;
+        o.SerialLoops = c.Serial;
+        o.OutDir = Out();
+        const TBatchSummary s = TBatchProcessor(recipe, o, hooks).Run(ListBatchFiles(In()));
+        EXPECT_EQ(s.Succeeded, 3);
+        ASSERT_EQ(perLoop.size(), 3u);
+        for (size_t n : perLoop) EXPECT_EQ(n, c.ThreadsPerLoop);
+        EXPECT_LE(workers.size(), static_cast<size_t>(c.Jobs));
+    }
 }
 
 TEST(BatchNames, OutputPathAndPrintableNames) {

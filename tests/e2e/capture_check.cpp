@@ -9,9 +9,18 @@
 //                           window is, for a capture of the whole screen,
 //                           of the window's frame, or of a rectangle;
 //   grab                    succeeds when the keyboard can be grabbed (no
-//                           other program holds it).
+//                           other program holds it);
+//   held                    succeeds when another program holds both the
+//                           keyboard and the pointer;
+//   same FILE1 FILE2 X Y W H
+//                           succeeds when both pictures have the same
+//                           colours in the rectangle;
+//   differ FILE1 FILE2 X Y W H PERCENT
+//                           succeeds when at least PERCENT % of the
+//                           rectangle's pixels differ between them.
 
 #include <QImage>
+#include <QRect>
 
 #include <xcb/xcb.h>
 
@@ -183,7 +192,9 @@ int Compare(int Argc, char** Argv) {
     return 0;
 }
 
-int Grab() {
+// Grab: 0 when this program can take both the keyboard and the pointer.
+// Held (Held true): 0 when another program holds both.
+int Grab(bool Held = false) {
     xcb_screen_t* s = nullptr;
     xcb_connection_t* c = Connect(s);
     if (!c) return Fail("no display");
@@ -198,7 +209,24 @@ int Grab() {
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
     xcb_flush(c);
     xcb_disconnect(c);
+    if (Held) return !ok && !pok ? 0 : 1;
     return ok && pok ? 0 : 1;
+}
+
+// Same (Percent < 0): every pixel of R alike in both pictures; else at
+// least Percent % of them different.
+int Same(const char* A, const char* B, const QRect& R, int Percent = -1) {
+    const QImage a = QImage(QString::fromLocal8Bit(A)).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(QString::fromLocal8Bit(B)).convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || b.isNull()) return Fail("cannot read the pictures");
+    if (R.isEmpty() || !a.rect().contains(R) || !b.rect().contains(R)) return Fail("the rectangle is not in both pictures");
+    int differ = 0;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x) differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    const long long total = (long long)R.width() * R.height();
+    std::fprintf(stderr, "capture_check: %d of %lld pixels differ\n", differ, total);
+    if (Percent >= 0) return (long long)differ * 100 >= total * Percent ? 0 : 1;
+    return differ ? 1 : 0;
 }
 
 } // namespace
@@ -208,5 +236,11 @@ int main(int argc, char** argv) {
     if (cmd == "pattern" && argc == 5) return Pattern(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
     if (cmd == "compare" && argc >= 5) return Compare(argc, argv);
     if (cmd == "grab" && argc == 2) return Grab();
-    return Fail("usage: pattern W H IDFILE | compare FILE WID screen|frame|rect X Y W H | grab");
+    if (cmd == "held" && argc == 2) return Grab(true);
+    if (cmd == "same" && argc == 8)
+        return Same(argv[2], argv[3], QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])));
+    if (cmd == "differ" && argc == 9)
+        return Same(argv[2], argv[3], QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])),
+                    std::atoi(argv[8]));
+    return Fail("usage: pattern W H IDFILE | compare FILE WID screen|frame|rect X Y W H | grab | held | same A B X Y W H | differ A B X Y W H PERCENT");
 }

@@ -93,6 +93,34 @@ kill -0 "$EDITOR" 2>/dev/null || fail "the editor ended"
 editor_visible() { xdotool search --onlyvisible --pid "$EDITOR" >/dev/null 2>&1; }
 wait_until "the editor's window back on the screen" editor_visible
 
+# The full-screen hot key with the editor on the screen: the capture (read
+# back through the clipboard) shows what is under the editor, not the
+# editor: its area differs from a capture taken with the editor shown, and
+# a corner where no window is equals the capture taken before any editor.
+if command -v xclip >/dev/null; then
+    EWIN=$(xdotool search --onlyvisible --pid "$EDITOR" 2>/dev/null | head -1)
+    [ -n "$EWIN" ] || fail "no editor window"
+    eval "$(xdotool getwindowgeometry --shell "$EWIN" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+    read -r SW SH <<<"$(xdotool getdisplaygeometry)"
+    # The part of the editor's window on the screen.
+    EX=$((X < 0 ? 0 : X)) EY=$((Y < 0 ? 0 : Y))
+    EWIDTH=$(((X + WIDTH > SW ? SW : X + WIDTH) - EX)) EHEIGHT=$(((Y + HEIGHT > SH ? SH : Y + HEIGHT) - EY))
+    "$VARNOTI" --capture full -o "$WORK/shown.png" >"$WORK/full2.log" 2>&1 || fail "capture beside the editor failed"
+    screen_sized_picture() { read_picture && [ "$PW" = "$SW" ] && [ "$PH" = "$SH" ]; }
+    xdotool key ctrl+shift+f
+    wait_until "the hot key's capture in the editor" screen_sized_picture
+    wait_until "the editor's window back on the screen" editor_visible
+    click_until sbCopy "the copy menu" map_has muCopyImageToClipboard
+    click_until muCopyImageToClipboard "the copy menu closed" map_lacks muCopyImageToClipboard
+    has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
+    wait_until "the capture on the clipboard" has_png
+    xclip -selection clipboard -t image/png -o >"$WORK/hotkey.png" || fail "xclip cannot read the capture"
+    "$CAPCHECK" differ "$WORK/hotkey.png" "$WORK/shown.png" "$EX" "$EY" "$EWIDTH" "$EHEIGHT" 90 ||
+        fail "the hot key's capture shows the editor's window"
+    "$CAPCHECK" same "$WORK/hotkey.png" "$WORK/full.png" $((SW - 60)) $((SH - 60)) 50 50 ||
+        fail "the hot key's capture is not the screen"
+fi
+
 # A capture to a file while the editor runs does not involve it.
 "$VARNOTI" --capture full -o "$WORK/full2.png" >"$WORK/full2.log" 2>&1 || fail "capture beside the editor failed: $(cat "$WORK/full2.log")"
 [ -s "$WORK/full2.png" ] || fail "no file from the capture beside the editor"
