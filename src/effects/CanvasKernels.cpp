@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -280,6 +281,26 @@ inline TColor32 SampleOneAlpha(TColor32 c00, TColor32 c10, TColor32 c01, TColor3
     return (c00 & 0xFF000000u) | (TColor32((br >> 32) & 0xFFu) << 16) | (TColor32(g) << 8) | TColor32(br & 0xFFu);
 }
 
+#if defined(__SSE2__)
+// SampleLinear4 for four pixels of one alpha above 0, in vector lanes:
+// the row sums c0 (256 - fx) + c1 fx come from one multiply-add per row
+// (below 2^16 each); the column step h0 (256 - fy) + h1 fy is done in
+// single floats, exact as every product and the sum are integers below
+// 2^24; then + 32768 and >> 16 as in SampleLinear4.
+inline TColor32 SampleOneAlphaSse(const TColor32* P0, const TColor32* P1, __m128i Wx, __m128 Gy, __m128 Fy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i r0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(P0)), zero);
+    const __m128i r1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(P1)), zero);
+    // Left and right pixel of each channel side by side: (l.b, r.b, l.g, r.g, ...).
+    const __m128i h0 = _mm_madd_epi16(_mm_unpacklo_epi16(r0, _mm_srli_si128(r0, 8)), Wx);
+    const __m128i h1 = _mm_madd_epi16(_mm_unpacklo_epi16(r1, _mm_srli_si128(r1, 8)), Wx);
+    const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(h0), Gy), _mm_mul_ps(_mm_cvtepi32_ps(h1), Fy));
+    __m128i c = _mm_srli_epi32(_mm_add_epi32(_mm_cvttps_epi32(v), _mm_set1_epi32(32768)), 16);
+    c = _mm_packs_epi32(c, c);
+    return static_cast<TColor32>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+}
+#endif
+
 // Pixels [Begin, End) of one destination row, all of whose centres map
 // inside the source.
 void SampleSpan(const TAffineRow& R, const TBitmap32& Src, TColor32* Out, int Begin, int End) {
@@ -289,6 +310,41 @@ void SampleSpan(const TAffineRow& R, const TBitmap32& Src, TColor32* Out, int Be
     auto pix = [&](int x, int y) -> TColor32 {
         return (x < 0 || y < 0 || x >= sw || y >= sh) ? 0u : bits[static_cast<size_t>(y) * stride + x];
     };
+#if defined(__SSE2__)
+    // u in the low lane, v in the high one; the same operations as
+    // TAffineRow::U and V, two at a time.
+    const __m128d ad = _mm_set_pd(R.D, R.A), be = _mm_set_pd(R.Ey, R.By), cf = _mm_set_pd(R.F, R.C);
+    const __m128d ww = _mm_set1_pd(R.W), half = _mm_set1_pd(0.5), k256 = _mm_set1_pd(256.0);
+    for (int i = Begin; i < End; ++i) {
+        __m128d t = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ad, _mm_set1_pd(i + 0.5)), be), cf);
+        if (R.Divide) t = _mm_div_pd(t, ww);
+        const __m128d q = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(t, half), k256), half);
+        // floor: truncation, one less where that went up (the values are
+        // inside the source, far within 32 bits).
+        __m128i qi = _mm_cvttpd_epi32(q);
+        const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(qi), q));
+        qi = _mm_add_epi32(qi, _mm_shuffle_epi32(up, _MM_SHUFFLE(2, 0, 2, 0)));
+        const int ui = _mm_cvtsi128_si32(qi), vi = _mm_cvtsi128_si32(_mm_srli_si128(qi, 4));
+        const int x0 = ui >> 8, y0 = vi >> 8;
+        const uint32_t fx = static_cast<uint32_t>(ui & 255), fy = static_cast<uint32_t>(vi & 255);
+        if (x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh) {
+            const TColor32* p0 = bits + static_cast<size_t>(y0) * stride + x0;
+            const TColor32* p1 = p0 + stride;
+            const TColor32 c00 = p0[0], c10 = p0[1], c01 = p1[0], c11 = p1[1];
+            const uint32_t a = c00 >> 24;
+            if (a != 0 && (c10 >> 24) == a && (c01 >> 24) == a && (c11 >> 24) == a) {
+                const int gx = 256 - static_cast<int>(fx);
+                Out[i] = SampleOneAlphaSse(p0, p1, _mm_set1_epi32((static_cast<int>(fx) << 16) | gx),
+                                           _mm_set1_ps(static_cast<float>(256u - fy)),
+                                           _mm_set1_ps(static_cast<float>(fy)));
+                continue;
+            }
+            Out[i] = SampleLinear4(c00, c10, c01, c11, fx, fy);
+            continue;
+        }
+        Out[i] = SampleLinear4(pix(x0, y0), pix(x0 + 1, y0), pix(x0, y0 + 1), pix(x0 + 1, y0 + 1), fx, fy);
+    }
+#else
     for (int i = Begin; i < End; ++i) {
         const int64_t ui = FloorToInt((R.U(i) - 0.5) * 256.0 + 0.5);
         const int64_t vi = FloorToInt((R.V(i) - 0.5) * 256.0 + 0.5);
@@ -308,6 +364,7 @@ void SampleSpan(const TAffineRow& R, const TBitmap32& Src, TColor32* Out, int Be
         }
         Out[i] = SampleLinear4(pix(x0, y0), pix(x0 + 1, y0), pix(x0, y0 + 1), pix(x0 + 1, y0 + 1), fx, fy);
     }
+#endif
 }
 
 } // namespace
@@ -325,7 +382,16 @@ TBitmap32 AffineResampled(const TBitmap32& Src, const TMatrix3& Inverse, QSize S
     const int w = out.Width();
     TColor32* d = out.Bits();
     const double sw = Src.Width(), sh = Src.Height();
+    // A turned row reads the source along a slant, a few pixels from each
+    // of many rows; the next row reads nearly the same pixels. Strips of
+    // kStrip columns keep what a strip's rows read in the first-level cache.
+    constexpr int kStrip = 128;
     ParallelFor(out.Height(), int64_t(w) * 12, [&](int y0, int y1) {
+        std::vector<TAffineRow> rows;
+        std::vector<int> begins, ends;
+        rows.reserve(static_cast<size_t>(y1 - y0));
+        begins.reserve(static_cast<size_t>(y1 - y0));
+        ends.reserve(static_cast<size_t>(y1 - y0));
         for (int y = y0; y < y1; ++y) {
             TColor32* row = d + static_cast<size_t>(y) * static_cast<size_t>(w);
             const double yc = y + 0.5;
@@ -338,13 +404,20 @@ TBitmap32 AffineResampled(const TBitmap32& Src, const TMatrix3& Inverse, QSize S
             } else {
                 end = 0;
             }
-            if (begin >= end) {
-                std::fill_n(row, w, Fill);
-                continue;
-            }
+            if (begin >= end) begin = end = 0;
             std::fill_n(row, begin, Fill);
-            SampleSpan(r, Src, row, begin, end);
             std::fill_n(row + end, w - end, Fill);
+            rows.push_back(r);
+            begins.push_back(begin);
+            ends.push_back(end);
+        }
+        for (int x0 = 0; x0 < w; x0 += kStrip) {
+            const int x1 = std::min(w, x0 + kStrip);
+            for (int y = y0; y < y1; ++y) {
+                const size_t k = static_cast<size_t>(y - y0);
+                const int b = std::max(begins[k], x0), e = std::min(ends[k], x1);
+                if (b < e) SampleSpan(rows[k], Src, d + static_cast<size_t>(y) * static_cast<size_t>(w), b, e);
+            }
         }
     });
     return out;
