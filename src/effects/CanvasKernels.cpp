@@ -4,6 +4,7 @@
 
 #include "effects/CanvasKernels.h"
 
+#include "base/Numbers.h"
 #include "effects/Parallel.h"
 #include "gfx/Resamplers.h"
 
@@ -303,7 +304,10 @@ inline TColor32 SampleOneAlphaSse(const TColor32* P0, const TColor32* P1, __m128
 
 // Pixels [Begin, End) of one destination row, all of whose centres map
 // inside the source.
-void SampleSpan(const TAffineRow& R, const TBitmap32& Src, TColor32* Out, int Begin, int End) {
+// Ahead is how far (in bytes) the source point moves over the next few
+// destination rows: the lines read there are fetched early, as a slanted
+// walk through the rows is nothing the processor's own prefetching follows.
+void SampleSpan(const TAffineRow& R, const TBitmap32& Src, TColor32* Out, int Begin, int End, intptr_t Ahead) {
     const int sw = Src.Width(), sh = Src.Height();
     const TColor32* bits = Src.Bits();
     const size_t stride = static_cast<size_t>(sw);
@@ -330,6 +334,10 @@ void SampleSpan(const TAffineRow& R, const TBitmap32& Src, TColor32* Out, int Be
         if (x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh) {
             const TColor32* p0 = bits + static_cast<size_t>(y0) * stride + x0;
             const TColor32* p1 = p0 + stride;
+            // A hint only: an address off the picture is never read.
+            const uintptr_t ahead = reinterpret_cast<uintptr_t>(p0) + static_cast<uintptr_t>(Ahead);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + stride * sizeof(TColor32)), _MM_HINT_T0);
             const TColor32 c00 = p0[0], c10 = p0[1], c01 = p1[0], c11 = p1[1];
             const uint32_t a = c00 >> 24;
             if (a != 0 && (c10 >> 24) == a && (c01 >> 24) == a && (c11 >> 24) == a) {
@@ -345,6 +353,7 @@ void SampleSpan(const TAffineRow& R, const TBitmap32& Src, TColor32* Out, int Be
         Out[i] = SampleLinear4(pix(x0, y0), pix(x0 + 1, y0), pix(x0, y0 + 1), pix(x0 + 1, y0 + 1), fx, fy);
     }
 #else
+    (void)Ahead;
     for (int i = Begin; i < End; ++i) {
         const int64_t ui = FloorToInt((R.U(i) - 0.5) * 256.0 + 0.5);
         const int64_t vi = FloorToInt((R.V(i) - 0.5) * 256.0 + 0.5);
@@ -386,6 +395,14 @@ TBitmap32 AffineResampled(const TBitmap32& Src, const TMatrix3& Inverse, QSize S
     // of many rows; the next row reads nearly the same pixels. Strips of
     // kStrip columns keep what a strip's rows read in the first-level cache.
     constexpr int kStrip = 128;
+    // Where the source point of a pixel kAheadRows rows further down lies,
+    // relative to this one's, in bytes (whole pixels are enough for a hint).
+    constexpr int kAheadRows = 8;
+    const double du = kAheadRows * m[0][1] / m[2][2], dv = kAheadRows * m[1][1] / m[2][2];
+    const intptr_t ahead =
+        std::abs(du) < 1e6 && std::abs(dv) < 1e6
+            ? (static_cast<intptr_t>(Round(dv)) * Src.Width() + Round(du)) * static_cast<intptr_t>(sizeof(TColor32))
+            : 0;
     ParallelFor(out.Height(), int64_t(w) * 12, [&](int y0, int y1) {
         std::vector<TAffineRow> rows;
         std::vector<int> begins, ends;
@@ -416,7 +433,7 @@ TBitmap32 AffineResampled(const TBitmap32& Src, const TMatrix3& Inverse, QSize S
             for (int y = y0; y < y1; ++y) {
                 const size_t k = static_cast<size_t>(y - y0);
                 const int b = std::max(begins[k], x0), e = std::min(ends[k], x1);
-                if (b < e) SampleSpan(rows[k], Src, d + static_cast<size_t>(y) * static_cast<size_t>(w), b, e);
+                if (b < e) SampleSpan(rows[k], Src, d + static_cast<size_t>(y) * static_cast<size_t>(w), b, e, ahead);
             }
         }
     });
