@@ -253,7 +253,8 @@ inline void WithLightnessOf2(const TColor32 Changed[2], const TColor32 Original[
         }
         const TColor32 o = Original[k];
         const int ro = (o >> 16) & 0xFF, go = (o >> 8) & 0xFF, bo = o & 0xFF;
-        lightOrig[k] = (kUnit.V[std::max({ro, go, bo})] + kUnit.V[std::min({ro, go, bo})]) / 2;
+        // Halving is exact either way: a multiply instead of a division.
+        lightOrig[k] = (kUnit.V[std::max({ro, go, bo})] + kUnit.V[std::min({ro, go, bo})]) * 0.5;
     }
     const auto sel = [](__m128d m, __m128d a, __m128d b) { // m ? a : b
         return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b));
@@ -261,9 +262,9 @@ inline void WithLightnessOf2(const TColor32 Changed[2], const TColor32 Original[
     const __m128d one = _mm_set1_pd(1.0), two = _mm_set1_pd(2.0), half = _mm_set1_pd(0.5);
     const __m128d mx = _mm_load_pd(hi), mn = _mm_load_pd(lo);
     const __m128d d = _mm_sub_pd(mx, mn);
-    const __m128d l = _mm_div_pd(_mm_add_pd(mx, mn), two);
-    const __m128d s =
-        _mm_div_pd(d, sel(_mm_cmpgt_pd(l, half), _mm_sub_pd(_mm_sub_pd(two, mx), mn), _mm_add_pd(mx, mn)));
+    // l > 0.5 with l = (mx + mn) / 2 is mx + mn > 1 (halving is exact).
+    const __m128d sum = _mm_add_pd(mx, mn);
+    const __m128d s = _mm_div_pd(d, sel(_mm_cmpgt_pd(sum, one), _mm_sub_pd(_mm_sub_pd(two, mx), mn), sum));
     const __m128d h = _mm_div_pd(
         _mm_add_pd(_mm_div_pd(_mm_sub_pd(_mm_load_pd(ea), _mm_load_pd(eb)), d), _mm_load_pd(off)),
         _mm_set1_pd(6.0));
