@@ -67,6 +67,20 @@ void TransformInto(TBitmap32& Dst, const TBitmap32& Src, const TTransformation& 
     });
 }
 
+// Src turned, sheared or scaled by the affine T over its whole area into a
+// new Size picture of transparent white: the bytes TransformInto gives, by
+// the row-span kernel.
+TBitmap32 AffineOnto(QSize Size, const TBitmap32& Src, const TAffineTransformation& T) {
+    TMatrix3 inv;
+    if (T.Matrix().Inverse(inv)) {
+        TBitmap32 out = AffineResampled(Src, inv, Size, kTransparentWhite);
+        if (!out.Empty()) return out;
+    }
+    TBitmap32 out(Size.width(), Size.height(), kTransparentWhite);
+    TransformInto(out, Src, T);
+    return out;
+}
+
 } // namespace
 
 bool CanvasSizeAllowed(int64_t W, int64_t H) {
@@ -245,8 +259,8 @@ bool EffectDoRotate(TImageDraw& D, float RatateAngle) {
     const QRect r = OutwardRect(b.left(), b.top(), b.right(), b.bottom());
     if (r.isEmpty() || !CanvasSizeAllowed(r.width(), r.height())) return false;
     t.Translate(r.width() / 2.0 - cx, r.height() / 2.0 - cy);
-    TBitmap32 out(r.width(), r.height(), kTransparentWhite);
-    RunPixelWork([&] { TransformInto(out, src, t); });
+    TBitmap32 out;
+    RunPixelWork([&] { out = AffineOnto(r.size(), src, t); });
     FinishTransform(D, std::move(out));
     return true;
 }
@@ -265,8 +279,8 @@ bool EffectDoSkew(TImageDraw& D, int SkewX, int SkewY) {
     if (r.left() < 0 || r.top() < 0) t.Translate(r.left() < 0 ? -r.left() : 0, r.top() < 0 ? -r.top() : 0);
     const int w = std::max(r.width(), 1), h = std::max(r.height(), 1);
     if (!CanvasSizeAllowed(w, h)) return false;
-    TBitmap32 out(w, h, kTransparentWhite);
-    RunPixelWork([&] { TransformInto(out, src, t); });
+    TBitmap32 out;
+    RunPixelWork([&] { out = AffineOnto(QSize(w, h), src, t); });
     FinishTransform(D, std::move(out));
     return true;
 }

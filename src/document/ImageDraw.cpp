@@ -100,6 +100,8 @@ TImageDraw::TImageDraw(TImageView* AOwner, const TImageDrawSource& Source) : FRa
         FDT->RemoveItemByIndex(FDT->ItemCount() - 1);
     }
 
+    // The watermark comes from the settings below, never from a stored object.
+    RemoveWatermarkObjects(*this);
     ReadGuidesAndRuler();
     const bool watermarked = Source.WatermarkRow && ApplyWatermarkRow(*this, *Source.WatermarkRow);
     FComposer = std::make_unique<TDocumentComposer>(*this);

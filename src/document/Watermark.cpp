@@ -6,6 +6,7 @@
 #include "document/ImageDraw.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ImageSmall.h"
+#include "objects/ObjectCells.h"
 #include "tables/KrDataTable.h"
 #include "tables/RowCells.h"
 
@@ -78,6 +79,24 @@ std::unique_ptr<TRow> WatermarkRowOf(const TRow& Row3) {
 }
 
 // ---------------------------------------------------------------- the object
+
+int RemoveWatermarkObjects(TImageDraw& D) {
+    const QString name = QString::fromLatin1(WatermarkObjectName);
+    TDataTable& dt = *D.FDT;
+    int removed = 0;
+    // By row, not by id: a damaged file may repeat ids. The row owns its
+    // live object; both go.
+    for (int i = dt.ItemCount() - 1; i >= 0; --i) {
+        const TRow* r = dt.Items(i);
+        if (r->ItemCount() > ObjCell::Name && UnescapeTableText(r->Items(ObjCell::Name)->RawText()) == name) {
+            dt.RemoveItemByIndex(i);
+            ++removed;
+        }
+    }
+    // The current object may have been one of them.
+    if (removed > 0) D.ShapeList().SetCurrentShapeId(D.FShapeId);
+    return removed;
+}
 
 void RemoveWatermark(TImageDraw& D) {
     delete D.FWMShape;

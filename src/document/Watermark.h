@@ -20,6 +20,15 @@ class TBitmap32;
 class TImageDraw;
 class TRow;
 
+// The name of the watermark object (object row cell 2, compared exactly).
+// The document draws the watermark from the settings and never stores it
+// as an object; a stored object of this name is dropped when a document is
+// built (RemoveWatermarkObjects).
+inline constexpr char WatermarkObjectName[] = "Watermark";
+
+// Deletes every object named WatermarkObjectName; the number deleted.
+int RemoveWatermarkObjects(TImageDraw& D);
+
 // The most pixels a watermark picture may have.
 constexpr int64_t MaxWatermarkPixels = 30000000;
 

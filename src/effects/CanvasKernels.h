@@ -7,6 +7,7 @@
 // cut, a filled canvas with the picture copied over it for the canvas).
 
 #include "gfx/Bitmap32.h"
+#include "gfx/Transforms.h"
 
 #include <QPoint>
 #include <QRect>
@@ -35,5 +36,17 @@ TBitmap32 CutOut(const TBitmap32& Src, const QRect& R);
 // top-left at At; the parts of Src off the canvas are left out. Only the
 // margins are filled. Empty when Size has no area.
 TBitmap32 PlacedOnCanvas(const TBitmap32& Src, QSize Size, QPoint At, TColor32 Fill);
+
+// Src carried through an affine map into a new Size picture, bilinear with
+// transparent edges: the pixel whose centre is (x + 0.5, y + 0.5) samples
+// Src at Inverse(x + 0.5, y + 0.5) (destination to source); pixels whose
+// centre falls outside Src get Fill. The bytes are those of Transform with
+// rkDraft and dmOpaque onto a picture cleared to Fill: the same source point
+// per pixel (the same double arithmetic), the same 1/256 grid, the same
+// bilinear weights. Each row samples only its span inside Src (found from
+// the exact per-pixel test, which is monotonic along a row) and fills the
+// rest; rows run in parallel bands. Empty when Inverse is not affine (last
+// row other than 0, 0, w with w > 0) or Size has no area.
+TBitmap32 AffineResampled(const TBitmap32& Src, const TMatrix3& Inverse, QSize Size, TColor32 Fill);
 
 } // namespace varnoti

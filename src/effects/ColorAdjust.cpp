@@ -23,15 +23,35 @@ struct TAdjustPlan {
 
 // One pixel through the whole plan. The flags are the same for every pixel,
 // so the branches cost next to nothing.
-inline TColor32 AdjustPixel(TColor32 c, const TAdjustPlan& p) {
+// The steps before the colour balance.
+inline TColor32 AdjustBeforeBalance(TColor32 c, const TAdjustPlan& p) {
     if (p.Levels) c = pix::ApplyLut(c, p.LevelsLut);
     if (p.HueSat) c = pix::HueSaturationPixel(c, p.Hue, p.Sat);
     if (p.Light && (c >> 24)) c = pix::ApplyLut(c, p.LightLut);
+    return c;
+}
+
+inline TColor32 AdjustPixel(TColor32 c, const TAdjustPlan& p) {
+    c = AdjustBeforeBalance(c, p);
     if (p.Balance) {
         const TColor32 n = pix::ApplyLut3(c, p.BalanceLut);
         c = p.KeepL ? pix::WithLightnessOf(n, c) : n;
     }
     return c;
+}
+
+// One row of a plan that balances and keeps the lightness: the lightness
+// step (the costly one) two pixels at a time.
+void AdjustRowKeepingLightness(TColor32* Row, int W, const TAdjustPlan& p) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 2 <= W; x += 2) {
+        const TColor32 before[2] = {AdjustBeforeBalance(Row[x], p), AdjustBeforeBalance(Row[x + 1], p)};
+        const TColor32 balanced[2] = {pix::ApplyLut3(before[0], p.BalanceLut), pix::ApplyLut3(before[1], p.BalanceLut)};
+        pix::WithLightnessOf2(balanced, before, Row + x);
+    }
+#endif
+    for (; x < W; ++x) Row[x] = AdjustPixel(Row[x], p);
 }
 
 } // namespace
@@ -70,6 +90,10 @@ void AdjustColors(TBitmap32& bmp, const TColorAdjustment& a) {
     ParallelFor(bmp.Height(), w * cost, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             TColor32* row = bmp.ScanLine(y);
+            if (p.Balance && p.KeepL) {
+                AdjustRowKeepingLightness(row, w, p);
+                continue;
+            }
             for (int x = 0; x < w; ++x) row[x] = AdjustPixel(row[x], p);
         }
     });

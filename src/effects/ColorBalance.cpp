@@ -82,7 +82,16 @@ void TColorBalance::Execute(TBitmap32& bmp) const {
     ParallelFor(bmp.Height(), w * (keepL ? 40 : 3), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             TColor32* p = bmp.ScanLine(y);
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            // The lightness step two pixels at a time (the same bytes).
+            for (; keepL && x + 2 <= w; x += 2) {
+                const TColor32 before[2] = {p[x], p[x + 1]};
+                const TColor32 balanced[2] = {pix::ApplyLut3(before[0], lut), pix::ApplyLut3(before[1], lut)};
+                pix::WithLightnessOf2(balanced, before, p + x);
+            }
+#endif
+            for (; x < w; ++x) {
                 const TColor32 c = p[x];
                 const TColor32 n = (c & 0xFF000000u) | (TColor32(lut[0][(c >> 16) & 0xFF]) << 16) |
                                    (TColor32(lut[1][(c >> 8) & 0xFF]) << 8) | TColor32(lut[2][c & 0xFF]);

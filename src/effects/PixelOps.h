@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varnoti::pix {
 
 using TLut = std::array<uint8_t, 256>;
@@ -219,5 +223,85 @@ inline TColor32 WithLightnessOf(TColor32 changed, TColor32 original) {
     RgbToHsl(changed, h, s, l);
     return HslToRgb(h, s, HslLightness(original), static_cast<uint8_t>(changed >> 24));
 }
+
+#if defined(__SSE2__)
+// WithLightnessOf for two pixels at once, in the two lanes of SSE2 doubles:
+// the operations of RgbToHsl and HslToRgb in their order, lane by lane,
+// with their branches turned into selections, so each lane gives exactly
+// the bytes of WithLightnessOf(Changed[k], Original[k]).
+inline void WithLightnessOf2(const TColor32 Changed[2], const TColor32 Original[2], TColor32 Out[2]) {
+    alignas(16) double hi[2], lo[2], ea[2], eb[2], off[2], lightOrig[2];
+    for (int k = 0; k < 2; ++k) {
+        const TColor32 c = Changed[k];
+        const int ri = (c >> 16) & 0xFF, gi = (c >> 8) & 0xFF, bi = c & 0xFF;
+        const int mx = std::max({ri, gi, bi}), mn = std::min({ri, gi, bi});
+        hi[k] = kUnit.V[mx];
+        lo[k] = kUnit.V[mn];
+        // The hue's sector: red largest first, then green, then blue.
+        if (ri == mx) {
+            ea[k] = kUnit.V[gi];
+            eb[k] = kUnit.V[bi];
+            off[k] = gi < bi ? 6 : 0;
+        } else if (gi == mx) {
+            ea[k] = kUnit.V[bi];
+            eb[k] = kUnit.V[ri];
+            off[k] = 2;
+        } else {
+            ea[k] = kUnit.V[ri];
+            eb[k] = kUnit.V[gi];
+            off[k] = 4;
+        }
+        const TColor32 o = Original[k];
+        const int ro = (o >> 16) & 0xFF, go = (o >> 8) & 0xFF, bo = o & 0xFF;
+        // Halving is exact either way: a multiply instead of a division.
+        lightOrig[k] = (kUnit.V[std::max({ro, go, bo})] + kUnit.V[std::min({ro, go, bo})]) * 0.5;
+    }
+    const auto sel = [](__m128d m, __m128d a, __m128d b) { // m ? a : b
+        return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b));
+    };
+    const __m128d one = _mm_set1_pd(1.0), two = _mm_set1_pd(2.0), half = _mm_set1_pd(0.5);
+    const __m128d mx = _mm_load_pd(hi), mn = _mm_load_pd(lo);
+    const __m128d d = _mm_sub_pd(mx, mn);
+    // l > 0.5 with l = (mx + mn) / 2 is mx + mn > 1 (halving is exact).
+    const __m128d sum = _mm_add_pd(mx, mn);
+    const __m128d s = _mm_div_pd(d, sel(_mm_cmpgt_pd(sum, one), _mm_sub_pd(_mm_sub_pd(two, mx), mn), sum));
+    const __m128d h = _mm_div_pd(
+        _mm_add_pd(_mm_div_pd(_mm_sub_pd(_mm_load_pd(ea), _mm_load_pd(eb)), d), _mm_load_pd(off)),
+        _mm_set1_pd(6.0));
+    const __m128d L = _mm_load_pd(lightOrig);
+    const __m128d q = sel(_mm_cmplt_pd(L, half), _mm_mul_pd(L, _mm_add_pd(one, s)),
+                          _mm_sub_pd(_mm_add_pd(L, s), _mm_mul_pd(L, s)));
+    const __m128d p = _mm_sub_pd(_mm_mul_pd(two, L), q);
+    const __m128d qp = _mm_sub_pd(q, p);
+    const __m128d qp6 = _mm_mul_pd(qp, _mm_set1_pd(6.0));
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d sixth = _mm_set1_pd(1.0 / 6), twoThirds = _mm_set1_pd(2.0 / 3);
+    const auto channel = [&](__m128d t) {
+        t = sel(_mm_cmplt_pd(t, zero), _mm_add_pd(t, one), t);
+        t = sel(_mm_cmpgt_pd(t, one), _mm_sub_pd(t, one), t);
+        const __m128d rise = _mm_add_pd(p, _mm_mul_pd(qp6, t));
+        const __m128d fall = _mm_add_pd(p, _mm_mul_pd(_mm_mul_pd(qp, _mm_sub_pd(twoThirds, t)), _mm_set1_pd(6.0)));
+        return sel(_mm_cmplt_pd(t, sixth), rise, sel(_mm_cmplt_pd(t, half), q, sel(_mm_cmplt_pd(t, twoThirds), fall, p)));
+    };
+    // A grey pixel (no hue, no saturation) takes the lightness alone.
+    const __m128d grey = _mm_cmpeq_pd(d, zero);
+    const __m128d third = _mm_set1_pd(1.0 / 3);
+    const __m128d rv = sel(grey, L, channel(_mm_add_pd(h, third)));
+    const __m128d gv = sel(grey, L, channel(h));
+    const __m128d bv = sel(grey, L, channel(_mm_sub_pd(h, third)));
+    // UnitToByte: RoundFast(v * 255), clamped.
+    const __m128d k255 = _mm_set1_pd(255.0), shift = _mm_set1_pd(6755399441055744.0);
+    const auto bytes = [&](__m128d v) {
+        const __m128d r = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(v, k255), shift), shift);
+        return _mm_min_pd(_mm_max_pd(r, zero), k255);
+    };
+    alignas(16) int32_t rb[4], gb[4], bb[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rb), _mm_cvttpd_epi32(bytes(rv)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(gb), _mm_cvttpd_epi32(bytes(gv)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(bb), _mm_cvttpd_epi32(bytes(bv)));
+    for (int k = 0; k < 2; ++k)
+        Out[k] = (Changed[k] & 0xFF000000u) | (TColor32(rb[k]) << 16) | (TColor32(gb[k]) << 8) | TColor32(bb[k]);
+}
+#endif
 
 } // namespace varnoti::pix

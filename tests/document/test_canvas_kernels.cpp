@@ -10,6 +10,7 @@
 #include "document/EditJournal.h"
 #include "effects/CanvasKernels.h"
 #include "effects/Filters.h"
+#include "gfx/Transforms.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,143 @@ TEST(CanvasKernels, DocumentOperationsKeepTheirResults) {
             const TCanvasExtension e = ExtendedCanvas(s.width(), s.height(), 3, 2, -1, 4);
             EXPECT_EQ(f->Doc.FSrcBmp, ReferenceCanvas(src, e.Size, QPoint(e.Left, e.Top), 0xFFFFFFFFu))
                 << name;
+        }
+    }
+}
+
+// The general transform the affine kernel stands for: bilinear (draft)
+// samples drawn opaquely onto transparent white.
+TBitmap32 ReferenceAffine(const TBitmap32& Src, const TAffineTransformation& T, QSize Size) {
+    TBitmap32 out(Size.width(), Size.height(), 0x00FFFFFFu);
+    TBitmap32 s;
+    s.SharePixelsOf(Src);
+    s.SetResampler(rkDraft);
+    s.SetDrawMode(dmOpaque);
+    Transform(out, s, T);
+    return out;
+}
+
+// A turn about the centre, recentred in its bounds rounded outward, as the
+// rotation command builds it.
+TAffineTransformation Turn(const TBitmap32& Src, double Degrees, QSize& Size) {
+    const double cx = Src.Width() / 2.0, cy = Src.Height() / 2.0;
+    TAffineTransformation t;
+    t.SrcRect = QRectF(0, 0, Src.Width(), Src.Height());
+    t.Translate(-cx, -cy);
+    t.Rotate(Degrees);
+    t.Translate(cx, cy);
+    const QRect r = OutwardRect(t.GetTransformedBounds().left(), t.GetTransformedBounds().top(),
+                                t.GetTransformedBounds().right(), t.GetTransformedBounds().bottom());
+    Size = r.size();
+    t.Translate(r.width() / 2.0 - cx, r.height() / 2.0 - cy);
+    return t;
+}
+
+// Three kinds of picture: every alpha at random (the alpha-weighted
+// samples), opaque (the one-alpha samples of photos) and one partial alpha
+// with a transparent hole (both, and the edges between them).
+std::vector<TBitmap32> AffinePictures(QSize S, uint32_t Seed) {
+    TBitmap32 mixed = Noise(S.width(), S.height(), Seed);
+    TBitmap32 opaque = Noise(S.width(), S.height(), Seed + 1);
+    TBitmap32 veiled = Noise(S.width(), S.height(), Seed + 2);
+    for (int i = 0; i < S.width() * S.height(); ++i) {
+        opaque.Bits()[i] |= 0xFF000000u;
+        veiled.Bits()[i] = (veiled.Bits()[i] & 0x00FFFFFFu) | 0x80000000u;
+    }
+    if (S.width() > 4 && S.height() > 4) veiled.FillRect(1, 1, 3, 3, 0);
+    return {mixed, opaque, veiled};
+}
+
+TEST(CanvasKernels, AffineTurnsEqualTheGeneralTransform) {
+    const double angles[] = {0, 7, -7, 33.3, 45, 90, -90, 135.5, 180, 271, 0.01, 359.99};
+    for (const QSize s : kSizes) {
+        const auto pictures = AffinePictures(s, static_cast<uint32_t>(s.width() * 31 + s.height()));
+        for (const TBitmap32& src : pictures)
+            for (const double a : angles) {
+                QSize size;
+                const TAffineTransformation t = Turn(src, a, size);
+                TMatrix3 inv;
+                ASSERT_TRUE(t.Matrix().Inverse(inv));
+                const TBitmap32 got = AffineResampled(src, inv, size, 0x00FFFFFFu);
+                ASSERT_EQ(got, ReferenceAffine(src, t, size))
+                    << SizeText(src) << " alpha " << (src.Pixel(0, 0) >> 24) << " by " << a;
+            }
+    }
+}
+
+TEST(CanvasKernels, AffineShearsAndScalesEqualTheGeneralTransform) {
+    struct Case {
+        double Fx, Fy, Sx, Sy, Dx, Dy;
+        QSize Size;
+    };
+    const Case cases[] = {
+        {1.0, 0, 1, 1, 0, 0, {0, 0}},      // skew 100 %: the bounds w + h wide
+        {-0.5, 0, 1, 1, 0.25, 0, {0, 0}}, // leftward, brought back by the caller
+        {0.3, -0.2, 1, 1, 0, 0.7, {0, 0}},
+        {0, 0, 1.5, 1.5, 0, 0, {0, 0}},   // enlarging
+        {0, 0, 0.4, 0.7, 0.3, 0.1, {0, 0}}, // reducing, off the grid
+        {0, 0, 1, 1, -3.5, 2.25, {0, 0}}, // moved partly off the result
+    };
+    for (const QSize s : {QSize(1, 1), QSize(3, 5), QSize(17, 33), QSize(130, 2), QSize(261, 199)}) {
+        const auto pictures = AffinePictures(s, static_cast<uint32_t>(s.width() + s.height() * 17));
+        for (const TBitmap32& src : pictures)
+            for (const Case& c : cases) {
+                TAffineTransformation t;
+                t.SrcRect = QRectF(0, 0, src.Width(), src.Height());
+                t.Skew(c.Fx, c.Fy);
+                t.Scale(c.Sx, c.Sy);
+                t.Translate(c.Dx * src.Width(), c.Dy * src.Height());
+                const QRectF b = t.GetTransformedBounds();
+                const QSize size(std::max(1, int(std::ceil(b.right()))), std::max(1, int(std::ceil(b.bottom()))));
+                TMatrix3 inv;
+                ASSERT_TRUE(t.Matrix().Inverse(inv));
+                ASSERT_EQ(AffineResampled(src, inv, size, 0x00FFFFFFu), ReferenceAffine(src, t, size))
+                    << SizeText(src) << " skew " << c.Fx << "," << c.Fy << " scale " << c.Sx << "," << c.Sy;
+            }
+    }
+}
+
+TEST(CanvasKernels, AffineKernelRefusesWhatIsNotAffine) {
+    const TBitmap32 src = Noise(8, 6, 3);
+    TMatrix3 projective;
+    projective.M[2][0] = 0.001;
+    EXPECT_TRUE(AffineResampled(src, projective, QSize(8, 6), 0).Empty());
+    TMatrix3 flipped; // w below 0 turns the order of the row around
+    flipped.M[2][2] = -1;
+    EXPECT_TRUE(AffineResampled(src, flipped, QSize(8, 6), 0).Empty());
+    TMatrix3 nan;
+    nan.M[0][1] = std::nan("");
+    EXPECT_TRUE(AffineResampled(src, nan, QSize(8, 6), 0).Empty());
+    EXPECT_TRUE(AffineResampled(src, TMatrix3(), QSize(0, 6), 0).Empty());
+    // The identity copies; a source moved away leaves only the fill.
+    EXPECT_EQ(AffineResampled(src, TMatrix3(), QSize(8, 6), 0x00FFFFFFu), src);
+    TMatrix3 away;
+    away.M[0][2] = 100;
+    EXPECT_EQ(AffineResampled(src, away, QSize(8, 6), 0x12345678u), TBitmap32(8, 6, 0x12345678u));
+}
+
+// The document's free rotation and skew give the general transform's bytes.
+TEST(CanvasKernels, DocumentRotationAndSkewKeepTheirResults) {
+    for (const QSize s : {QSize(13, 9), QSize(301, 202)}) {
+        for (const TBitmap32& src : AffinePictures(s, 77)) {
+            const std::string name = SizeText(src) + " alpha " + std::to_string(src.Pixel(0, 0) >> 24);
+            TDocFixture f(BlankSource(s.width(), s.height()));
+            f.Doc.FSrcBmp = src;
+            f.Doc.InitBitmap();
+            QSize size;
+            const TAffineTransformation t = Turn(src, 7, size);
+            ASSERT_TRUE(EffectDoRotate(f.Doc, 7)) << name;
+            EXPECT_EQ(f.Doc.FSrcBmp, ReferenceAffine(src, t, size)) << name;
+
+            TDocFixture g(BlankSource(s.width(), s.height()));
+            g.Doc.FSrcBmp = src;
+            g.Doc.InitBitmap();
+            ASSERT_TRUE(EffectDoSkew(g.Doc, 40, 0)) << name;
+            TAffineTransformation k;
+            k.SrcRect = QRectF(0, 0, s.width(), s.height());
+            k.Skew(0.4, 0);
+            const QSize ks(static_cast<int>(std::ceil(s.width() + 0.4 * s.height() - 1e-6)), s.height());
+            EXPECT_EQ(g.Doc.FSrcBmp, ReferenceAffine(src, k, ks)) << name;
         }
     }
 }
