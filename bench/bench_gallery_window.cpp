@@ -18,6 +18,12 @@
 //                                           loop did not run, building the
 //                                           window included
 //                           pictures, screen cells
+//                         With VARNOTI_STALL_LOG set, every event that
+//                         kept the loop busy 20 ms or more is listed on
+//                         standard error: its receiver, type, wall time and
+//                         the thread's processor time and its time waiting
+//                         for a processor while runnable (a wall time far
+//                         above the processor time is waiting, not work).
 #include "app/Language.h"
 #include "gallery/GalleryCells.h"
 #include "gallery/GalleryStore.h"
@@ -34,8 +40,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QEvent>
+
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -127,8 +136,61 @@ int Make(const QString& Dir, int N, bool Mixed) {
     return 0;
 }
 
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Nanoseconds this thread has waited for a processor while runnable.
+long long RunDelayNs() {
+    FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!f) return 0;
+    long long run = 0, wait = 0;
+    if (std::fscanf(f, "%lld %lld", &run, &wait) != 2) wait = 0;
+    std::fclose(f);
+    return wait;
+}
+
+// Times the outermost event deliveries of the user-interface thread.
+class TTimedApp : public QApplication {
+public:
+    TTimedApp(int& argc, char** argv) : QApplication(argc, argv), FLog(qEnvironmentVariableIsSet("VARNOTI_STALL_LOG")) {
+        FClock.start();
+    }
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        if (!FLog || FDepth > 0) return QApplication::notify(Receiver, Event);
+        ++FDepth;
+        const qint64 t0 = FClock.nsecsElapsed();
+        const double c0 = ThreadCpuMs();
+        const long long w0 = RunDelayNs();
+        const int type = Event->type();
+        const QString who = QString::fromLatin1(Receiver->metaObject()->className()) + u':' + Receiver->objectName();
+        bool r = false;
+        try {
+            r = QApplication::notify(Receiver, Event);
+        } catch (...) {
+            --FDepth;
+            throw;
+        }
+        --FDepth;
+        const double wall = (FClock.nsecsElapsed() - t0) / 1e6;
+        if (wall >= 20)
+            std::fprintf(stderr, "stall at %lld ms: %.1f ms wall, %.1f ms cpu, %.1f ms waiting for a processor, "
+                         "event %d to %s\n",
+                         static_cast<long long>(t0 / 1000000), wall, ThreadCpuMs() - c0, (RunDelayNs() - w0) / 1e6,
+                         type, qPrintable(who));
+        return r;
+    }
+
+private:
+    bool FLog;
+    int FDepth = 0;
+    QElapsedTimer FClock;
+};
+
 int Open(int argc, char** argv, const QString& Dir) {
-    QApplication app(argc, argv);
+    TTimedApp app(argc, argv);
     LoadLangTable();
     TRow row6;
     row6.Init(QStringLiteral(",,120,0,0,-1,180"));
