@@ -18,6 +18,12 @@
 //                                           loop did not run, building the
 //                                           window included
 //                           pictures, screen cells
+//                           longest-stall-waiting-ms  of that stall, the time
+//                                           the thread waited for a
+//                                           processor while runnable
+//                           held-thumb-kb, held-thumbs  the thumbnails the
+//                                           window holds at the end
+//                           peak-rss-kb     the process's peak memory
 //                         With VARNOTI_STALL_LOG set, every event that
 //                         kept the loop busy 20 ms or more is listed on
 //                         standard error: its receiver, type, wall time and
@@ -41,6 +47,8 @@
 #include <QTimer>
 
 #include <QEvent>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -199,12 +207,19 @@ int Open(int argc, char** argv, const QString& Dir) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0, longest = 0;
+    // Of the longest gap: how long the thread waited for a processor.
+    long long lastDelay = RunDelayNs(), longestDelay = 0;
     QTimer pulse;
     pulse.setInterval(2);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
+        const long long delay = RunDelayNs();
+        if (now - last > longest) {
+            longest = now - last;
+            longestDelay = delay - lastDelay;
+        }
         last = now;
+        lastDelay = delay;
     });
     pulse.start();
 
@@ -241,8 +256,12 @@ int Open(int argc, char** argv, const QString& Dir) {
         form->resize(900, 620);
         form->show();
         windowMs = clock.elapsed();
-        longest = std::max(longest, windowMs - last);
+        if (windowMs - last > longest) {
+            longest = windowMs - last;
+            longestDelay = RunDelayNs() - lastDelay;
+        }
         last = windowMs;
+        lastDelay = RunDelayNs();
         view = form->findChild<TGalleryPictureView*>(QStringLiteral("pnlImage"));
     });
     QTimer watch;
@@ -274,6 +293,13 @@ int Open(int argc, char** argv, const QString& Dir) {
                 static_cast<long long>(windowMs), static_cast<long long>(scrollableMs),
                 static_cast<long long>(firstMs), static_cast<long long>(allMs), static_cast<long long>(longest),
                 pictures, screenCells);
+    // Memory once every thumbnail was made: what the window holds of them,
+    // and the process's peak.
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    std::printf("longest-stall-waiting-ms %lld\n", longestDelay / 1000000);
+    std::printf("held-thumb-kb %lld\nheld-thumbs %d\npeak-rss-kb %ld\n",
+                static_cast<long long>(form->Thumbs().HeldBytes() / 1024), form->Thumbs().HeldCount(), use.ru_maxrss);
     form.reset();
     return 0;
 }
