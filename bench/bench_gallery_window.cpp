@@ -18,6 +18,18 @@
 //                                           loop did not run, building the
 //                                           window included
 //                           pictures, screen cells
+//                           longest-stall-waiting-ms  of that stall, the time
+//                                           the thread waited for a
+//                                           processor while runnable
+//                           held-thumb-kb, held-thumbs  the thumbnails the
+//                                           window holds at the end
+//                           peak-rss-kb     the process's peak memory
+//                         With VARNOTI_STALL_LOG set, every event that
+//                         kept the loop busy 20 ms or more is listed on
+//                         standard error: its receiver, type, wall time and
+//                         the thread's processor time and its time waiting
+//                         for a processor while runnable (a wall time far
+//                         above the processor time is waiting, not work).
 #include "app/Language.h"
 #include "gallery/GalleryCells.h"
 #include "gallery/GalleryStore.h"
@@ -34,8 +46,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QEvent>
+
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -127,8 +144,61 @@ int Make(const QString& Dir, int N, bool Mixed) {
     return 0;
 }
 
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Nanoseconds this thread has waited for a processor while runnable.
+long long RunDelayNs() {
+    FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!f) return 0;
+    long long run = 0, wait = 0;
+    if (std::fscanf(f, "%lld %lld", &run, &wait) != 2) wait = 0;
+    std::fclose(f);
+    return wait;
+}
+
+// Times the outermost event deliveries of the user-interface thread.
+class TTimedApp : public QApplication {
+public:
+    TTimedApp(int& argc, char** argv) : QApplication(argc, argv), FLog(qEnvironmentVariableIsSet("VARNOTI_STALL_LOG")) {
+        FClock.start();
+    }
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        if (!FLog || FDepth > 0) return QApplication::notify(Receiver, Event);
+        ++FDepth;
+        const qint64 t0 = FClock.nsecsElapsed();
+        const double c0 = ThreadCpuMs();
+        const long long w0 = RunDelayNs();
+        const int type = Event->type();
+        const QString who = QString::fromLatin1(Receiver->metaObject()->className()) + u':' + Receiver->objectName();
+        bool r = false;
+        try {
+            r = QApplication::notify(Receiver, Event);
+        } catch (...) {
+            --FDepth;
+            throw;
+        }
+        --FDepth;
+        const double wall = (FClock.nsecsElapsed() - t0) / 1e6;
+        if (wall >= 20)
+            std::fprintf(stderr, "stall at %lld ms: %.1f ms wall, %.1f ms cpu, %.1f ms waiting for a processor, "
+                         "event %d to %s\n",
+                         static_cast<long long>(t0 / 1000000), wall, ThreadCpuMs() - c0, (RunDelayNs() - w0) / 1e6,
+                         type, qPrintable(who));
+        return r;
+    }
+
+private:
+    bool FLog;
+    int FDepth = 0;
+    QElapsedTimer FClock;
+};
+
 int Open(int argc, char** argv, const QString& Dir) {
-    QApplication app(argc, argv);
+    TTimedApp app(argc, argv);
     LoadLangTable();
     TRow row6;
     row6.Init(QStringLiteral(",,120,0,0,-1,180"));
@@ -137,12 +207,19 @@ int Open(int argc, char** argv, const QString& Dir) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0, longest = 0;
+    // Of the longest gap: how long the thread waited for a processor.
+    long long lastDelay = RunDelayNs(), longestDelay = 0;
     QTimer pulse;
     pulse.setInterval(2);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
+        const long long delay = RunDelayNs();
+        if (now - last > longest) {
+            longest = now - last;
+            longestDelay = delay - lastDelay;
+        }
         last = now;
+        lastDelay = delay;
     });
     pulse.start();
 
@@ -179,8 +256,12 @@ int Open(int argc, char** argv, const QString& Dir) {
         form->resize(900, 620);
         form->show();
         windowMs = clock.elapsed();
-        longest = std::max(longest, windowMs - last);
+        if (windowMs - last > longest) {
+            longest = windowMs - last;
+            longestDelay = RunDelayNs() - lastDelay;
+        }
         last = windowMs;
+        lastDelay = RunDelayNs();
         view = form->findChild<TGalleryPictureView*>(QStringLiteral("pnlImage"));
     });
     QTimer watch;
@@ -212,6 +293,13 @@ int Open(int argc, char** argv, const QString& Dir) {
                 static_cast<long long>(windowMs), static_cast<long long>(scrollableMs),
                 static_cast<long long>(firstMs), static_cast<long long>(allMs), static_cast<long long>(longest),
                 pictures, screenCells);
+    // Memory once every thumbnail was made: what the window holds of them,
+    // and the process's peak.
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    std::printf("longest-stall-waiting-ms %lld\n", longestDelay / 1000000);
+    std::printf("held-thumb-kb %lld\nheld-thumbs %d\npeak-rss-kb %ld\n",
+                static_cast<long long>(form->Thumbs().HeldBytes() / 1024), form->Thumbs().HeldCount(), use.ru_maxrss);
     form.reset();
     return 0;
 }

@@ -5,6 +5,12 @@
 
 #include <QCoreApplication>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -98,6 +104,12 @@ bool TMakeThumbThread::CallOnOwner(const std::function<void()>& Fn) {
 }
 
 void TMakeThumbThread::run() {
+#if defined(__linux__)
+    // QThread's priorities do nothing under the default Linux scheduler: the
+    // worker takes a nice value instead, so that the user-interface thread
+    // it hands its results to is run first whenever it has something to do.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
     while (!FStop) {
         if (!FWork) {
             std::unique_lock<std::mutex> l(FWaker->M);

@@ -65,6 +65,9 @@ click_control sbGallery
 wait_until "the gallery folder dialog with the focus" focused_named "My Gallery"
 xdotool key Return
 wait_until "the gallery window showing its first category" gmap_has "shown 1 0 0"
+# A new gallery imports the shipped clip art, a folder at a time, into new
+# categories (the tree grows meanwhile): waited for before dragging.
+wait_until "the clip art imported" gmap_has "importing 0"
 # The window manager places the window and then gives it the focus; the map
 # follows the window's place.
 wait_until "the gallery placed, with the keyboard focus" gallery_placed
@@ -72,12 +75,15 @@ wait_until "the gallery placed, with the keyboard focus" gallery_placed
 [ -f "$GALLERY/Backup.db" ] || fail "the daily backup was not made"
 
 add_picture "$WORK/pics/first.png" 1
+# Its id follows those the clip art took.
+first=$(awk '$1 == "picture" { print $2; exit }' "$GMAP")
+[ -n "$first" ] || fail "no picture in the gallery's map"
 add_picture "$WORK/pics/second.png" 2
 
 # Drag the first picture onto the category "Other" (row 4).
-read -r px py <<<"$(grel picture 1)"
+read -r px py <<<"$(grel picture "$first")"
 read -r cx cy <<<"$(grel category 4)"
-[ -n "${px:-}" ] && [ -n "${cx:-}" ] || fail "no picture 1 or category 4 in the gallery's map"
+[ -n "${px:-}" ] && [ -n "${cx:-}" ] || fail "no picture $first or category 4 in the gallery's map"
 win=$(gwin)
 steps=()
 for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
@@ -86,7 +92,7 @@ done
 xdotool mousemove --window "$win" --sync "$px" "$py" mousedown 1 mousemove --window "$win" $((px + 8)) $((py + 8)) \
     "${steps[@]}" mousemove --window "$win" "$cx" $((cy + 1)) mousemove --window "$win" "$cx" "$cy" mouseup 1
 wait_until "one picture left in the category shown" gmap_has "shown 1 1 1"
-gmap_has "picture 1 " && fail "picture 1 is still shown in its old category"
+gmap_has "picture $first " && fail "picture $first is still shown in its old category"
 
 # Closing the gallery, the editor, and starting again.
 xdotool key Escape
@@ -105,6 +111,6 @@ click_category4() {
     xdotool mousemove --window "$(gwin)" --sync "$cx" "$cy" click 1
 }
 retry_until "the dragged picture in category 4" 50 click_category4 gmap_has "shown 4 1 1"
-gmap_has "picture 1 " || fail "picture 1 is not in category 4"
+gmap_has "picture $first " || fail "picture $first is not in category 4"
 echo "PASS"
 exit 0

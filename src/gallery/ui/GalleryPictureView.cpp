@@ -38,32 +38,36 @@ int IdOf(const TRow& R) {
     return kPicId < R.ItemCount() && TryCellTextToInt(R.Items(kPicId)->RawText(), v) ? v : -1;
 }
 
-// A box blur of the alpha channel, run Times times.
+// A box blur of the alpha channel, run Times times (over whole lines: it
+// runs while painting).
 void BlurAlpha(QImage& Img, int Times) {
     const int w = Img.width(), h = Img.height();
     std::vector<int> a(static_cast<size_t>(w * h)), b(a.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) a[static_cast<size_t>(y * w + x)] = qAlpha(Img.pixel(x, y));
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(Img.constScanLine(y));
+        for (int x = 0; x < w; ++x) a[static_cast<size_t>(y * w + x)] = qAlpha(line[x]);
+    }
     for (int t = 0; t < Times; ++t) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                int s = 0, n = 0;
-                for (int dy = -1; dy <= 1; ++dy)
+                // Outside the image counts as transparent.
+                int s = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int yy = y + dy;
+                    if (yy < 0 || yy >= h) continue;
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const int xx = x + dx, yy = y + dy;
-                        if (xx < 0 || yy < 0 || xx >= w || yy >= h) {
-                            ++n;
-                            continue;
-                        }
-                        s += a[static_cast<size_t>(yy * w + xx)];
-                        ++n;
+                        const int xx = x + dx;
+                        if (xx >= 0 && xx < w) s += a[static_cast<size_t>(yy * w + xx)];
                     }
-                b[static_cast<size_t>(y * w + x)] = s / n;
+                }
+                b[static_cast<size_t>(y * w + x)] = s / 9;
             }
         a.swap(b);
     }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) Img.setPixel(x, y, qRgba(0, 0, 0, a[static_cast<size_t>(y * w + x)]));
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(Img.scanLine(y));
+        for (int x = 0; x < w; ++x) line[x] = qRgba(0, 0, 0, a[static_cast<size_t>(y * w + x)]);
+    }
 }
 
 } // namespace
@@ -123,6 +127,7 @@ void TGalleryPictureView::Relayout(bool ToTop) {
     sb->setSingleStep(std::max(1, FForm->FLayout.StepY() / 2));
     sb->setPageStep(FForm->FLayout.StepY());
     if (ToTop) sb->setValue(0);
+    FForm->UpdateKeepWindow();
     viewport()->update();
 }
 
@@ -137,16 +142,20 @@ int TGalleryPictureView::IndexAt(QPoint ViewPos) const {
 }
 
 const QImage& TGalleryPictureView::ShadowFor(QSize Size) {
+    // Pictures of mixed shapes need shadows of a few sizes; one kept per
+    // size, so that a screen of them does not blur a shadow per cell.
+    const auto key = std::make_pair(Size.width(), Size.height());
+    auto it = FShadows.find(key);
+    if (it != FShadows.end()) return it->second;
+    if (FShadows.size() >= 64) FShadows.clear();
     const QSize want = Size + QSize(6, 6);
-    if (FShadow.size() != want + QSize(10, 10)) {
-        FShadow = QImage(want + QSize(10, 10), QImage::Format_ARGB32);
-        FShadow.fill(Qt::transparent);
-        QPainter p(&FShadow);
-        p.fillRect(QRect(QPoint(5, 5), want), Qt::black);
-        p.end();
-        BlurAlpha(FShadow, 5);
-    }
-    return FShadow;
+    QImage shadow(want + QSize(10, 10), QImage::Format_ARGB32);
+    shadow.fill(Qt::transparent);
+    QPainter p(&shadow);
+    p.fillRect(QRect(QPoint(5, 5), want), Qt::black);
+    p.end();
+    BlurAlpha(shadow, 5);
+    return FShadows.emplace(key, std::move(shadow)).first->second;
 }
 
 void TGalleryPictureView::paintEvent(QPaintEvent* e) {
@@ -168,9 +177,9 @@ void TGalleryPictureView::paintEvent(QPaintEvent* e) {
         if (Flag(r, kPicSelected)) PaintHighlight(p, cell, 1);
         else if (i == FHot) PaintHighlight(p, cell, 2);
         const int id = IdOf(r);
-        auto it = FForm->FThumbs.find(id);
-        if (it != FForm->FThumbs.end() && !it->second.isNull()) {
-            const QImage& img = it->second;
+        const QImage* held = FForm->FThumbs.Find(id);
+        if (held && !held->isNull()) {
+            const QImage& img = *held;
             const int x = cell.left() + (cell.width() - img.width()) / 2;
             const int y = cell.top() + (cell.height() - img.height() - kCaptionBand) / 2 + 1;
             p.save();
@@ -178,6 +187,18 @@ void TGalleryPictureView::paintEvent(QPaintEvent* e) {
             p.drawImage(QPoint(x - 3 - 5, y - 3 - 5), ShadowFor(img.size()));
             p.restore();
             p.drawImage(QPoint(x, y), img);
+        } else if (FForm->FThumbs.Made(id)) {
+            // Released to bound the memory: a placeholder of its size until
+            // the worker brings it back from the thumbnail cache.
+            int w = 0, h = 0;
+            if (TryCellTextToInt(r.Items(kPicThumbWidth)->RawText(), w) &&
+                TryCellTextToInt(r.Items(kPicThumbHeight)->RawText(), h) && w > 0 && h > 0) {
+                w = std::min(w, l.ThumbWidth);
+                h = std::min(h, l.ThumbHeight);
+                const int x = cell.left() + (cell.width() - w) / 2;
+                const int y = cell.top() + (cell.height() - h - kCaptionBand) / 2 + 1;
+                p.fillRect(QRect(x, y, w, h), QColor(236, 238, 241));
+            }
         } else if (FForm->FFailed.count(id)) {
             p.setPen(QColor(128, 128, 128));
             p.drawText(QRect(cell.left(), cell.top() + 10, cell.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
@@ -349,11 +370,10 @@ void TGalleryPictureView::StartPictureDrag() {
     m->setData(QString::fromLatin1(kGalleryPicturesMime), ids);
     m->setUrls(urls);
     drag->setMimeData(m);
-    auto it = FForm->FCurrent >= 0 && FForm->FCurrent < t->ItemCount()
-                  ? FForm->FThumbs.find(IdOf(*t->Items(FForm->FCurrent)))
-                  : FForm->FThumbs.end();
-    if (it != FForm->FThumbs.end() && !it->second.isNull())
-        drag->setPixmap(QPixmap::fromImage(it->second.scaled(64, 64, Qt::KeepAspectRatio)));
+    const QImage* held = FForm->FCurrent >= 0 && FForm->FCurrent < t->ItemCount()
+                             ? FForm->FThumbs.Find(IdOf(*t->Items(FForm->FCurrent)))
+                             : nullptr;
+    if (held && !held->isNull()) drag->setPixmap(QPixmap::fromImage(held->scaled(64, 64, Qt::KeepAspectRatio)));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }
 

@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QTimer>
 
+#include <map>
+#include <utility>
+
 class QPainter;
 
 namespace varnoti {
@@ -51,7 +54,7 @@ private:
     QRect FBand;           // content coordinates
     QTimer FDragTimer;
     int FHot = -1;
-    QImage FShadow;
+    std::map<std::pair<int, int>, QImage> FShadows; // by thumbnail size
 };
 
 } // namespace varnoti

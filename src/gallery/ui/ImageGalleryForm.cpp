@@ -1,5 +1,6 @@
 #include "gallery/ui/ImageGalleryForm.h"
 
+#include "app/Global.h"
 #include "app/Language.h"
 #include "base/Errors.h"
 #include "document/SystemClipboard.h"
@@ -238,6 +239,13 @@ TfrmImageGallery::TfrmImageGallery(const QString& Folder, TRow* GalleryRow, cons
     StartWorkers();
     LoadData(shown);
     ShowNotices();
+    if (!MediaDir.isEmpty()) FClipArtDir = QDir(MediaDir).filePath(QStringLiteral("Cliparts"));
+    FClipArtTimer.setSingleShot(true);
+    FClipArtTimer.setInterval(300);
+    connect(&FClipArtTimer, &QTimer::timeout, this, [this] { ImportClipArtStep(); });
+    // A new gallery starts with the clip art shipped with the program (once
+    // the window is up, and after whoever made it chose the folder).
+    if (FStore->IsFirstRun()) QTimer::singleShot(0, this, [this] { ImportClipArt(); });
     FMapTimer.setInterval(100);
     connect(&FMapTimer, &QTimer::timeout, this, [this] { WriteWidgetMap(); });
     if (!qEnvironmentVariableIsEmpty("VARNOTI_WIDGET_MAP")) FMapTimer.start();
@@ -427,7 +435,7 @@ void TfrmImageGallery::BuildUi() {
         if (QMessageBox::question(this, windowTitle(), q, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
             QMessageBox::Yes)
             return;
-        FThumbs.clear();
+        FThumbs.Clear();
         NewGeneration();
         FStore->DeleteCategory(row);
         RebuildTree();
@@ -435,6 +443,9 @@ void TfrmImageGallery::BuildUi() {
         LoadData(all.empty() ? -1 : all.front());
     });
     pmType->actions().last()->setObjectName(QStringLiteral("muTypeDelete"));
+    pmType->addSeparator();
+    connect(pmType->addAction(tr("Import the clip art")), &QAction::triggered, this, [this] { ImportClipArt(); });
+    pmType->actions().last()->setObjectName(QStringLiteral("muTypeImportClipArt"));
     connect(tvType, &QWidget::customContextMenuRequested, this, [this, pmType](QPoint P) {
         if (QTreeWidgetItem* it = tvType->itemAt(P)) tvType->setCurrentItem(it);
         pmType->popup(tvType->viewport()->mapToGlobal(P));
@@ -645,6 +656,7 @@ void TfrmImageGallery::SortNow() {
     FStore->SortImages(FCategory, Setting(kCfgSortKey, 0), Setting(kCfgSortAscending, -1) != 0);
     FScanFirst = -1;
     FCurrent = -1;
+    UpdateKeepWindow();
     pnlImage->viewport()->update();
 }
 
@@ -669,6 +681,46 @@ int TfrmImageGallery::AddFiles(const QStringList& Files, int Row) {
     if (!failed.isEmpty()) ShowInfo(tr("Not added: %1").arg(failed.join(QStringLiteral("; "))));
     else ShowInfo(tr("%n picture(s) added.", nullptr, added));
     return added;
+}
+
+int TfrmImageGallery::ImportClipArt() {
+    if (ImportingClipArt() || FClipArtDir.isEmpty()) return 0;
+    FClipArtNotices.clear();
+    FClipArtAdded = 0;
+    FClipArtQueue = ReadClipArtList(FClipArtDir, &FClipArtNotices);
+    if (FClipArtQueue.empty()) {
+        if (!FClipArtNotices.isEmpty()) ShowInfo(FClipArtNotices.join(QStringLiteral("  ")));
+        return 0;
+    }
+    ShowInfo(tr("Importing the clip art..."));
+    // Reversed: the next folder is taken from the back.
+    std::reverse(FClipArtQueue.begin(), FClipArtQueue.end());
+    const int n = static_cast<int>(FClipArtQueue.size());
+    ImportClipArtStep();
+    return n;
+}
+
+void TfrmImageGallery::ImportClipArtStep() {
+    if (FClipArtQueue.empty()) return;
+    const TClipArtFolder f = FClipArtQueue.back();
+    FClipArtQueue.pop_back();
+    const TClipArtImport r = ImportClipArtFolder(*FStore, FClipArtDir, f, &FClipArtNotices);
+    FClipArtAdded += r.Added;
+    if (r.Category >= 0) {
+        RebuildTree();
+        RefreshNodeText(r.Category);
+    }
+    if (!FClipArtQueue.empty()) {
+        FClipArtTimer.start();
+        return;
+    }
+    QString text = tr("%n clip-art picture(s) imported.", nullptr, FClipArtAdded);
+    if (!FClipArtNotices.isEmpty()) {
+        const int shown = 3;
+        text += QStringLiteral("  ") + FClipArtNotices.mid(0, shown).join(QStringLiteral("  "));
+        if (FClipArtNotices.size() > shown) text += tr("  (and %1 more)").arg(FClipArtNotices.size() - shown);
+    }
+    ShowInfo(text);
 }
 
 int TfrmImageGallery::MovePicturesTo(int Row) {
@@ -733,7 +785,7 @@ void TfrmImageGallery::SetThumbWidth(int Width) {
     const TGalleryLayout l = TGalleryLayout::ForWidth(Width);
     if (l.ThumbWidth == FLayout.ThumbWidth) return;
     FLayout = l;
-    FThumbs.clear();
+    FThumbs.Clear();
     FFailed.clear();
     NewGeneration();
     SetSetting(kCfgThumbWidth, l.ThumbWidth);
@@ -751,7 +803,7 @@ int TfrmImageGallery::ThumbsReady() const {
     int n = 0;
     for (int i = 0; i < t->ItemCount(); ++i) {
         const int id = IdOf(*t->Items(i));
-        if (FThumbs.count(id) || FFailed.count(id)) ++n;
+        if (FThumbs.Made(id) || FFailed.count(id)) ++n;
     }
     return n;
 }
@@ -762,13 +814,38 @@ void TfrmImageGallery::RefreshEdited() {
         TDataTable* t = FStore->ImageDT(row);
         for (int i = 0; i < t->ItemCount(); ++i)
             if (Flag(*t->Items(i), kPicEdited)) {
-                FThumbs.erase(IdOf(*t->Items(i)));
+                FThumbs.Forget(IdOf(*t->Items(i)));
                 FFailed.erase(IdOf(*t->Items(i)));
             }
     }
     NewGeneration();
     pnlImage->viewport()->update();
     WakeWorkers();
+}
+
+void TfrmImageGallery::SetKeepMargin(int Screens) {
+    FKeepMargin = std::max(0, Screens);
+    UpdateKeepWindow();
+}
+
+void TfrmImageGallery::UpdateKeepWindow() {
+    if (!pnlImage) return;
+    TDataTable* t = LoadedTable();
+    const int n = t ? t->ItemCount() : 0;
+    const int cols = std::max(1, pnlImage->Columns());
+    const int step = std::max(1, FLayout.StepY());
+    const int scroll = pnlImage->verticalScrollBar()->value();
+    const int screenRows = pnlImage->viewport()->height() / step + 2;
+    const int firstRow = std::max(0, scroll / step - FKeepMargin * screenRows);
+    const int lastRow = scroll / step + screenRows * (1 + FKeepMargin);
+    const int first = std::min(n, firstRow * cols);
+    const int last = std::min(n - 1, (lastRow + 1) * cols - 1);
+    FKeepFirst = first;
+    FKeepLast = last;
+    std::vector<int> ids;
+    ids.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
+    for (int i = first; i <= last; ++i) ids.push_back(IdOf(*t->Items(i)));
+    FThumbs.SetPinned(ids);
 }
 
 void TfrmImageGallery::ShowInfo(const QString& Text) {
@@ -812,6 +889,7 @@ void TfrmImageGallery::StopWorkers() {
 void TfrmImageGallery::WakeWorkers() {
     // Rows may have come, gone or moved: the search starts over.
     FScanFirst = -1;
+    UpdateKeepWindow();
     for (auto& w : FWorkers) w->Wake();
 }
 
@@ -841,7 +919,9 @@ void TfrmImageGallery::GetThumbInfo(TThumbInfo& Info) {
         const int i = (first + FScanDone) % n;
         const TRow& r = *t->Items(i);
         const int id = IdOf(r);
-        if (FThumbs.count(id) || FFailed.count(id) || FInFlight.count(id)) continue;
+        if (FFailed.count(id) || FInFlight.count(id) || FThumbs.Held(id)) continue;
+        // Made before and released: made again only when it is to be seen.
+        if (FThumbs.Made(id) && !InKeepWindow(i)) continue;
         ++FScanDone;
         Info.ThumbType = 1;
         Info.ThumbSubType = kThumbSubTypeFile;
@@ -873,7 +953,7 @@ void TfrmImageGallery::ThumbReady(int W, int H, std::unique_ptr<TBitmap32> D, co
         FFailed.insert(Info.Tag);
         r.Items(kPicNoThumb)->SetText(QStringLiteral("-1"));
     } else {
-        FThumbs[Info.Tag] = D->ToImage();
+        FThumbs.Put(Info.Tag, D->ToImage());
         r.Items(kPicThumbWidth)->SetValue(W);
         r.Items(kPicThumbHeight)->SetValue(H);
         if (Info.ImageWidth > 0 && r.Items(kPicWidth)->RawText().isEmpty()) {
@@ -918,7 +998,7 @@ void TfrmImageGallery::DeleteSelected() {
     for (int i = 0; i < t->ItemCount(); ++i)
         if (Flag(*t->Items(i), kPicSelected)) rows.push_back(i);
     if (rows.empty()) return;
-    for (int i : rows) FThumbs.erase(IdOf(*t->Items(i)));
+    for (int i : rows) FThumbs.Forget(IdOf(*t->Items(i)));
     FStore->DeleteImages(FCategory, rows);
     FCurrent = -1;
     NewGeneration();
@@ -1055,6 +1135,7 @@ void TfrmImageGallery::WriteWidgetMap() {
             }
             text += QStringLiteral("shown %1 %2 %3\n").arg(FCategory).arg(t->ItemCount()).arg(ThumbsReady());
         }
+        text += QStringLiteral("importing %1\n").arg(FClipArtQueue.size());
     }
     if (text == FWidgetMap) return;
     FWidgetMap = text;

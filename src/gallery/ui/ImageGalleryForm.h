@@ -7,8 +7,10 @@
 
 #include "base/PostBox.h"
 #include "gallery/CategoryTree.h"
+#include "gallery/ClipArtImport.h"
 #include "gallery/GalleryLayout.h"
 #include "gallery/GalleryStore.h"
+#include "gallery/ThumbKeeper.h"
 
 #include <QImage>
 #include <QTimer>
@@ -92,6 +94,12 @@ public:
     // Drops the thumbnails of pictures opened in the editor (they may have
     // been edited and saved) and reads them again.
     void RefreshEdited();
+    // The thumbnails held in memory (bounded; see TThumbKeeper).
+    TThumbKeeper& Thumbs() { return FThumbs; }
+    // Screens of rows above and below the screen whose thumbnails stay held.
+    void SetKeepMargin(int Screens);
+    // Pins the rows on and near the screen; called as the view scrolls.
+    void UpdateKeepWindow();
     void ShowInfo(const QString& Text);
     QString InfoText() const;
     void RebuildTree();
@@ -114,6 +122,16 @@ public:
     void CopyFiles();
     void OpenContainingFolder();
     void SelectAll(int Mode); // 0 all, 1 invert, 2 none
+
+    // The shipped clip art (a folder with "IEStamp.db"); by default the
+    // "Cliparts" folder of the program's media. A new gallery imports it.
+    void SetClipArtFolder(const QString& Folder) { FClipArtDir = Folder; }
+    const QString& ClipArtFolder() const { return FClipArtDir; }
+    // Queues the import of every listed clip-art folder as a new category
+    // under the first category, one folder per step, 300 ms apart. Returns
+    // how many folders were queued.
+    int ImportClipArt();
+    bool ImportingClipArt() const { return !FClipArtQueue.empty(); }
 
     // Set by the editor window.
     std::function<void(const QString& File)> OnEdit;
@@ -145,12 +163,24 @@ private:
     int Setting(int Cell, int Default) const;
     void SetSetting(int Cell, int Value);
 
+    void ImportClipArtStep();
+    QString FClipArtDir;
+    std::vector<TClipArtFolder> FClipArtQueue;
+    QTimer FClipArtTimer;
+    int FClipArtAdded = 0;
+    QStringList FClipArtNotices;
+
     std::unique_ptr<TGalleryStore> FStore;
     TRow* FGalleryRow;
     int FCategory = -1;
     int FCurrent = -1; // row index of the current picture in the shown table
     TGalleryLayout FLayout;
-    std::map<int, QImage> FThumbs; // by picture id
+    TThumbKeeper FThumbs; // by picture id
+    // Rows FKeepFirst..FKeepLast of the shown table: on or near the screen.
+    int FKeepFirst = 0;
+    int FKeepLast = -1;
+    int FKeepMargin = 2;
+    bool InKeepWindow(int Index) const { return Index >= FKeepFirst && Index <= FKeepLast; }
     std::set<int> FFailed;
     // Asked of a worker, not answered yet: picture id -> its row then.
     std::map<int, int> FInFlight;
