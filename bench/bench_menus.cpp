@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace varnoti;
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
     if (!BuildScene()) return 1;
     for (QMenu* m : TopMenus()) {
         const QString name = m->objectName();
-        benchmark::RegisterBenchmark(("BM_OpenMenu/" + name).toStdString(),
-                                     [name](benchmark::State& S) { BM_OpenMenu(S, name); })
+        const std::string title = ("BM_OpenMenu/" + name).toStdString();
+        benchmark::RegisterBenchmark(title.c_str(), [name](benchmark::State& S) { BM_OpenMenu(S, name); })
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

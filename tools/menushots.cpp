@@ -10,6 +10,7 @@
 #include "app/EditorCommands.h"
 #include "app/Global.h"
 #include "app/ImageEditorForm.h"
+#include "app/ImageViewWidget.h"
 #include "app/Skins.h"
 #include "app/TextEditing.h"
 #include "app/ViewController.h"

@@ -23,8 +23,6 @@
 #include <QSlider>
 #include <QStringList>
 #include <QEvent>
-#include <QStyle>
-#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -167,31 +165,20 @@ void TPropertyPanels::BuildWidth(QWidget* Parent) {
     for (QToolButton* b : FWidthPx) b->installEventFilter(new TLookWatch(b, [this] { FitWidthButtons(); }));
 }
 
-int TPropertyPanels::WidthButtonNeed(QToolButton* B, const QString& Text) {
-    // What the button's size hint asks for that text, measured with the
-    // style and font the button has now (the hint itself is kept from its
-    // first measuring).
-    QStyleOptionToolButton opt;
-    opt.initFrom(B);
-    opt.text = Text;
-    opt.toolButtonStyle = Qt::ToolButtonTextOnly;
-    opt.subControls = QStyle::SC_ToolButton;
-    opt.features = QStyleOptionToolButton::None;
-    if (B->autoRaise()) opt.state |= QStyle::State_AutoRaise;
-    const QFontMetrics fm = B->fontMetrics();
-    QSize text = fm.size(Qt::TextShowMnemonic, Text);
-    text.setWidth(text.width() + fm.horizontalAdvance(u' ') * 2);
-    opt.rect.setSize(text);
-    return B->style()->sizeFromContents(QStyle::CT_ToolButton, &opt, text, B).width();
-}
-
 void TPropertyPanels::FitWidthButtons() {
     if (FFittingWidth) return;
     FFittingWidth = true;
-    // Wide enough for the widest caption, so paging never moves the row.
+    // Wide enough for the widest caption beside a width picture, so paging
+    // never moves the row: measured by each button's own size hint in the
+    // style and font it has now.
     int w = 0;
-    for (QToolButton* b : FWidthPx)
-        for (int i = 0; i < 5; ++i) w = std::max(w, WidthButtonNeed(b, QStringLiteral("%1 px").arg(995 + i, 3)));
+    for (QToolButton* b : FWidthPx) {
+        b->setIcon(WidthIcon(10));
+        for (int i = 0; i < 5; ++i) {
+            b->setText(QStringLiteral("%1 px").arg(995 + i, 3));
+            w = std::max(w, b->sizeHint().width());
+        }
+    }
     const int old = FWidth1->sizeHint().width();
     for (QToolButton* b : FWidthPx)
         if (b->width() != w || b->minimumWidth() != w) b->setFixedWidth(w);

@@ -79,7 +79,6 @@ private:
     void BuildWidth(QWidget* Parent);
     // Fits the width buttons to their widest caption in their current look.
     void FitWidthButtons();
-    static int WidthButtonNeed(QToolButton* B, const QString& Text);
     void BuildPenStyle(QWidget* Parent);
     QToolButton* BuildColorButton(QWidget* Parent, const char* Name, bool Fill);
     // Runs the table row of the control with V for the current tool.

@@ -51,6 +51,9 @@ protected:
         probe.setObjectName(B->objectName());
         probe.setAutoRaise(B->autoRaise());
         probe.setCheckable(B->isCheckable());
+        probe.setToolButtonStyle(B->toolButtonStyle());
+        probe.setIconSize(B->iconSize());
+        probe.setIcon(B->icon());
         probe.setFont(B->font());
         probe.setText(B->text());
         probe.ensurePolished();
@@ -72,8 +75,10 @@ protected:
                     ASSERT_NE(b, nullptr);
                     const QFontMetrics fm = b->fontMetrics();
                     EXPECT_GE(b->width(), Need(b)) << When << ": \"" << b->text().toStdString() << "\"";
-                    // The caption's letters alone fit inside the button's frame.
-                    EXPECT_LE(fm.horizontalAdvance(b->text()), b->contentsRect().width()) << When;
+                    // The caption's letters and the width picture fit inside
+                    // the button's frame.
+                    const int picture = b->icon().isNull() ? 0 : b->iconSize().width();
+                    EXPECT_LE(fm.horizontalAdvance(b->text()) + picture, b->contentsRect().width()) << When;
                     seen << b->text();
                 }
             down->click();
