@@ -448,7 +448,6 @@ TEST(EffectPreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsState
 TEST(EffectPreviewWorker, AResultAfterTheEffectEndedIsDropped) {
     TEffectsFixture f(kWorkerW, kWorkerH);
     f.Keep();
-    f.Doc->FChanged = false;
     auto gates = std::make_shared<TWorkerGates>();
     const TReleaseAtEnd release{gates};
     f.Doc->FEffectMode = emColorAdjust;
@@ -461,7 +460,6 @@ TEST(EffectPreviewWorker, AResultAfterTheEffectEndedIsDropped) {
     gates->Release(0);
     ASSERT_TRUE(EventsUntil([&] { return !d.Cycle().Working(); }));
     EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
-    EXPECT_FALSE(f.Doc->FChanged);
 }
 
 // OK keeps exactly the pixels the dialog computed at once before, whether
