@@ -7,6 +7,7 @@
 // writes OUT (PNG): IN with each built-in catalogue effect at its dialog's
 // initial values, captioned, seven to a row, to look at by eye.
 
+#include "document/EffectJob.h"
 #include "document/ImageDraw.h"
 #include "effects/BlendModes.h"
 #include "effects/EffectCatalog.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace varnoti;
@@ -81,6 +83,70 @@ void BM_ColorAdjustRecompute(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(s.W) * s.H;
 }
 BENCHMARK(BM_ColorAdjustRecompute)->Unit(benchmark::kMillisecond);
+
+// A colour-adjustment preview of a 12-megapixel picture (4000 x 3000), the
+// window's thread's share of it: computed there at once (the dialogs'
+// previews of large pictures before they moved to a worker), and with the
+// filter on a worker (taking the job, then putting the result in place; the
+// worker's filter itself is timed by BM_ColorAdjustPreviewWorkerFilter).
+struct TPreviewDoc {
+    TImageDrawSource S;
+    std::unique_ptr<TImageDraw> Doc;
+    TPreviewDoc() {
+        S.W = 4000;
+        S.H = 3000;
+        Doc = std::make_unique<TImageDraw>(nullptr, S);
+        Doc->FSrcBmp = Photo(S.W, S.H);
+        Doc->FEffectMode = emColorAdjust;
+        Doc->EffectBegin();
+    }
+    ~TPreviewDoc() { Doc->EffectEnd(false); }
+    void Adjust(int I) { Doc->ImageAdjust(10 + (I & 7), 40, 5, 30, 25, 20, -10, 15, true); }
+    TEffectJob Take(int I) {
+        TEffectJobCapture capture;
+        Adjust(I);
+        return *capture.Take();
+    }
+};
+
+void BM_ColorAdjustPreview12MPAtOnce(benchmark::State& state) {
+    TPreviewDoc p;
+    int i = 0;
+    for (auto _ : state) {
+        p.Adjust(i++);
+        benchmark::DoNotOptimize(p.Doc->FSrcBmp.Bits());
+    }
+}
+BENCHMARK(BM_ColorAdjustPreview12MPAtOnce)->Unit(benchmark::kMillisecond);
+
+void BM_ColorAdjustPreview12MPWindowThread(benchmark::State& state) {
+    TPreviewDoc p;
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TEffectJob done = p.Take(i);
+        ComputeEffectJob(done);
+        state.ResumeTiming();
+        TEffectJob job = p.Take(i++);
+        benchmark::DoNotOptimize(job.Pixels.Bits());
+        PlaceEffectJob(*p.Doc, done);
+        benchmark::DoNotOptimize(p.Doc->FSrcBmp.Bits());
+    }
+}
+BENCHMARK(BM_ColorAdjustPreview12MPWindowThread)->Unit(benchmark::kMillisecond);
+
+void BM_ColorAdjustPreviewWorkerFilter(benchmark::State& state) {
+    TPreviewDoc p;
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TEffectJob job = p.Take(i++);
+        state.ResumeTiming();
+        ComputeEffectJob(job);
+        benchmark::DoNotOptimize(job.Pixels.Bits());
+    }
+}
+BENCHMARK(BM_ColorAdjustPreviewWorkerFilter)->Unit(benchmark::kMillisecond);
 
 // One effect with fixed values over the large picture, on a fresh copy.
 void RunEffect(benchmark::State& state, const char* Name, TEffectValues Values) {

@@ -6,9 +6,11 @@
 #include "document/ImageDraw.h"
 #include "document/ProjectFile.h"
 
+#include "document/EffectJob.h"
 #include "document/PixelWork.h"
 #include "document/UndoRedo.h"
 #include "effects/EffectTable.h"
+#include "effects/Parallel.h"
 #include "objects/ImageSelection.h"
 #include "objects/ImageSmall.h"
 #include "objects/ObjectCells.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace varnoti {
 
@@ -113,74 +116,103 @@ void TImageDraw::EffectBegin() {
 
 namespace {
 
+// The whole-picture run's action record (batch replay reads it).
+void RecordAction(TImageDraw& D, int Kind, const TActionCells& Cells) {
+    TRow* a = D.FActionRow;
+    if (!a) return;
+    SetRowInt(*a, ActionCell::UndoIndex, D.FUndoIndex + 1);
+    SetRowInt(*a, ActionCell::Type, Kind);
+    SetRowInt(*a, 2, static_cast<int>(D.FEffectMode));
+    for (int c = 3; c < kActionCells - 1; ++c) {
+        if (std::isnan(Cells[static_cast<size_t>(c)])) continue;
+        SetRowInt(*a, c, static_cast<int>(Cells[static_cast<size_t>(c)]));
+    }
+    if (IsTextureMode(D.FEffectMode) && !a->IData() && !D.FEffectMaskBmp.Empty())
+        a->SetIData(std::make_shared<TBitmap32>(D.FEffectMaskBmp));
+}
+
+TImgSmall* SmallById(TImageDraw& D, int Id) {
+    const int r = D.FDT->IndexOfValue(ObjCell::Id, Id);
+    return r >= 0 ? dynamic_cast<TImgSmall*>(D.ShapeAt(r)) : nullptr;
+}
+
+thread_local TEffectJobCapture* tCapture = nullptr;
+
 // Runs Entry with Values on the effect's target, as the frame says.
 struct TEffectRunner {
     TImageDraw& D;
 
-    TImgSmall* Small() const {
-        const int r = D.FDT->IndexOfValue(ObjCell::Id, D.FEffectSmallId);
-        return r >= 0 ? dynamic_cast<TImgSmall*>(D.ShapeAt(r)) : nullptr;
-    }
+    TImgSmall* Small() const { return SmallById(D, D.FEffectSmallId); }
 
-    void Run(const TEffectEntry& Entry, const TEffectValues& Values, int Kind, const TActionCells& Cells) {
-        TEffectContext context;
-        if (!D.FEffectMaskBmp.Empty()) context.Texture = &D.FEffectMaskBmp;
-
-        if (D.FCustomBmp) {
-            ApplyEffect(Entry, *D.FCustomBmp, Values, context);
-            return;
-        }
+    // What the run starts from; nothing when its target has gone.
+    std::optional<TEffectJob> Prepare(const TEffectEntry& Entry, const TEffectValues& Values, int Kind,
+                                      const TActionCells& Cells) const {
+        TEffectJob j;
+        j.Entry = &Entry;
+        j.Values = Values;
+        j.Kind = Kind;
+        j.Cells = Cells;
+        j.Texture = D.FEffectMaskBmp;
+        j.Generator = FilterGenerator();
+        using T = TEffectJob::TTarget;
         if (D.FEffectSmall) {
-            TImgSmall* small = Small();
-            if (!small) return;
-            TBitmap32 s = D.FSrcBmp_T;
-            RunPixelWork([&] { ApplyEffect(Entry, s, Values, context); });
-            small->SetSrcBmp(s);
-            small->SetDataChanged(true);
-            return;
+            if (!Small()) return std::nullopt;
+            j.Target = T::PictureObject;
+            j.SmallId = D.FEffectSmallId;
+            j.Pixels = D.FSrcBmp_T;
+            return j;
         }
         TImgSelection* sel = D.Selection();
         if (D.FEffectSelectionBitmap) {
-            if (!sel) return;
-            auto s = std::make_unique<TBitmap32>(D.FSrcBmp_T);
-            RunPixelWork([&] { ApplyEffect(Entry, *s, Values, context); });
-            sel->SetSelBitmap(std::move(s), sel->SelBitmapOX(), sel->SelBitmapOY());
-            sel->SetBitmapChanged(true);
-            return;
+            if (!sel) return std::nullopt;
+            j.Target = T::SelectionBitmap;
+            j.Pixels = D.FSrcBmp_T;
+            return j;
         }
         if (D.FEffectSelection) {
-            if (!sel) return;
+            if (!sel) return std::nullopt;
             const QRect r = sel->RegionRect() & D.FSrcBmp_T.BoundsRect();
-            if (r.isEmpty()) return;
-            TBitmap32 s = CopyPixels(D.FSrcBmp_T, r);
-            RunPixelWork([&] { ApplyEffect(Entry, s, Values, context); });
-            D.SrcInRegionAssignToDest(s, D.FSrcBmp, r.topLeft());
+            if (r.isEmpty()) return std::nullopt;
+            j.Target = T::SelectionRect;
+            j.Rect = r;
+            j.Pixels = CopyPixels(D.FSrcBmp_T, r);
+            return j;
+        }
+        if (D.FSrcBmp.Width() != D.FSrcBmp_T.Width() || D.FSrcBmp.Height() != D.FSrcBmp_T.Height()) return std::nullopt;
+        j.Target = T::Whole;
+        j.Pixels = D.FSrcBmp_T; // shared: copied at the filter's first write
+        return j;
+    }
+
+    void Run(const TEffectEntry& Entry, const TEffectValues& Values, int Kind, const TActionCells& Cells) {
+        if (D.FCustomBmp) {
+            TEffectContext context;
+            if (!D.FEffectMaskBmp.Empty()) context.Texture = &D.FEffectMaskBmp;
+            ApplyEffect(Entry, *D.FCustomBmp, Values, context);
             return;
         }
-        // The whole picture: start again from the snapshot and work in place
-        // (no second full-size copy).
-        if (D.FSrcBmp.Width() != D.FSrcBmp_T.Width() || D.FSrcBmp.Height() != D.FSrcBmp_T.Height()) return;
-        if (PixelWorkRunnerSet()) {
-            // Off the document's thread: on pixels of the work's own (the
-            // snapshot's, copied at the first write), put in place here.
-            TBitmap32 s = D.FSrcBmp_T;
-            RunPixelWork([&] { ApplyEffect(Entry, s, Values, context); });
-            CopyRect(s, D.FSrcBmp, D.FSrcBmp.BoundsRect());
-        } else {
+        TEffectJobCapture* capture = tCapture;
+        if (!capture && !PixelWorkRunnerSet() && !D.FEffectSmall && !D.FEffectSelectionBitmap && !D.FEffectSelection) {
+            // The whole picture here: start again from the snapshot and work
+            // in place (no second full-size copy).
+            if (D.FSrcBmp.Width() != D.FSrcBmp_T.Width() || D.FSrcBmp.Height() != D.FSrcBmp_T.Height()) return;
+            TEffectContext context;
+            if (!D.FEffectMaskBmp.Empty()) context.Texture = &D.FEffectMaskBmp;
             CopyRect(D.FSrcBmp_T, D.FSrcBmp, D.FSrcBmp.BoundsRect());
             ApplyEffect(Entry, D.FSrcBmp, Values, context);
+            RecordAction(D, Kind, Cells);
+            return;
         }
-        if (TRow* a = D.FActionRow) {
-            SetRowInt(*a, ActionCell::UndoIndex, D.FUndoIndex + 1);
-            SetRowInt(*a, ActionCell::Type, Kind);
-            SetRowInt(*a, 2, static_cast<int>(D.FEffectMode));
-            for (int c = 3; c < kActionCells - 1; ++c) {
-                if (std::isnan(Cells[static_cast<size_t>(c)])) continue;
-                SetRowInt(*a, c, static_cast<int>(Cells[static_cast<size_t>(c)]));
-            }
-            if (IsTextureMode(D.FEffectMode) && !a->IData() && !D.FEffectMaskBmp.Empty())
-                a->SetIData(std::make_shared<TBitmap32>(D.FEffectMaskBmp));
+        std::optional<TEffectJob> job = Prepare(Entry, Values, Kind, Cells);
+        if (!job) return;
+        if (capture) {
+            capture->Record(std::move(*job));
+            return;
         }
+        // Off the document's thread when a runner is in place: on pixels of
+        // the work's own, put in place here.
+        RunPixelWork([&] { ComputeEffectJob(*job); });
+        PlaceEffectJob(D, *job);
     }
 };
 
@@ -203,6 +235,53 @@ TEffectValues ValuesOf(const TEffectEntry& E, const TActionCells& Cells, int Cho
 }
 
 } // namespace
+
+TEffectJobCapture::TEffectJobCapture() : FOuter(tCapture) { tCapture = this; }
+
+TEffectJobCapture::~TEffectJobCapture() { tCapture = FOuter; }
+
+TEffectJobCapture* TEffectJobCapture::Current() { return tCapture; }
+
+std::optional<TEffectJob> TEffectJobCapture::Take() { return std::exchange(FJob, std::nullopt); }
+
+void ComputeEffectJob(TEffectJob& Job) {
+    if (!Job.Entry) return;
+    FilterGenerator() = Job.Generator;
+    TEffectContext context;
+    if (!Job.Texture.Empty()) context.Texture = &Job.Texture;
+    ApplyEffect(*Job.Entry, Job.Pixels, Job.Values, context);
+}
+
+bool PlaceEffectJob(TImageDraw& D, const TEffectJob& Job) {
+    if (!D.FEffectRunning || D.FCustomBmp) return false;
+    using T = TEffectJob::TTarget;
+    switch (Job.Target) {
+    case T::PictureObject: {
+        TImgSmall* small = SmallById(D, Job.SmallId);
+        if (!small) return false;
+        small->SetSrcBmp(Job.Pixels);
+        small->SetDataChanged(true);
+        return true;
+    }
+    case T::SelectionBitmap: {
+        TImgSelection* sel = D.Selection();
+        if (!sel) return false;
+        sel->SetSelBitmap(std::make_unique<TBitmap32>(Job.Pixels), sel->SelBitmapOX(), sel->SelBitmapOY());
+        sel->SetBitmapChanged(true);
+        return true;
+    }
+    case T::SelectionRect:
+        if (!D.Selection()) return false;
+        D.SrcInRegionAssignToDest(Job.Pixels, D.FSrcBmp, Job.Rect.topLeft());
+        return true;
+    case T::Whole:
+        if (D.FSrcBmp.Width() != Job.Pixels.Width() || D.FSrcBmp.Height() != Job.Pixels.Height()) return false;
+        CopyRect(Job.Pixels, D.FSrcBmp, D.FSrcBmp.BoundsRect());
+        RecordAction(D, Job.Kind, Job.Cells);
+        return true;
+    }
+    return false;
+}
 
 void TImageDraw::EffectDo(int Value, bool OptionChecked) {
     if (!FEffectRunning) return;

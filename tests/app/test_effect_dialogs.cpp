@@ -21,7 +21,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +321,177 @@ TEST(EffectDialogs, ColourAdjustmentWaitsForTheReleaseOnLargePictures) {
         EXPECT_EQ(d.Cycle().RecomputeCount(), 1);
     }
     f.Doc->EffectEnd(false);
+}
+
+// ---------------------------------------------------------------- previews on the worker
+
+// Holds preview workers until the test lets each go (released at the end
+// whatever happens, so no worker waits for ever).
+struct TWorkerGates {
+    struct TGate {
+        std::mutex M;
+        std::condition_variable C;
+        bool Open = false;
+    };
+    std::array<TGate, 4> Gates;
+    std::atomic<int> Started{0};
+    void Hold() {
+        const int n = Started++;
+        if (n >= static_cast<int>(Gates.size())) return;
+        TGate& g = Gates[static_cast<size_t>(n)];
+        std::unique_lock l(g.M);
+        g.C.wait(l, [&g] { return g.Open; });
+    }
+    void Release(int N) {
+        TGate& g = Gates[static_cast<size_t>(N)];
+        {
+            const std::lock_guard l(g.M);
+            g.Open = true;
+        }
+        g.C.notify_all();
+    }
+    void ReleaseAll() {
+        for (int i = 0; i < static_cast<int>(Gates.size()); ++i) Release(i);
+    }
+};
+
+struct TReleaseAtEnd {
+    std::shared_ptr<TWorkerGates> G;
+    ~TReleaseAtEnd() { G->ReleaseAll(); }
+};
+
+// Handles events until Done (bounded, so a fault fails instead of hanging).
+bool EventsUntil(const std::function<bool()>& Done) {
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 120000) QTest::qWait(5);
+    return Done();
+}
+
+// Just over the size that previews on the worker.
+constexpr int kWorkerW = 1100, kWorkerH = 1000;
+static_assert(qint64(kWorkerW) * kWorkerH > TEffectPreviewCycle::WorkerPixelLimit);
+
+// The colour adjustment of the dialog's current values computed at once on
+// a fresh copy of the fixture's picture, as the cycle did before previews
+// moved to the worker.
+TBitmap32 AdjustedAtOnce(const TfrmImageColorAdjust& D) {
+    TEffectsFixture g(kWorkerW, kWorkerH);
+    g.Doc->FEffectMode = emColorAdjust;
+    g.Doc->EffectBegin();
+    D.Apply(*g.Doc);
+    TBitmap32 out = g.Doc->FSrcBmp;
+    g.Doc->EffectEnd(false);
+    return out;
+}
+
+TEST(EffectPreviewWorker, SliderMoveDuringARunningPreviewShowsOnlyTheNewerResult) {
+    TEffectsFixture f(kWorkerW, kWorkerH);
+    f.Keep();
+    auto gates = std::make_shared<TWorkerGates>();
+    const TReleaseAtEnd release{gates};
+    f.Doc->FEffectMode = emColorAdjust;
+    f.Doc->EffectBegin();
+    {
+        TfrmImageColorAdjust d(nullptr, f.Doc.get());
+        TEffectPreviewCycle& c = d.Cycle();
+        c.BeforeWork = [gates] { gates->Hold(); };
+        d.sliderBrightness->setValue(30);
+        ASSERT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
+        EXPECT_TRUE(c.Working());
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Before); // nothing in place while it runs
+        d.sliderBrightness->setValue(-45);   // newer, while the first runs
+        d.sliderHue->setValue(20);           // and newer still
+        gates->Release(0);
+        // The first result comes back and is dropped; the newest values are
+        // the only ones computed next.
+        ASSERT_TRUE(EventsUntil([&] { return gates->Started == 2; }));
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+        EXPECT_FALSE(c.InPlace());
+        gates->Release(1);
+        ASSERT_TRUE(EventsUntil([&] { return !c.Working(); }));
+        EXPECT_TRUE(c.InPlace());
+        EXPECT_EQ(gates->Started, 2);
+        EXPECT_EQ(f.Doc->FSrcBmp, AdjustedAtOnce(d));
+        EXPECT_NE(f.Doc->FSrcBmp, f.Before);
+    }
+    f.Doc->EffectEnd(false);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+}
+
+TEST(EffectPreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsStateAlone) {
+    TEffectsFixture f(kWorkerW, kWorkerH);
+    f.Keep();
+    // As just saved.
+    f.Doc->FChanged = false;
+    f.Doc->FModified = false;
+    const int states = f.Doc->UndoCount();
+    auto gates = std::make_shared<TWorkerGates>();
+    const TReleaseAtEnd release{gates};
+    bool running = false;
+    EXPECT_FALSE(RunDialog<TfrmImageColorAdjust>(f, emColorAdjust, [&](TfrmImageColorAdjust& d) {
+        d.Cycle().BeforeWork = [gates] { gates->Hold(); };
+        d.sliderContrast->setValue(60);
+        running = EventsUntil([&] { return gates->Started == 1; }) && d.Cycle().Working();
+        return Click(d.btnCancel, d);
+    }));
+    EXPECT_TRUE(running);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    EXPECT_FALSE(f.Doc->FChanged);
+    EXPECT_FALSE(f.Doc->FModified);
+    EXPECT_EQ(f.Doc->UndoCount(), states);
+    EXPECT_EQ(f.Actions.ItemCount(), 0);
+}
+
+// A result that comes back after the effect has ended (Cancel while the
+// worker ran) goes nowhere, even while the dialog still lives.
+TEST(EffectPreviewWorker, AResultAfterTheEffectEndedIsDropped) {
+    TEffectsFixture f(kWorkerW, kWorkerH);
+    f.Keep();
+    auto gates = std::make_shared<TWorkerGates>();
+    const TReleaseAtEnd release{gates};
+    f.Doc->FEffectMode = emColorAdjust;
+    f.Doc->EffectBegin();
+    TfrmImageColorAdjust d(nullptr, f.Doc.get());
+    d.Cycle().BeforeWork = [gates] { gates->Hold(); };
+    d.sliderSaturation->setValue(-120);
+    ASSERT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
+    f.Doc->EffectEnd(false);
+    gates->Release(0);
+    ASSERT_TRUE(EventsUntil([&] { return !d.Cycle().Working(); }));
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+}
+
+// OK keeps exactly the pixels the dialog computed at once before, whether
+// the worker's preview is in place or still running when OK comes, with one
+// undo step and the action record.
+TEST(EffectPreviewWorker, OkKeepsTheSamePixelsAsComputingAtOnce) {
+    for (const bool waitForPreview : {true, false}) {
+        SCOPED_TRACE(waitForPreview ? "preview in place" : "preview still running");
+        TEffectsFixture f(kWorkerW, kWorkerH);
+        f.Keep();
+        const int states = f.Doc->UndoCount();
+        auto gates = std::make_shared<TWorkerGates>();
+        const TReleaseAtEnd release{gates};
+        TBitmap32 expected;
+        ASSERT_TRUE(RunDialog<TfrmImageColorAdjust>(f, emColorAdjust, [&](TfrmImageColorAdjust& d) {
+            if (!waitForPreview) d.Cycle().BeforeWork = [gates] { gates->Hold(); };
+            d.sliderHue->setValue(-70);
+            d.sliderContrast->setValue(35);
+            d.sliderBalanceBlue->setValue(40);
+            d.chkPreserveLuminosity->setChecked(false);
+            if (waitForPreview) EXPECT_TRUE(EventsUntil([&] { return d.Cycle().InPlace(); }));
+            else EXPECT_TRUE(d.Cycle().Working());
+            expected = AdjustedAtOnce(d);
+            return Click(d.btnOk, d);
+        }));
+        EXPECT_EQ(f.Doc->FSrcBmp, expected);
+        EXPECT_NE(f.Doc->FSrcBmp, f.Before);
+        EXPECT_EQ(f.Doc->UndoCount(), states + 1);
+        EXPECT_EQ(f.Actions.ItemCount(), 1);
+        f.Doc->Undo();
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    }
 }
 
 TEST(EffectDialogs, HueStripIsCentredOnRed) {

@@ -578,6 +578,8 @@ TEST_F(PresetMenusTest, ShadowAndReflectionOkEachKeepToTheirOwnFields) {
         const TRow& r = DefaultRow(shRectangle);
         const int otherCellBefore = RowInt(r, reflect ? ObjCell::ShadowMode : ObjCell::ReflectMode, -1);
         const int otherFieldBefore = reflect ? Menus()->ShapeShadowMode() : Menus()->ShapeReflectMode();
+        // The second object starts with the first dialog's default.
+        const int otherObjectBefore = reflect ? s->ShadowMode() : s->ReflectMode();
         const int states = Doc()->UndoCount();
         if (reflect) {
             Answer<TfrmCustomReflect>([](TfrmCustomReflect& D) { D.SetEnabledValue(true); }, true);
@@ -587,7 +589,7 @@ TEST_F(PresetMenusTest, ShadowAndReflectionOkEachKeepToTheirOwnFields) {
             Menus()->ShadowClick();
         }
         EXPECT_EQ(reflect ? s->ReflectMode() : s->ShadowMode(), 0);
-        EXPECT_EQ(reflect ? s->ShadowMode() : s->ReflectMode(), -1);
+        EXPECT_EQ(reflect ? s->ShadowMode() : s->ReflectMode(), otherObjectBefore);
         EXPECT_EQ(RowInt(r, reflect ? ObjCell::ReflectMode : ObjCell::ShadowMode, -1), 0);
         EXPECT_EQ(RowInt(r, reflect ? ObjCell::ShadowMode : ObjCell::ReflectMode, -1), otherCellBefore);
         EXPECT_EQ(reflect ? Menus()->ShapeReflectMode() : Menus()->ShapeShadowMode(), 0);

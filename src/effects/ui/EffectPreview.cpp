@@ -8,15 +8,33 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QMetaObject>
 #include <QSlider>
+
+#include <mutex>
+#include <thread>
 
 namespace varnoti {
 
+// The worker reaches the cycle only through this, under its lock; the
+// cycle's end clears it, so a result that comes later goes nowhere.
+struct TEffectPreviewCycle::TShared {
+    std::mutex Lock;
+    TEffectPreviewCycle* Cycle = nullptr;
+};
+
 TEffectPreviewCycle::TEffectPreviewCycle(QObject* Parent, TImageDraw* Doc, TEffectMode Mode)
-    : QObject(Parent), FDoc(Doc), FMode(Mode) {
+    : QObject(Parent), FDoc(Doc), FMode(Mode), FShared(std::make_shared<TShared>()) {
+    FShared->Cycle = this;
     FFirst.setSingleShot(true);
     FFirst.setInterval(0);
     connect(&FFirst, &QTimer::timeout, this, [this] { Recompute(); });
+}
+
+TEffectPreviewCycle::~TEffectPreviewCycle() {
+    // Results posted before this are dropped with the object's events.
+    const std::lock_guard lock(FShared->Lock);
+    FShared->Cycle = nullptr;
 }
 
 bool TEffectPreviewCycle::PreviewOn() const { return !FPreview || FPreview->isChecked(); }
@@ -31,6 +49,10 @@ void TEffectPreviewCycle::BindPreview(QCheckBox* Box) {
             return;
         }
         if (!On) {
+            // A preview still on the worker belongs to the effect that ends.
+            ++FGeneration;
+            FNext.reset();
+            FInPlace = true;
             FDoc->EffectEnd(false);
             return;
         }
@@ -58,13 +80,50 @@ void TEffectPreviewCycle::Changed() {
 
 void TEffectPreviewCycle::Accept() {
     FFirst.stop();
+    // The last values at once, so that the result kept is theirs.
+    std::optional<TPixelWorkScope> runner;
+    if (AcceptRunner) runner.emplace(AcceptRunner);
+    FFinal = true;
+    struct TReset {
+        bool& F;
+        ~TReset() { F = false; }
+    } reset{FFinal};
     if (FPreview && !FPreview->isChecked()) FPreview->setChecked(true); // recomputes
-    else if (FRecomputeCount == 0) Recompute();
+    else if (FRecomputeCount == 0 || !FInPlace) Recompute();
+}
+
+bool TEffectPreviewCycle::UseWorker() const {
+    // Other frames than EffectBegin ... EffectEnd and batch replay on a lent
+    // bitmap compute here.
+    return !FFinal && !Restart && !FDoc->FCustomBmp && FDoc->EffectTargetPixels() > WorkerPixelLimit;
 }
 
 void TEffectPreviewCycle::Recompute() {
     FFirst.stop();
     if (FPending || !FDoc || !Routine || !PreviewOn() || !(Running ? Running() : FDoc->EffectRunning())) return;
+    // Whatever is on the worker now answers an older request.
+    const quint64 generation = ++FGeneration;
+    FNext.reset();
+    if (UseWorker()) {
+        std::optional<TEffectJob> job;
+        {
+            TEffectJobCapture capture;
+            Routine(*FDoc);
+            job = capture.Take();
+        }
+        ++FRecomputeCount;
+        if (job) {
+            job->Generation = generation;
+            FInPlace = false;
+            if (FWorking) FNext = std::move(*job);
+            else Launch(std::move(*job));
+            return;
+        }
+        // The routine ran nothing that can move to a worker: it has run here.
+        FInPlace = true;
+        FDoc->Draw();
+        return;
+    }
     const bool busy = !FFastEffectsSet.contains(FMode);
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     QElapsedTimer t;
@@ -78,7 +137,58 @@ void TEffectPreviewCycle::Recompute() {
     }
     if (busy) QApplication::restoreOverrideCursor();
     ++FRecomputeCount;
+    FInPlace = true;
     if (OnTiming) OnTiming(QLocale().toString(t.nsecsElapsed() / 1e6, 'f', 2) + QStringLiteral(" ms"));
+}
+
+void TEffectPreviewCycle::Launch(TEffectJob Job) {
+    const bool wasWorking = FWorking;
+    FWorking = true;
+    if (!wasWorking && OnBusy) OnBusy(true);
+    std::thread([shared = FShared, before = BeforeWork, job = std::move(Job)]() mutable {
+        QElapsedTimer t;
+        t.start();
+        bool failed = false;
+        try {
+            if (before) before();
+            ComputeEffectJob(job);
+        } catch (...) {
+            failed = true;
+        }
+        const qint64 ns = t.nsecsElapsed();
+        const std::lock_guard lock(shared->Lock);
+        TEffectPreviewCycle* cycle = shared->Cycle;
+        if (!cycle) return;
+        auto done = std::make_shared<TEffectJob>(std::move(job));
+        QMetaObject::invokeMethod(
+            cycle,
+            [cycle, done, failed, ns] {
+                cycle->JobDone(std::move(*done), failed);
+                if (!failed && cycle->FInPlace && cycle->OnTiming)
+                    cycle->OnTiming(QLocale().toString(ns / 1e6, 'f', 2) + QStringLiteral(" ms"));
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void TEffectPreviewCycle::JobDone(TEffectJob Job, bool Failed) {
+    FWorking = false;
+    const bool current = Job.Generation == FGeneration;
+    if (current && !Failed && FDoc && PreviewOn() && FDoc->EffectRunning() && PlaceEffectJob(*FDoc, Job)) {
+        FInPlace = true;
+        FDoc->Draw();
+    } else if (current) {
+        // Nothing to show for the newest values (the filter failed or the
+        // target has gone): OK computes them again.
+        FInPlace = false;
+    }
+    if (FNext) {
+        TEffectJob next = std::move(*FNext);
+        FNext.reset();
+        Launch(std::move(next));
+        return;
+    }
+    if (OnBusy) OnBusy(false);
 }
 
 } // namespace varnoti
