@@ -117,7 +117,9 @@ TEST_F(CaptureHideWait, TheCaptureWaitsForTheWatcherAndNoLonger) {
         // said it is gone (or gave up), and not polled afterwards.
         EXPECT_FALSE(Screen->VisibleAtGrab);
         EXPECT_GE(Screen->PollsAtGrab, c.MinPollsAtGrab);
-        if (c.Wait == THideWait::Watched) EXPECT_EQ(Screen->PollsAtGrab, c.ShownPolls + 1);
+        if (c.Wait == THideWait::Watched) {
+            EXPECT_EQ(Screen->PollsAtGrab, c.ShownPolls + 1);
+        }
         EXPECT_EQ(Screen->Polls, Screen->PollsAtGrab);
         EXPECT_EQ(Screen->CompositorCalls, c.CompositorCalls);
         EXPECT_TRUE(W->isVisible()) << "the editor comes back";
@@ -128,7 +130,7 @@ TEST_F(CaptureHideWait, TheCaptureWaitsForTheWatcherAndNoLonger) {
 TEST_F(CaptureHideWait, AMinimisedOrHiddenEditorIsNotWaitedFor) {
     for (const bool minimised : {true, false}) {
         SCOPED_TRACE(minimised ? "minimised" : "hidden");
-        W->show();
+        W->showNormal();
         if (minimised) W->showMinimized();
         else W->hide();
         QApplication::processEvents();

@@ -33,18 +33,19 @@ BEFORE=$("$ACHECK" cells "$PIC" 14) || fail "cannot read the project"
 [ -n "$BEFORE" ] && [ "$BEFORE" != "$GREY" ] || fail "the rectangle's outline is grey already ($BEFORE)"
 wait_until "the saved picture unchanged" map_has "changed 0"
 
-# pick_start: the colour button's screen picker, until the pick holds the
-# keyboard and the pointer.
+# pick_start: the colour button's screen picker, until its menu has gone
+# (an open menu holds the pointer too) and the pick holds the keyboard and
+# the pointer.
 pick_start() {
     click_until cbColor "the outline colour menu with the screen picker" map_has cbColorPickScreen
-    # Clicked again only while the menu is still listed and nothing holds
-    # the pointer: a second click during the pick would take a colour.
-    retry_until "the colour pick holding the keyboard and the pointer" 50 pick_click held
+    retry_until "the colour pick holding the keyboard and the pointer" 50 pick_click picking
 }
+# The item is clicked again only while the menu still lists it.
 pick_click() {
-    if map_has cbColorPickScreen && ! "$CAPCHECK" held; then click_control cbColorPickScreen; fi
+    if map_has cbColorPickScreen; then click_control cbColorPickScreen; fi
     return 0
 }
+picking() { map_lacks cbColorPickScreen && held; }
 
 # Escape over the black band: nothing taken, every grab given back.
 pick_start
