@@ -265,7 +265,7 @@ int Open(int argc, char** argv, const QString& Dir) {
         view = form->findChild<TGalleryPictureView*>(QStringLiteral("pnlImage"));
     });
     QTimer watch;
-    int ticks = 0;
+    int doneRows = 0;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!form || !view) return;
@@ -281,9 +281,16 @@ int Open(int argc, char** argv, const QString& Dir) {
         if (scrollableMs < 0 && sb->maximum() + view->viewport()->height() >= (rows - 1) * step)
             scrollableMs = now;
         if (firstMs < 0 && screenDone()) firstMs = now;
-        // Counting every thumbnail walks the category: not at every tick,
-        // or the count itself would stall the loop it measures.
-        if (allMs < 0 && ++ticks % 40 == 0 && form->ThumbsReady() >= pictures) allMs = now;
+        // Counting every thumbnail at once walks the category and would
+        // stall the loop it measures: a row, once it has its thumbnail made
+        // (or failed), keeps its cells, so the rows are looked at a few
+        // hundred per tick, from where the last tick stopped.
+        for (int budget = 500; allMs < 0 && budget > 0 && doneRows < pictures; --budget) {
+            const TRow& r = *loaded->Items(doneRows);
+            if (r.Items(kPicThumbWidth)->RawText().isEmpty() && !r.Items(kPicNoThumb)->AsBool()) break;
+            ++doneRows;
+        }
+        if (allMs < 0 && doneRows >= pictures) allMs = now;
         if ((firstMs >= 0 && allMs >= 0 && scrollableMs >= 0) || now > 600000) app.quit();
     });
     watch.start();
