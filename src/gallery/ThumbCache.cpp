@@ -1,5 +1,7 @@
 #include "gallery/ThumbCache.h"
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,13 @@ namespace varnoti {
 namespace {
 
 QString MTimeText(const QString& FileName) {
-    const QFileInfo fi(FileName);
-    return QString::number(fi.lastModified().toSecsSinceEpoch());
+    // Seconds since the epoch straight from the file system: going through
+    // a local date-time would read the time zone (tzset), whose state the
+    // C library guards with a lock of its own while several thumbnail
+    // workers ask at once.
+    struct stat st {};
+    if (::stat(QFile::encodeName(FileName).constData(), &st) != 0) return QStringLiteral("0");
+    return QString::number(static_cast<qint64>(st.st_mtime));
 }
 
 QSize FitInto(QSize Size, int W, int H) {

@@ -6,8 +6,6 @@
 #include "EditorWindowTest.h"
 
 #include "app/ScreenFit.h"
-#include "app/ToolController.h"
-#include "objects/ImageShape.h"
 
 #include <QPixmap>
 #include <QScreen>
@@ -167,27 +165,30 @@ TEdgeProfile ProfileOf(const QImage& Shot, QPoint From, QPoint Step, QRgb Fill, 
     return e;
 }
 
-TEST_F(HighDpiWindow, ObjectHandlesAreCrispInDevicePixels) {
+TEST_F(HighDpiWindow, CanvasHandlesAreCrispInDevicePixels) {
     ASSERT_NO_FATAL_FAILURE(OpenPattern(QSize(700, 520)));
     const double ratio = ExpectedRatio();
-    QTest::mouseClick(Button("sbShape3"), Qt::LeftButton);
-    ASSERT_EQ(W->Tools()->Tool(), shRectangle);
-    Drag(At(20, 20), At(60, 60));
-    QApplication::processEvents();
-    TImgShape* s = Doc()->FCurrentShape;
-    ASSERT_NE(s, nullptr);
     const QImage shot = Shot();
-    constexpr QRgb kFill = 0xFFFFFF00u;  // the yellow square handle
+    if (const QString out = qEnvironmentVariable("VARNOTI_SCREENSHOT_DIR"); !out.isEmpty()) {
+        // The picture's bottom-right corner with its handle, eight times enlarged.
+        const QRect r = Doc()->FCanvasCtrRect[2];
+        const QRect crop(QPoint(static_cast<int>((r.x() - 20) * ratio), static_cast<int>((r.y() - 20) * ratio)),
+                         QSize(static_cast<int>(32 * ratio), static_cast<int>(32 * ratio)));
+        QImage c = shot.copy(crop);
+        c.setDevicePixelRatio(1.0);
+        c.scaled(c.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(out + QStringLiteral("/handle_at_%1.png").arg(ratio));
+    }
+    constexpr QRgb kFill = 0xFFFFFFFFu; // the white square handle
     constexpr QRgb kOutline = 0xFF000000u;
-    // The corner handles: their outer sides face only the picture (whose
-    // pattern has no black), the inner ones the object's own corner.
+    // Corner handles: their outer sides face only the view's background.
     const struct {
         int Index;
-        QPoint Away[2]; // directions away from the object
-    } handles[] = {{1, {QPoint(-1, 0), QPoint(0, -1)}}, {3, {QPoint(1, 0), QPoint(0, 1)}}};
+        QPoint Away[2];
+    } handles[] = {{0, {QPoint(-1, 0), QPoint(0, -1)}}, {2, {QPoint(1, 0), QPoint(0, 1)}}};
     for (const auto& h : handles) {
         SCOPED_TRACE(h.Index);
-        const QRect r = s->CtrRect()[static_cast<size_t>(h.Index)];
+        const QRect r = Doc()->FCanvasCtrRect[static_cast<size_t>(h.Index)];
         ASSERT_FALSE(r.isEmpty());
         const QPoint centre(static_cast<int>((r.x() + r.width() / 2.0) * ratio),
                             static_cast<int>((r.y() + r.height() / 2.0) * ratio));
