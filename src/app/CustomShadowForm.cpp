@@ -107,6 +107,7 @@ TShadowFields TShadowFields::Of(const TImgShape& S) {
     f.ZoomValue = S.ShadowZoomValue();
     f.BlurSize = S.ShadowBlurSize();
     f.Color = S.ShadowColor();
+    f.Inner = S.ShadowInner();
     return f;
 }
 
@@ -118,6 +119,7 @@ void TShadowFields::WriteTo(TImgShape& S) const {
     S.SetShadowZoomValue(ZoomValue);
     S.SetShadowBlurSize(BlurSize);
     S.SetShadowColor(Color);
+    S.SetShadowInner(Inner);
 }
 
 TReflectFields TReflectFields::Of(const TImgShape& S) {

@@ -31,10 +31,11 @@ TImgShape* SinglePresetTarget(TImageDraw* Doc);
 int OpacityToPercent(int Opacity);
 int PercentToOpacity(int Percent);
 
-// The seven shadow fields and the five reflection fields of an object.
+// The eight shadow fields and the five reflection fields of an object.
 struct TShadowFields {
     int Mode = -1, Opacity = 0, Angle = 0, Distance = 0, ZoomValue = 0, BlurSize = 0;
     TColor Color = 0;
+    bool Inner = false;
     static TShadowFields Of(const TImgShape& S);
     void WriteTo(TImgShape& S) const;
     bool operator==(const TShadowFields&) const = default;

@@ -106,6 +106,7 @@ TEST_F(PresetMenusTest, ShadowCancelRestoresAllSevenFields) {
     s->SetShadowZoomValue(1);
     s->SetShadowBlurSize(3);
     s->SetShadowColor(0x102030);
+    s->SetShadowInner(true);
     const TShadowFields before = TShadowFields::Of(*s);
     const TShadowFields defaultsBefore{RowInt(DefaultRow(shRectangle), ObjCell::ShadowMode),
                                        RowInt(DefaultRow(shRectangle), ObjCell::ShadowOpacity),
@@ -113,7 +114,8 @@ TEST_F(PresetMenusTest, ShadowCancelRestoresAllSevenFields) {
                                        RowInt(DefaultRow(shRectangle), ObjCell::ShadowDistance),
                                        RowInt(DefaultRow(shRectangle), ObjCell::ShadowZoomValue),
                                        RowInt(DefaultRow(shRectangle), ObjCell::ShadowBlurSize),
-                                       RowInt(DefaultRow(shRectangle), ObjCell::ShadowColor)};
+                                       RowInt(DefaultRow(shRectangle), ObjCell::ShadowColor),
+                                       RowBool(DefaultRow(shRectangle), ObjCell::ShadowInner)};
     const int states = Doc()->UndoCount();
     TShadowFields live;
     Answer<TfrmCustomShadow>(
@@ -124,6 +126,7 @@ TEST_F(PresetMenusTest, ShadowCancelRestoresAllSevenFields) {
             D.SetZoomValue(9);
             D.SetBlurSize(25);
             D.SetShadowColor(0x0000FF);
+            D.SetInner(false);
             live = TShadowFields::Of(*s);
         },
         false);
@@ -136,6 +139,7 @@ TEST_F(PresetMenusTest, ShadowCancelRestoresAllSevenFields) {
     EXPECT_EQ(live.ZoomValue, 9);
     EXPECT_EQ(live.BlurSize, 25);
     EXPECT_EQ(live.Color, 0x0000FF);
+    EXPECT_FALSE(live.Inner);
     // ... and Cancel took every field back, leaving defaults and undo alone.
     EXPECT_EQ(TShadowFields::Of(*s), before);
     EXPECT_EQ(Doc()->UndoCount(), states);
