@@ -168,12 +168,16 @@ void TPropertyPanels::BuildWidth(QWidget* Parent) {
 void TPropertyPanels::FitWidthButtons() {
     if (FFittingWidth) return;
     FFittingWidth = true;
-    // Wide enough for the widest caption beside a width picture, so paging
-    // never moves the row: measured by each button's own size hint in the
-    // style and font it has now.
+    // Wide enough for the widest caption of any page, so paging never moves
+    // the row: measured by each button's own size hint in the style and font
+    // it has now. Only the first two pages (up to 10 px) show a picture
+    // beside the caption; the three-digit captions come without one.
     int w = 0;
     for (QToolButton* b : FWidthPx) {
         b->setIcon(WidthIcon(10));
+        b->setText(QStringLiteral("%1 px").arg(10, 3));
+        w = std::max(w, b->sizeHint().width());
+        b->setIcon(QIcon());
         for (int i = 0; i < 5; ++i) {
             b->setText(QStringLiteral("%1 px").arg(995 + i, 3));
             w = std::max(w, b->sizeHint().width());
