@@ -11,10 +11,58 @@
 #include <QMetaObject>
 #include <QSlider>
 
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace varnoti {
+
+namespace {
+// Preview workers run detached (closing a dialog never waits for one), but
+// they read the effect tables and media, which live until the program's
+// end: the program's exit waits for the workers still running.
+struct TRunningPreviews {
+    std::mutex Lock;
+    std::condition_variable Done;
+    int Count = 0;
+};
+
+TRunningPreviews& RunningPreviews() {
+    static auto* running = new TRunningPreviews; // never destroyed: used at exit
+    return *running;
+}
+
+void WaitForRunningPreviews() {
+    TRunningPreviews& r = RunningPreviews();
+    std::unique_lock lock(r.Lock);
+    r.Done.wait(lock, [&r] { return r.Count == 0; });
+}
+
+// Counts a worker from its start to its end.
+class TPreviewRun {
+public:
+    TPreviewRun() {
+        TRunningPreviews& r = RunningPreviews();
+        const std::lock_guard lock(r.Lock);
+        ++r.Count;
+    }
+    TPreviewRun(const TPreviewRun&) = delete;
+    TPreviewRun& operator=(const TPreviewRun&) = delete;
+    ~TPreviewRun() {
+        TRunningPreviews& r = RunningPreviews();
+        const std::lock_guard lock(r.Lock);
+        if (--r.Count == 0) r.Done.notify_all();
+    }
+};
+
+// Runs its function when the scope ends.
+struct TAtEnd {
+    std::function<void()> F;
+    ~TAtEnd() { F(); }
+};
+} // namespace
 
 // The worker reaches the cycle only through this, under its lock; the
 // cycle's end clears it, so a result that comes later goes nowhere.
@@ -145,7 +193,18 @@ void TEffectPreviewCycle::Launch(TEffectJob Job) {
     const bool wasWorking = FWorking;
     FWorking = true;
     if (!wasWorking && OnBusy) OnBusy(true);
-    std::thread([shared = FShared, before = BeforeWork, job = std::move(Job)]() mutable {
+    // Registered after the effect tables exist, so it runs before they go.
+    static const bool waitAtExit = (std::atexit(WaitForRunningPreviews), true);
+    (void)waitAtExit;
+    auto run = std::make_unique<TPreviewRun>();
+    std::thread([run = std::move(run), shared = FShared, before = BeforeWork, job = std::move(Job)]() mutable {
+        // What the worker holds goes before it counts itself done.
+        const TAtEnd end{[&] {
+            job = TEffectJob{};
+            shared.reset();
+            before = nullptr;
+            run.reset();
+        }};
         QElapsedTimer t;
         t.start();
         bool failed = false;
