@@ -4,10 +4,12 @@
 
 #include "base/Errors.h"
 #include "document/BatchProcess.h"
+#include "document/Watermark.h"
 
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -34,6 +36,20 @@ struct TBatchArgs {
     int Apply = BatchApply::All;
     bool Null = false;
     bool SameFolder = false;
+    // --watermark FILE and how it is laid out (the settings' defaults).
+    TWatermarkSettings Watermark;
+    bool WatermarkLayoutGiven = false;
+};
+
+// --watermark-at: a place of the picture or "tiled".
+struct TWatermarkPlace {
+    const char* Name;
+    int LocationType;
+    int Location;
+};
+constexpr TWatermarkPlace kWatermarkPlaces[] = {
+    {"tiled", 1, 0},       {"top-left", 0, 0},     {"top-right", 0, 1},
+    {"bottom-left", 0, 2}, {"bottom-right", 0, 3}, {"centre", 0, 4},
 };
 
 class TUsageError {
@@ -107,6 +123,23 @@ TBatchArgs ParseArgs(const QList<QByteArray>& Args) {
                                                      "not \"%1\"")
                                           .arg(PrintableName(p)));
             }
+        } else if (o == "--watermark") {
+            a.Watermark.File = QFile::decodeName(value(o));
+            if (a.Watermark.File.isEmpty()) throw TUsageError(QStringLiteral("--watermark needs a picture file"));
+        } else if (o == "--watermark-at") {
+            const QByteArray at = value(o).toLower();
+            const auto it = std::find_if(std::begin(kWatermarkPlaces), std::end(kWatermarkPlaces),
+                                         [&](const TWatermarkPlace& p) { return at == p.Name; });
+            if (it == std::end(kWatermarkPlaces))
+                throw TUsageError(QStringLiteral("--watermark-at is tiled, top-left, top-right, bottom-left, "
+                                                 "bottom-right or centre, not \"%1\"")
+                                      .arg(PrintableName(at)));
+            a.Watermark.LocationType = it->LocationType;
+            a.Watermark.Location = it->Location;
+            a.WatermarkLayoutGiven = true;
+        } else if (o == "--watermark-opacity") {
+            a.Watermark.Opacity = ParseInt(o, value(o), 0, 255);
+            a.WatermarkLayoutGiven = true;
         } else if (o == "--null" || o == "-0") {
             a.Null = true;
         } else if (o == "--same-folder") {
@@ -120,6 +153,8 @@ TBatchArgs ParseArgs(const QList<QByteArray>& Args) {
         throw TUsageError(QStringLiteral("give either --in DIR or --files-from FILE"));
     if (a.OutDir.isEmpty()) throw TUsageError(QStringLiteral("--out DIR is missing"));
     if (a.Null && a.FilesFrom.isEmpty()) throw TUsageError(QStringLiteral("--null goes with --files-from"));
+    if (a.WatermarkLayoutGiven && a.Watermark.File.isEmpty())
+        throw TUsageError(QStringLiteral("--watermark-at and --watermark-opacity go with --watermark"));
     if (a.Jobs == 0) a.Jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     return a;
 }
@@ -213,7 +248,7 @@ int RunBatchCommand(const QList<QByteArray>& Args, std::FILE* Out, std::FILE* Er
     TBatchRecipe recipe;
     std::vector<TBatchItem> items;
     try {
-        recipe = LoadBatchRecipe(QFile::decodeName(a.Recipe));
+        recipe = LoadBatchRecipe(QFile::decodeName(a.Recipe), a.Watermark.File.isEmpty() ? nullptr : &a.Watermark);
         if (!a.Actions.isEmpty()) {
             std::vector<TBatchAction> more = ParseBatchActions(ReadNamedFile(a.Actions, Stdin));
             recipe.Actions.insert(recipe.Actions.end(), more.begin(), more.end());

@@ -41,6 +41,8 @@ constexpr int kEffectDo2 = 2;
 constexpr int kEffectDirection = 3;
 constexpr int kEffectAdjust = 4;
 constexpr int kActionCells = 15;
+// The texture picture's name in a band frame's row.
+constexpr int kBandTextureCell = 6;
 // A picture file larger than this is not read into memory at all.
 constexpr qint64 kMaxSourceFileBytes = qint64(1) << 30;
 constexpr int kMaxActionLines = 10000;
@@ -248,7 +250,7 @@ TBatchRecipe BatchRecipeOf(TImageDraw& Doc, const TDataTable* Actions, bool Wate
     return r;
 }
 
-TBatchRecipe LoadBatchRecipe(const QString& FileName) {
+TBatchRecipe LoadBatchRecipe(const QString& FileName, const TWatermarkSettings* Watermark) {
     QString picture = FileName;
     const bool project = FileName.endsWith(QStringLiteral(".vtda"), Qt::CaseInsensitive);
     if (project) {
@@ -268,6 +270,13 @@ TBatchRecipe LoadBatchRecipe(const QString& FileName) {
     // A project that cannot be read would silently drop the objects.
     if (!doc.FMsgString.isEmpty()) throw EReadError(doc.FMsgString);
     if (doc.FSrcBmp.Empty()) throw EReadError(QStringLiteral("\"%1\" holds no picture").arg(picture));
+    if (Watermark) {
+        TWatermarkSettings s = *Watermark;
+        s.Enabled = true;
+        QString why;
+        if (!AddWatermark(doc, s, &why))
+            throw EReadError(QStringLiteral("the watermark \"%1\" cannot be used: %2").arg(s.File, why));
+    }
     doc.InitBitmap();
     return BatchRecipeOf(doc, nullptr, doc.FWMEnabled);
 }
@@ -291,16 +300,36 @@ std::vector<TBatchAction> ParseBatchActions(const QByteArray& Text) {
         while (cells.size() < kActionCells) cells << QString();
         TBatchAction a;
         a.Cells = cells;
+        a.Kind = CellIntOr0(cells[ActionCell::Kind].trimmed());
+        a.Type = CellIntOr0(cells[ActionCell::Type].trimmed());
+        // A band frame's cell 6 names its texture picture; every other cell is a number.
+        const bool band = a.Kind == ActionCell::KindFrame && a.Type == FrameAction::Band;
         for (int c = 1; c < kActionCells; ++c) {
             int v = 0;
+            if (band && c == kBandTextureCell) {
+                a.Cells[c] = EscapeTableText(cells[c].trimmed());
+                continue;
+            }
             if (!cells[c].isEmpty() && !TryCellTextToInt(cells[c].trimmed(), v))
                 throw bad(QStringLiteral("cell %1 (\"%2\") is not a number").arg(c).arg(cells[c]));
             a.Cells[c] = cells[c].trimmed();
         }
         a.Kind = a.Int(ActionCell::Kind);
         a.Type = a.Int(ActionCell::Type);
+        if (a.Kind == ActionCell::KindFrame) {
+            // Pad and band frames are all numbers (and a texture name);
+            // pattern and edge frames carry tables and masks of their own.
+            if (a.Type != FrameAction::Pad && a.Type != FrameAction::Band)
+                throw bad(QStringLiteral("only pad and band frames (cell 1 = 1 or 2) can be given as text"));
+            auto row = std::make_shared<TRow>();
+            row->Init(a.Cells);
+            a.Row = row.get();
+            a.OwnRow = std::move(row);
+            out.push_back(std::move(a));
+            continue;
+        }
         if (a.Kind != ActionCell::KindEffect)
-            throw bad(QStringLiteral("only effect rows (cell 14 = 1) can be given as text"));
+            throw bad(QStringLiteral("only effect rows (cell 14 = 1) and frame rows (cell 14 = 2) can be given as text"));
         if (a.Type < kEffectDo || a.Type > kEffectAdjust)
             throw bad(QStringLiteral("effect kind (cell 1) must be 1 to 4"));
         if (a.Type == kEffectDo && IsTextureMode(a.Int(2)))

@@ -24,6 +24,7 @@ namespace varnoti {
 class TDataTable;
 class TImageDraw;
 class TRow;
+struct TWatermarkSettings;
 
 // Pictures larger than this many pixels are refused from their header.
 constexpr int64_t BatchMaxPixels = 30000000;
@@ -52,6 +53,8 @@ struct TBatchAction {
     // The recorded row itself, for the frame code (it may need the row's
     // table). Valid while the action table it came from lives.
     const TRow* Row = nullptr;
+    // The row Row points to when the action was read from text.
+    std::shared_ptr<const TRow> OwnRow;
 
     int Int(int Cell) const;
     bool Bool(int Cell) const;
@@ -85,13 +88,16 @@ struct TBatchRecipe {
 TBatchRecipe BatchRecipeOf(TImageDraw& Doc, const TDataTable* Actions, bool WatermarkOn);
 
 // The recipe from a project file ("PICTURE.vtda") or a picture (whose
-// project file beside it is used when there is one). A recipe that cannot be
+// project file beside it is used when there is one), with the watermark
+// Watermark describes when it is given (a project keeps none: in the
+// window it comes from the settings). A recipe or watermark that cannot be
 // read raises EReadError/EFileError with the reason; nothing is then done.
-TBatchRecipe LoadBatchRecipe(const QString& FileName);
+TBatchRecipe LoadBatchRecipe(const QString& FileName, const TWatermarkSettings* Watermark = nullptr);
 
 // Action rows from text, one row per line with its cells separated by ','
-// (the form TRow::Init reads); '#' starts a comment line. Only effect rows
-// without a picture are accepted. Raises EReadError naming the bad line.
+// (the form TRow::Init reads); '#' starts a comment line. Only rows without
+// a picture are accepted: effect rows and pad or band frame rows (whose cell
+// 6 may name a texture file). Raises EReadError naming the bad line.
 std::vector<TBatchAction> ParseBatchActions(const QByteArray& Text);
 
 // Hooks for the parts of the replay that live elsewhere. Both run on worker

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,15 @@ protected:
         QFile f(Tmp.filePath(QStringLiteral("in/broken.png")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\x89PNG\r\n\x1a\n damaged");
+    }
+    // The recipe over the input folder as BMP, replaying the rows Actions
+    // (written to a file of the scratch folder first).
+    QList<QByteArray> WithActions(const char* Name, const QByteArray& Actions) const {
+        QFile f(Tmp.filePath(QString::fromUtf8(Name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Actions);
+        f.close();
+        return {"--batch", P("recipe.png"), "--in", P("in"), "--format", "bmp", "--actions", P(Name)};
     }
     QByteArray Bytes(const char* Rel) const {
         QFile f(Tmp.filePath(QString::fromUtf8(Rel)));
@@ -196,12 +206,7 @@ TEST_F(BatchCommand, NamesComeFromAListOnStandardInputOrAFile) {
 }
 
 TEST_F(BatchCommand, RecordedEffectRowsAreReplayedAndApplyCanLeaveThemOut) {
-    QFile actions(Tmp.filePath(QStringLiteral("invert.txt")));
-    ASSERT_TRUE(actions.open(QIODevice::WriteOnly));
-    actions.write("# invert\n,1,6,,,,,,,,,,,,1\n");
-    actions.close();
-    const QList<QByteArray> base = {"--batch", P("recipe.png"), "--in", P("in"), "--format", "bmp", "--actions",
-                                    P("invert.txt")};
+    const QList<QByteArray> base = WithActions("invert.txt", "# invert\n,1,6,,,,,,,,,,,,1\n");
     ASSERT_EQ(RunBatch(base + QList<QByteArray>{"--out", P("fx")}).Status, 0);
     ASSERT_EQ(RunBatch(base + QList<QByteArray>{"--out", P("plain"), "--apply", "size,objects"}).Status, 0);
     const TBitmap32 fx = DecodeImageFile(Tmp.filePath(QStringLiteral("fx/d.bmp"))).Bitmap;
@@ -209,6 +214,91 @@ TEST_F(BatchCommand, RecordedEffectRowsAreReplayedAndApplyCanLeaveThemOut) {
     ASSERT_EQ(fx.Width(), plain.Width());
     for (int y = 0; y < fx.Height(); ++y)
         for (int x = 0; x < fx.Width(); ++x) ASSERT_EQ(fx.Pixel(x, y), 0xFF000000u | ~plain.Pixel(x, y));
+}
+
+TEST_F(BatchCommand, FrameRowsAreReplayedAndOneJobAndTwoJobsAgree) {
+    const QList<QByteArray> base =
+        WithActions("frame.txt", "# invert, then a yellow band of 2\n,1,6,,,,,,,,,,,,1\n,2,1,2,65535,0,,,,,,,,,2\n");
+    const TRun one = RunBatch(base + QList<QByteArray>{"--out", P("one"), "--jobs", "1"});
+    ASSERT_EQ(one.Status, 0) << one.Err.toStdString();
+    ASSERT_EQ(RunBatch(base + QList<QByteArray>{"--out", P("two"), "--jobs", "2"}).Status, 0);
+    ASSERT_EQ(RunBatch(base + QList<QByteArray>{"--out", P("noframe"), "--apply", "size,effects"}).Status, 0);
+    for (const char* f : {"a.bmp", "b c.bmp", "d.bmp"}) {
+        SCOPED_TRACE(f);
+        const QByteArray name(f);
+        EXPECT_EQ(Bytes(("one/" + name).constData()), Bytes(("two/" + name).constData()));
+        const TBitmap32 framed = DecodeImageFile(Tmp.filePath(QStringLiteral("one/") + QString::fromUtf8(f))).Bitmap;
+        const TBitmap32 plain = DecodeImageFile(Tmp.filePath(QStringLiteral("noframe/") + QString::fromUtf8(f))).Bitmap;
+        // The recipe's size either way; the frame's band along the edges.
+        ASSERT_EQ(framed.Width(), 16);
+        ASSERT_EQ(framed.Height(), 12);
+        ASSERT_EQ(plain.Width(), 16);
+        // Yellow (65535 is 0x00BBGGRR) only where the band is: near the edges.
+        auto yellow = [](TColor32 c) { return RedComponent(c) > 200 && GreenComponent(c) > 200 && BlueComponent(c) < 80; };
+        int edge = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool nearEdge = x < 3 || y < 3 || x > 12 || y > 8;
+                if (yellow(framed.Pixel(x, y))) {
+                    EXPECT_TRUE(nearEdge) << x << "," << y;
+                    ++edge;
+                }
+                EXPECT_FALSE(yellow(plain.Pixel(x, y))) << x << "," << y;
+            }
+        EXPECT_GT(edge, 16);
+    }
+}
+
+TEST_F(BatchCommand, AWatermarkGivenOnTheCommandLineIsLaidOverEveryResult) {
+    ASSERT_TRUE(WriteImageFile(TBitmap32(4, 2, 0xFFFF0000u), Tmp.filePath(QStringLiteral("wm.png")), ifPng, 0));
+    const QList<QByteArray> base = {"--batch", P("recipe.png"), "--in", P("in"), "--format", "bmp"};
+    ASSERT_EQ(RunBatch(base + QList<QByteArray>{"--out", P("plain")}).Status, 0);
+    const TRun full = RunBatch(base + QList<QByteArray>{"--out", P("full"), "--watermark", P("wm.png"), "--watermark-at",
+                                                         "tiled", "--watermark-opacity", "255", "--jobs", "2"});
+    ASSERT_EQ(full.Status, 0) << full.Err.toStdString();
+    ASSERT_EQ(RunBatch(base + QList<QByteArray>{"--out", P("half"), "--watermark", P("wm.png"), "--watermark-at",
+                                                "tiled"})
+                  .Status,
+              0);
+    ASSERT_EQ(RunBatch(base + QList<QByteArray>{"--out", P("left"), "--watermark", P("wm.png"), "--apply", "size"})
+                  .Status,
+              0);
+    for (const char* f : {"a.bmp", "b c.bmp", "d.bmp"}) {
+        SCOPED_TRACE(f);
+        auto read = [&](const char* Dir) {
+            return DecodeImageFile(Tmp.filePath(QString::fromUtf8(Dir) + u'/' + QString::fromUtf8(f))).Bitmap;
+        };
+        const TBitmap32 plain = read("plain"), full = read("full"), half = read("half"), left = read("left");
+        ASSERT_EQ(full.Width(), 16);
+        ASSERT_EQ(full.Height(), 12);
+        // One tile at the origin (the next would start 50 pixels on).
+        EXPECT_EQ(full.Pixel(0, 0), 0xFFFF0000u);
+        EXPECT_EQ(full.Pixel(3, 1), 0xFFFF0000u);
+        EXPECT_EQ(full.Pixel(4, 1), plain.Pixel(4, 1));
+        EXPECT_EQ(full.Pixel(8, 8), plain.Pixel(8, 8));
+        // Opacity 127 by default: half-way between the picture and red.
+        const int r = RedComponent(half.Pixel(0, 0)), r0 = RedComponent(plain.Pixel(0, 0));
+        EXPECT_NEAR(r, (r0 * 128 + 255 * 127) / 255, 2);
+        EXPECT_EQ(left, plain); // --apply without watermark leaves it off
+    }
+
+    QFile text(Tmp.filePath(QStringLiteral("not-a-picture.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("text");
+    text.close();
+    for (const QList<QByteArray>& extra : std::vector<QList<QByteArray>>{
+             {"--watermark", P("not-a-picture.png")},
+             {"--watermark", P("missing.png")},
+             {"--watermark-at", "tiled"},
+             {"--watermark", P("wm.png"), "--watermark-at", "middle"},
+             {"--watermark", P("wm.png"), "--watermark-opacity", "256"},
+         }) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        const TRun bad = RunBatch(base + QList<QByteArray>{"--out", P("bad")} + extra);
+        EXPECT_EQ(bad.Status, 2);
+        EXPECT_FALSE(bad.Err.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Tmp.filePath(QStringLiteral("bad"))));
+    }
 }
 
 TEST_F(BatchCommand, SameFolderNeedsToBeAskedFor) {

@@ -7,11 +7,13 @@
 
 #include "base/Errors.h"
 #include "document/BatchProcess.h"
+#include "document/Frames.h"
 #include "document/UndoRedo.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
 #include "gfx/ImageFiles.h"
 #include "objects/ImageText.h"
+#include "tables/KrDataTable.h"
 #include "tables/RowCells.h"
 
 #include <QDir>
@@ -574,8 +576,9 @@ TEST(BatchActionsText, EffectRowsAreReadAndBadLinesRefused) {
     EXPECT_EQ(a[0].Int(2), 11);
     EXPECT_EQ(a[0].Int(4), 20);
     EXPECT_EQ(a[1].Int(2), 6);
-    for (const char* bad : {",1,6,x,,,,,,,,,,,1", ",1,6,,,,,,,,,,,,2", ",9,6,,,,,,,,,,,,1", ",1,27,,,,,,,,,,,,1",
-                            ",1,6,,,,,,,,,,,,1,,"}) {
+    for (const char* bad : {",1,6,x,,,,,,,,,,,1", ",3,6,,,,,,,,,,,,2", ",4,6,,,,,,,,,,,,2", ",2,1,x,,,,,,,,,,,2",
+                            ",1,1,4,255,0,0,0,0,0,name,,,,2", ",9,6,,,,,,,,,,,,1", ",1,27,,,,,,,,,,,,1",
+                            ",1,6,,,,,,,,,,,,3", ",1,6,,,,,,,,,,,,1,,"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(ParseBatchActions(QByteArray("\n") + bad), EReadError);
         try {
@@ -584,6 +587,50 @@ TEST(BatchActionsText, EffectRowsAreReadAndBadLinesRefused) {
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("action line 2"))) << e.Message().toStdString();
         }
     }
+}
+
+// Pad and band frames given as text replay as the rows the frame dialog
+// records: the same margins, the same pixels.
+TEST(BatchActionsText, PadAndBandFrameRowsReplayOnThePicture) {
+    const std::vector<TBatchAction> a = ParseBatchActions(",1,1,4,16711680,0,0,0,0,0,,,,,2\n"
+                                                          ",2,1,6, 65280 ,0, my|tex ,,,,,,,,2\n");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].Kind, ActionCell::KindFrame);
+    EXPECT_EQ(a[0].Type, 1);
+    EXPECT_EQ(a[1].Type, 2);
+    ASSERT_NE(a[0].Row, nullptr);
+    ASSERT_NE(a[1].Row, nullptr);
+    EXPECT_EQ(RowInt(*a[1].Row, 4), 65280);
+    // The texture name is kept as the recorded row keeps it (escaped).
+    EXPECT_EQ(UnescapeTableText(RowText(*a[1].Row, 6)), QStringLiteral("my|tex"));
+    EXPECT_EQ(BatchTargetSize(QSize(100, 80), a, true), QSize(90, 70));
+
+    // A copy shares the row: the actions outlive the text they came from.
+    const std::vector<TBatchAction> copy = a;
+    EXPECT_EQ(copy[0].Row, a[0].Row);
+
+    TRecipeDoc doc(20, 10);
+    TBitmap32 t(10, 8, 0xFFFF0000u);
+    ASSERT_TRUE(ReplayFrameRecord(doc.U.Doc, *copy[0].Row, t));
+    EXPECT_EQ(t.Width(), 18);
+    EXPECT_EQ(t.Height(), 16);
+    EXPECT_EQ(t.Pixel(0, 0), 0xFF0000FFu); // 16711680 is blue (0x00BBGGRR)
+    EXPECT_EQ(t.Pixel(9, 8), 0xFFFF0000u);
+    TBitmap32 recorded = t;
+    ASSERT_TRUE(ReplayFrameRecord(doc.U.Doc, *copy[1].Row, t));
+    EXPECT_EQ(t.Width(), 30);
+    EXPECT_EQ(t.Height(), 28);
+    // The green band runs along the top; the middle is the pad's picture.
+    int green = 0;
+    for (int x = 0; x < t.Width(); ++x) green += t.Pixel(x, 3) == 0xFF00FF00u;
+    EXPECT_GT(green, 10);
+    EXPECT_EQ(t.Pixel(15, 14), 0xFFFF0000u);
+
+    // The same band recorded by the frame dialog gives the same pixels.
+    TRow row;
+    row.Init(QStringLiteral(",2,1,6,65280,0,,,,,,,,,2"));
+    ASSERT_TRUE(ReplayFrameRecord(doc.U.Doc, row, recorded));
+    EXPECT_EQ(recorded, t);
 }
 
 TEST(BatchRecipeFile, ProjectAndPictureRecipesLoadAndDamagedOnesAreRefused) {
