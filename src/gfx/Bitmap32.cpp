@@ -2,6 +2,7 @@
 
 #include "base/Numbers.h"
 #include "gfx/Blend.h"
+#include "gfx/LargePages.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -101,11 +102,14 @@ constexpr size_t kMappedBytes = size_t(4) << 20;
 // Count zeroed pixels. Neither way writes the zeros itself: small buffers
 // come from calloc, large ones are fresh pages the system has cleared, so a
 // result that then writes every pixel pays for its memory once.
-// Large buffers do not ask for large pages (MADV_HUGEPAGE): where the
-// system gives those only on request, it also compacts memory for them on
-// the first touch of each 2 MB, inside the page fault; on a machine whose
-// free memory is split up (long uptime, a full page cache) that held a
-// picture operation of half a second up for several seconds.
+// Large buffers ask for large pages (MADV_HUGEPAGE), which spare most of
+// the page faults of a whole picture (one per 2 MB instead of one per 4 KB)
+// and most of the cost of giving it back, but only while the system has
+// enough free 2 MB blocks: where it gives large pages only on request, it
+// also compacts memory for them on the first touch of each 2 MB, inside
+// the page fault, and on a machine whose free memory is split up (long
+// uptime, a full page cache) that held a picture operation of half a
+// second up for several seconds.
 std::shared_ptr<TColor32[]> ZeroedPixels(size_t Count) {
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
     // (Under the address sanitizer every buffer comes from calloc, whose
@@ -113,6 +117,7 @@ std::shared_ptr<TColor32[]> ZeroedPixels(size_t Count) {
     if (const size_t bytes = Count * sizeof(TColor32); bytes >= kMappedBytes) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
+        if (LargePagesAreFreeFor(bytes)) madvise(p, bytes, MADV_HUGEPAGE); // a hint
         return std::shared_ptr<TColor32[]>(static_cast<TColor32*>(p), [bytes](TColor32* q) { munmap(q, bytes); });
     }
 #endif
