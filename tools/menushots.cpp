@@ -7,30 +7,17 @@
 //
 // Not run by the build.
 
-#include "app/EditorCommands.h"
-#include "app/Global.h"
-#include "app/ImageEditorForm.h"
-#include "app/ImageViewWidget.h"
-#include "app/Skins.h"
-#include "app/TextEditing.h"
-#include "app/ViewController.h"
-#include "document/ImageDraw.h"
-#include "gfx/ImageFiles.h"
+#include "EditorShots.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTextEdit>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace varnoti;
+using namespace varnoti::shots;
 
 namespace {
 
@@ -68,77 +55,19 @@ QImage Sheet(const std::vector<TTile>& Tiles, int Width) {
     return out;
 }
 
-void Drag(TfrmImageEditor& W, QPoint A, QPoint B) {
-    TImageDraw* d = W.Document();
-    auto at = [d](QPoint P) { return QPoint(d->ViewX(P.x()), d->ViewY(P.y())); };
-    QTest::mousePress(W.Image(), Qt::LeftButton, Qt::NoModifier, at(A));
-    QTest::mouseMove(W.Image(), at((A + B) / 2));
-    QTest::mouseMove(W.Image(), at(B));
-    QTest::mouseRelease(W.Image(), Qt::LeftButton, Qt::NoModifier, at(B));
-    QApplication::processEvents();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTDIR SKINDIR [SKIN...]\n", argv[0]);
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    QStringList skins;
-    for (int i = 3; i < argc; ++i) skins << QString::fromLocal8Bit(argv[i]);
-    if (skins.isEmpty()) skins = {QStringLiteral("Dawn"), QStringLiteral("Charm")};
-
-    QTemporaryDir home;
-    InitAppGlobals(QString::fromLatin1(kAppId), kEditionCode, TAppGlobalsOptions{home.path() + QStringLiteral("/data"), 0});
-    SkinDir = QString::fromLocal8Bit(argv[2]) + u'/';
-    const QString pic = home.path() + QStringLiteral("/pic.png");
-    WriteImageFile(TBitmap32(400, 300, 0xFFFFFFFFu), pic, ifPng, 0);
-
-    const struct {
-        const char* Name;
-        const char* Button;
-        bool DrawOne;
-    } tools[] = {
-        {"arrow", "sbShape2", true},       {"rectangle", "sbShape3", true},   {"pencil-line", "sbShape4", false},
-        {"line", "sbShape5", true},        {"text", "sbShape8", true},        {"polygon", "sbShape10", false},
-        {"highlight", "sbShape12", true},  {"callout", "sbShape13", true},    {"ellipse", "sbShape15", true},
-        {"freeshape", "sbShape16", false}, {"eraser", "sbToolEraser", false}, {"pencil", "sbToolPencil", false},
-        {"brush", "sbToolBrush", false},   {"stamp", "sbToolCloneStamp", false}, {"fill", "sbToolFill", false},
-        {"selection", "sbSelection0", false}, {"wand", "sbSelection5", false}, {"gradient", "sbSelection6", false},
-    };
-    for (const QString& skin : skins) {
-        if (!ApplySkin(*ConfigTable, skin)) std::fprintf(stderr, "skin %s not applied\n", qPrintable(skin));
-        TfrmImageEditor w;
-        w.Commands()->Quiet = true;
-        w.resize(1300, 800);
-        w.show();
-        (void)QTest::qWaitForWindowExposed(&w);
-        if (!w.Commands()->OpenFile(pic)) return 1;
-        w.ViewCtl()->SetZoom(100);
-        QApplication::processEvents();
-
+    TShotSession session(argc, argv);
+    return session.Run([&](TfrmImageEditor& w, const QString& skin) {
         std::vector<TTile> pages;
-        for (const auto& t : tools) {
-            auto* b = w.findChild<QToolButton*>(QString::fromLatin1(t.Button));
-            if (!b) continue;
-            w.Document()->SelectShape(selNone, -1);
-            b->click();
-            QApplication::processEvents();
-            if (t.DrawOne) {
-                Drag(w, QPoint(60, 60), QPoint(220, 160));
-                if (QTextEdit* e = w.TextEditing()->Editor()) QTest::keyClick(e, Qt::Key_Escape);
-                w.TextEditing()->Refresh();
-            }
-            QApplication::processEvents();
+        ForEachTool(w, [&](const TShotTool& t) {
             if (auto* row = w.findChild<QWidget*>(QStringLiteral("pnlProperties")))
                 pages.push_back({QString::fromLatin1(t.Name), row->grab().toImage()});
             if (auto* p = w.findChild<QWidget*>(QStringLiteral("pnlText")); p && p->isVisible())
                 pages.push_back({QString::fromLatin1(t.Name) + QStringLiteral(" text panel"), p->grab().toImage()});
-        }
+        });
         // A rectangle selected: the edit menu shows its object items.
         w.findChild<QToolButton*>(QStringLiteral("sbShape3"))->click();
         Drag(w, QPoint(60, 60), QPoint(220, 160));
@@ -154,10 +83,8 @@ int main(int argc, char** argv) {
             emit m->aboutToHide();
             menus.push_back({m->objectName(), img});
         }
-        Sheet(menus, 2400).save(QStringLiteral("%1/menus-%2.png").arg(out, skin));
-        Sheet(pages, 2400).save(QStringLiteral("%1/pages-%2.png").arg(out, skin));
+        Sheet(menus, 2400).save(QStringLiteral("%1/menus-%2.png").arg(session.Out, skin));
+        Sheet(pages, 2400).save(QStringLiteral("%1/pages-%2.png").arg(session.Out, skin));
         std::printf("%s: %zu menus, %zu pages\n", qPrintable(skin), menus.size(), pages.size());
-    }
-    FreeAppGlobals();
-    return 0;
+    });
 }
