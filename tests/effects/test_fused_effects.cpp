@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,81 @@ TEST(FusedEffects, ColorAdjustGivesTheBytesOfTheChainOverTheColourCube) {
                               c.Blue, c.Keep);
         EXPECT_TRUE(Same(fast, chain)) << Describe(c);
         EXPECT_FALSE(Same(fast, input)) << Describe(c);
+    }
+}
+
+// Settings for checking the vector kernel: the ends and middles of every
+// range, hue around the sector borders, saturations far beyond the dialog's
+// (the largest the kernel takes and beyond it), and seeded random mixes with
+// each step switched off now and then.
+std::vector<TAdjustCase> ManyAdjustSettings() {
+    std::vector<TAdjustCase> v(std::begin(kAdjustCases), std::end(kAdjustCases));
+    for (int hue : {-360, -359, -181, -121, -60, -59, -1, 1, 59, 60, 61, 119, 120, 121, 239, 240, 241, 299, 359, 360, 361, 721})
+        v.push_back({0, 0, 0, 0, hue, 0, 0, 0, true});
+    for (int sat : {-65001, -65000, -300, -255, -254, -1, 1, 2, 127, 128, 254, 255, 256, 1000, 65000, 65001, 2000000})
+        v.push_back({0, 0, 0, sat, 0, 0, 0, 0, true});
+    v.push_back({0, 0, 0, 65000, 17, 0, 0, 0, true});
+    v.push_back({0, 0, 0, -65000, -200, 0, 0, 0, true});
+    v.push_back({0, 0, 0, 2000000, 100, 0, 0, 0, false});
+    v.push_back({0, 0, 1, 0, 0, 0, 0, 0, true});
+    v.push_back({0, 0, 0, 0, 0, 1, 0, 0, true});
+    v.push_back({0, 0, 0, 0, 0, 0, 0, -1, false});
+    std::mt19937 gen(2024);
+    const auto pick = [&](int lo, int hi) {
+        const int x = std::uniform_int_distribution<int>(lo, hi)(gen);
+        return std::uniform_int_distribution<int>(0, 2)(gen) == 0 ? 0 : x;
+    };
+    for (int i = 0; i < 40; ++i) {
+        TAdjustCase c;
+        c.Brightness = pick(-100, 100);
+        c.Contrast = pick(-255, 255);
+        c.Lightness = pick(-100, 100);
+        c.Saturation = pick(-180, 180);
+        c.Hue = pick(-180, 180);
+        c.Red = pick(-100, 100);
+        c.Green = pick(-100, 100);
+        c.Blue = pick(-100, 100);
+        c.Keep = std::uniform_int_distribution<int>(0, 3)(gen) != 0;
+        v.push_back(c);
+    }
+    return v;
+}
+
+// One colour in 37 of the cube on rows whose width leaves a remainder for
+// the vector loops; alpha 0 and 128 on some columns.
+TBitmap32 CubeSample() {
+    TBitmap32 b(1021, 444);
+    for (int y = 0; y < b.Height(); ++y) {
+        TColor32* row = b.ScanLine(y);
+        for (int x = 0; x < b.Width(); ++x) {
+            const TColor32 rgb = (static_cast<TColor32>(y * b.Width() + x) * 37u) & 0xFFFFFFu;
+            const TColor32 a = x % 53 == 0 ? 0u : x % 47 == 0 ? 128u : 255u;
+            row[x] = a << 24 | rgb;
+        }
+    }
+    return b;
+}
+
+TEST(FusedEffects, ColorAdjustPathsGiveTheBytesOfTheChainOverManySettings) {
+    const TBitmap32 input = CubeSample();
+    for (const TAdjustCase& c : ManyAdjustSettings()) {
+        TColorAdjustment a;
+        a.Brightness = c.Brightness;
+        a.Contrast = c.Contrast;
+        a.Lightness = c.Lightness;
+        a.Saturation = c.Saturation;
+        a.Hue = c.Hue;
+        a.BalanceRed = c.Red;
+        a.BalanceGreen = c.Green;
+        a.BalanceBlue = c.Blue;
+        a.PreserveLuminosity = c.Keep;
+        TBitmap32 best = input, portable = input, chain = input;
+        AdjustColors(best, a, TAdjustPath::Best);
+        AdjustColors(portable, a, TAdjustPath::Portable);
+        ref::ColorAdjustChain(chain, c.Brightness, c.Contrast, c.Lightness, c.Saturation, c.Hue, c.Red, c.Green,
+                              c.Blue, c.Keep);
+        EXPECT_TRUE(Same(best, chain)) << Describe(c);
+        EXPECT_TRUE(Same(portable, chain)) << Describe(c);
     }
 }
 
