@@ -21,6 +21,10 @@ struct TColorAdjustment {
     bool PreserveLuminosity = true;
 };
 
-void AdjustColors(TBitmap32& bmp, const TColorAdjustment& a);
+// Best: the widest vector kernel the processor has; Portable: the loop for
+// any processor (the same bytes; kept selectable so both can be checked).
+enum class TAdjustPath { Best, Portable };
+
+void AdjustColors(TBitmap32& bmp, const TColorAdjustment& a, TAdjustPath Path = TAdjustPath::Best);
 
 } // namespace varnoti

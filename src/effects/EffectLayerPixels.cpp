@@ -6,10 +6,12 @@
 
 #include "base/Numbers.h"
 #include "effects/BlendModes.h"
+#include "effects/NoiseRows.h"
 #include "effects/Parallel.h"
 #include "gfx/Blend.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -119,21 +121,22 @@ void SepiaLayer(TBitmap32& S, int Alpha, int Noise) {
     // The layer's alpha (Alpha times the pixel's alpha) by the pixel's alpha.
     const TAlphaProducts& products = AlphaProducts();
     const int layerAlpha = AlphaByte(Alpha);
-    const int half = Noise / 2;
+    std::optional<TNoiseRows> noise;
+    if (Noise > 0) noise.emplace(Noise);
     TColor32* const bits = S.Bits(); // unshared once, before the threads
     ParallelFor(h, static_cast<int64_t>(w) * 16, [&](int y0, int y1) {
-        // The noise of AddNoise (monochrome): one number per pixel whose
-        // layer alpha is above 0, row by row, from this thread's generator.
-        std::mt19937& gen = FilterGenerator();
-        std::uniform_int_distribution<int> random(0, std::max(Noise, 1) - 1);
+        // The noise of AddNoise (monochrome): the row's numbers, one per
+        // pixel, taken where the layer's alpha is above 0.
+        std::vector<int16_t> numbers(noise ? static_cast<size_t>(w) + 8 : 0);
         for (int y = y0; y < y1; ++y) {
+            if (noise) noise->Row(y, w, numbers.data());
             TColor32* p = bits + static_cast<size_t>(y) * static_cast<size_t>(w);
             for (int x = 0; x < w; ++x) {
                 const TColor32 c = p[x];
                 const uint32_t la = products.V[c >> 24][layerAlpha];
                 TColor32 l = tinted[Intensity(c)];
-                if (Noise > 0 && la != 0) {
-                    const int n = random(gen) - half;
+                if (noise && la != 0) {
+                    const int n = numbers[static_cast<size_t>(x)];
                     const int r = std::clamp(int((l >> 16) & 0xFF) + n, 0, 255);
                     const int g = std::clamp(int((l >> 8) & 0xFF) + n, 0, 255);
                     const int b = std::clamp(int(l & 0xFF) + n, 0, 255);

@@ -3,6 +3,7 @@
 // exactly like Div, without a call per channel.
 
 #include "effects/BlendModes.h"
+#include "effects/NoiseRows.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
 #include "effects/PixelOps.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace varnoti {
 
@@ -145,32 +147,16 @@ void AdjustHueSaturation(TBitmap32& bmp, int hue, int saturation) {
 }
 
 void AddNoise(TBitmap32& bmp, int range, bool monochrome) {
-    if (range <= 0) return; // random(0) - 0 div 2 is always 0
-    const int half = range / 2;
+    if (range <= 0 || bmp.Empty()) return; // random(0) - 0 div 2 is always 0
+    const TNoiseRows noise(range);
     const int w = bmp.Width();
-    ParallelFor(bmp.Height(), w * 10, [&](int y0, int y1) {
-        // The numbers FilterRandom(range) would give, in the same order, from
-        // this thread's generator without a call per number.
-        std::mt19937& gen = FilterGenerator();
-        std::uniform_int_distribution<int> random(0, range - 1);
+    const int perPixel = monochrome ? 1 : 4;
+    TColor32* const bits = bmp.Bits(); // unshared once, before the threads
+    ParallelFor(bmp.Height(), w * 3, [&](int y0, int y1) {
+        std::vector<int16_t> numbers(static_cast<size_t>(w) * perPixel + 8);
         for (int y = y0; y < y1; ++y) {
-            TColor32* row = bmp.ScanLine(y);
-            for (int x = 0; x < w; ++x) {
-                const TColor32 p = row[x];
-                if ((p >> 24) == 0) continue;
-                int nr, ng, nb;
-                if (monochrome) {
-                    nr = ng = nb = random(gen) - half;
-                } else {
-                    nr = random(gen) - half;
-                    ng = random(gen) - half;
-                    nb = random(gen) - half;
-                }
-                const int r = std::clamp(int((p >> 16) & 0xFF) + nr, 0, 255);
-                const int g = std::clamp(int((p >> 8) & 0xFF) + ng, 0, 255);
-                const int b = std::clamp(int(p & 0xFF) + nb, 0, 255);
-                row[x] = (p & 0xFF000000u) | (TColor32(r) << 16) | (TColor32(g) << 8) | TColor32(b);
-            }
+            noise.Row(y, w * perPixel, numbers.data());
+            AddNoiseToRow(bits + static_cast<size_t>(y) * static_cast<size_t>(w), w, numbers.data(), monochrome);
         }
     });
 }

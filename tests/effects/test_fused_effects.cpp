@@ -10,11 +10,13 @@
 #include "effects/EffectTable.h"
 #include "effects/Filters.h"
 #include "effects/Parallel.h"
+#include "effects/SerialLoops.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,81 @@ TEST(FusedEffects, ColorAdjustGivesTheBytesOfTheChainOverTheColourCube) {
     }
 }
 
+// Settings for checking the vector kernel: the ends and middles of every
+// range, hue around the sector borders, saturations far beyond the dialog's
+// (the largest the kernel takes and beyond it), and seeded random mixes with
+// each step switched off now and then.
+std::vector<TAdjustCase> ManyAdjustSettings() {
+    std::vector<TAdjustCase> v(std::begin(kAdjustCases), std::end(kAdjustCases));
+    for (int hue : {-360, -359, -181, -121, -60, -59, -1, 1, 59, 60, 61, 119, 120, 121, 239, 240, 241, 299, 359, 360, 361, 721})
+        v.push_back({0, 0, 0, 0, hue, 0, 0, 0, true});
+    for (int sat : {-65001, -65000, -300, -255, -254, -1, 1, 2, 127, 128, 254, 255, 256, 1000, 65000, 65001, 2000000})
+        v.push_back({0, 0, 0, sat, 0, 0, 0, 0, true});
+    v.push_back({0, 0, 0, 65000, 17, 0, 0, 0, true});
+    v.push_back({0, 0, 0, -65000, -200, 0, 0, 0, true});
+    v.push_back({0, 0, 0, 2000000, 100, 0, 0, 0, false});
+    v.push_back({0, 0, 1, 0, 0, 0, 0, 0, true});
+    v.push_back({0, 0, 0, 0, 0, 1, 0, 0, true});
+    v.push_back({0, 0, 0, 0, 0, 0, 0, -1, false});
+    std::mt19937 gen(2024);
+    const auto pick = [&](int lo, int hi) {
+        const int x = std::uniform_int_distribution<int>(lo, hi)(gen);
+        return std::uniform_int_distribution<int>(0, 2)(gen) == 0 ? 0 : x;
+    };
+    for (int i = 0; i < 40; ++i) {
+        TAdjustCase c;
+        c.Brightness = pick(-100, 100);
+        c.Contrast = pick(-255, 255);
+        c.Lightness = pick(-100, 100);
+        c.Saturation = pick(-180, 180);
+        c.Hue = pick(-180, 180);
+        c.Red = pick(-100, 100);
+        c.Green = pick(-100, 100);
+        c.Blue = pick(-100, 100);
+        c.Keep = std::uniform_int_distribution<int>(0, 3)(gen) != 0;
+        v.push_back(c);
+    }
+    return v;
+}
+
+// One colour in 37 of the cube on rows whose width leaves a remainder for
+// the vector loops; alpha 0 and 128 on some columns.
+TBitmap32 CubeSample() {
+    TBitmap32 b(1021, 444);
+    for (int y = 0; y < b.Height(); ++y) {
+        TColor32* row = b.ScanLine(y);
+        for (int x = 0; x < b.Width(); ++x) {
+            const TColor32 rgb = (static_cast<TColor32>(y * b.Width() + x) * 37u) & 0xFFFFFFu;
+            const TColor32 a = x % 53 == 0 ? 0u : x % 47 == 0 ? 128u : 255u;
+            row[x] = a << 24 | rgb;
+        }
+    }
+    return b;
+}
+
+TEST(FusedEffects, ColorAdjustPathsGiveTheBytesOfTheChainOverManySettings) {
+    const TBitmap32 input = CubeSample();
+    for (const TAdjustCase& c : ManyAdjustSettings()) {
+        TColorAdjustment a;
+        a.Brightness = c.Brightness;
+        a.Contrast = c.Contrast;
+        a.Lightness = c.Lightness;
+        a.Saturation = c.Saturation;
+        a.Hue = c.Hue;
+        a.BalanceRed = c.Red;
+        a.BalanceGreen = c.Green;
+        a.BalanceBlue = c.Blue;
+        a.PreserveLuminosity = c.Keep;
+        TBitmap32 best = input, portable = input, chain = input;
+        AdjustColors(best, a, TAdjustPath::Best);
+        AdjustColors(portable, a, TAdjustPath::Portable);
+        ref::ColorAdjustChain(chain, c.Brightness, c.Contrast, c.Lightness, c.Saturation, c.Hue, c.Red, c.Green,
+                              c.Blue, c.Keep);
+        EXPECT_TRUE(Same(best, chain)) << Describe(c);
+        EXPECT_TRUE(Same(portable, chain)) << Describe(c);
+    }
+}
+
 TEST(FusedEffects, TheColorAdjustEntryRunsTheChain) {
     // The effect table's entry (its values in argument order) is the chain.
     const TEffectEntry* e = FindEffect(emColorAdjust);
@@ -161,25 +238,118 @@ TEST(FusedEffects, HslToRgbMatchesThePlainFormulaOutsideTheUsualRange) {
             for (double l : values) EXPECT_EQ(HSLToRGB(h, s, l, 9), ref::HSLToRGB(h, s, l, 9)) << h << " " << s << " " << l;
 }
 
-TEST(FusedEffects, NoiseDrawsTheNumbersOfFilterRandomInTheirOrder) {
-    // Pictures small enough for one band, so one seed fixes every number.
-    for (const TSize& s : {TSize{1, 1}, TSize{3, 7}, TSize{29, 1}, TSize{40, 30}})
-        for (int range : {1, 2, 3, 30, 90, 300})
-            for (bool mono : {false, true}) {
-                const TBitmap32 input = ref::RandomBitmap(s.W, s.H, static_cast<uint32_t>(range + s.W));
-                TBitmap32 fast = input, slow = input;
-                RandomizeFilterSeed(99);
-                AddNoise(fast, range, mono);
-                const int next = FilterRandom(1000000);
-                RandomizeFilterSeed(99);
-                ref::AddNoise(slow, range, mono);
-                EXPECT_TRUE(Same(fast, slow)) << range << (mono ? " mono " : " ") << s.W << "x" << s.H;
-                // Both took as many numbers.
-                EXPECT_EQ(FilterRandom(1000000), next) << range << " " << s.W << "x" << s.H;
-                if (range >= 30 && s.W * s.H >= 100) {
-                    EXPECT_FALSE(Same(fast, input)) << range;
+// What a noise routine added to a flat mid-grey picture: the per-channel
+// offsets of every pixel.
+struct TNoiseSample {
+    int W = 0, H = 0;
+    std::vector<int> R, G, B;
+};
+
+TNoiseSample SampleNoise(void (*Noise)(TBitmap32&, int, bool), int Range, bool Mono) {
+    TNoiseSample s;
+    s.W = 480;
+    s.H = 320;
+    TBitmap32 b(s.W, s.H);
+    b.Clear(0xFF808080u);
+    RandomizeFilterSeed(99);
+    Noise(b, Range, Mono);
+    for (int y = 0; y < s.H; ++y)
+        for (int x = 0; x < s.W; ++x) {
+            const TColor32 p = b.Pixel(x, y);
+            s.R.push_back(static_cast<int>((p >> 16) & 0xFF) - 128);
+            s.G.push_back(static_cast<int>((p >> 8) & 0xFF) - 128);
+            s.B.push_back(static_cast<int>(p & 0xFF) - 128);
+        }
+    return s;
+}
+
+double Correlation(const std::vector<int>& a, const std::vector<int>& b) {
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    ma /= a.size();
+    mb /= b.size();
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa == 0 || bb == 0 ? 0 : ab / std::sqrt(aa * bb);
+}
+
+// The offsets of one channel are uniform over -(range div 2) .. range - 1 -
+// (range div 2) (chi-square far below a failing value for its degrees of
+// freedom), and independent of the neighbours to the right and below.
+void ExpectUniformAndIndependent(const TNoiseSample& s, const std::vector<int>& c, int Range, const std::string& what) {
+    const int half = Range / 2;
+    std::vector<int64_t> count(static_cast<size_t>(Range), 0);
+    for (int v : c) {
+        ASSERT_GE(v, -half) << what;
+        ASSERT_LE(v, Range - 1 - half) << what;
+        ++count[static_cast<size_t>(v + half)];
+    }
+    const double expected = double(c.size()) / Range;
+    double chi = 0;
+    for (int64_t n : count) chi += (n - expected) * (n - expected) / expected;
+    const double df = Range - 1;
+    EXPECT_LT(chi, df + 6 * std::sqrt(2 * df) + 12) << what;
+    if (Range < 2) return;
+    std::vector<int> a, right, below;
+    for (int y = 0; y + 1 < s.H; ++y)
+        for (int x = 0; x + 1 < s.W; ++x) {
+            a.push_back(c[static_cast<size_t>(y * s.W + x)]);
+            right.push_back(c[static_cast<size_t>(y * s.W + x + 1)]);
+            below.push_back(c[static_cast<size_t>((y + 1) * s.W + x)]);
+        }
+    EXPECT_LT(std::abs(Correlation(a, right)), 0.02) << what;
+    EXPECT_LT(std::abs(Correlation(a, below)), 0.02) << what;
+}
+
+TEST(FusedEffects, NoiseIsUniformAndIndependentLikeThePlainRoutine) {
+    // The plain routine (one FilterRandom per channel) passes the same checks.
+    for (int range : {1, 2, 3, 30, 90, 255})
+        for (bool mono : {false, true})
+            for (auto* noise : {&AddNoise, &ref::AddNoise}) {
+                const std::string what = std::to_string(range) + (mono ? " mono" : "") +
+                                         (noise == &AddNoise ? "" : " plain");
+                const TNoiseSample s = SampleNoise(noise, range, mono);
+                ExpectUniformAndIndependent(s, s.R, range, what + " red");
+                ExpectUniformAndIndependent(s, s.G, range, what + " green");
+                ExpectUniformAndIndependent(s, s.B, range, what + " blue");
+                if (mono) {
+                    EXPECT_TRUE(s.R == s.G && s.G == s.B) << what;
+                } else if (range >= 2) {
+                    EXPECT_LT(std::abs(Correlation(s.R, s.G)), 0.02) << what;
+                    EXPECT_LT(std::abs(Correlation(s.G, s.B)), 0.02) << what;
+                    EXPECT_LT(std::abs(Correlation(s.R, s.B)), 0.02) << what;
                 }
             }
+}
+
+TEST(FusedEffects, NoiseRepeatsForASeedOnAnyNumberOfThreads) {
+    // Large enough to be split over threads; also run on this thread alone.
+    const TBitmap32 input = ref::RandomBitmap(701, 513, 8);
+    for (bool mono : {false, true}) {
+        TBitmap32 a = input, b = input, one = input, other = input;
+        RandomizeFilterSeed(5);
+        AddNoise(a, 60, mono);
+        const int next = FilterRandom(1000000);
+        RandomizeFilterSeed(5);
+        AddNoise(b, 60, mono);
+        EXPECT_TRUE(Same(a, b)) << mono;
+        {
+            TSerialLoops serial;
+            RandomizeFilterSeed(5);
+            AddNoise(one, 60, mono);
+            // As many numbers taken from the generator, whatever the size.
+            EXPECT_EQ(FilterRandom(1000000), next);
+        }
+        EXPECT_TRUE(Same(a, one)) << mono;
+        RandomizeFilterSeed(6);
+        AddNoise(other, 60, mono);
+        EXPECT_FALSE(Same(a, other)) << mono;
+        EXPECT_FALSE(Same(a, input)) << mono;
+    }
 }
 
 TEST(FusedEffects, HueSaturationMatchesThePlainFormulaOverTheColourCube) {
