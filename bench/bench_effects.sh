@@ -17,7 +17,7 @@
 #   blur              Blur 3                : convert -blur 0x3
 #   sharpen           Sharpen 1             : convert -sharpen 0x1
 #   hue/saturation    ImageAdjust hue 36, saturation 50 : convert -modulate 100,150,120
-#   brightness/contr. ImageAdjust 20, 64    : vips linear 1.25 -12
+#   brightness/contr. ImageAdjust 20, 64    : vips linear 1.25 -12 (8-bit result, like ours)
 #   soften            Soften 3 (9 x 9 mean) : vips conv with a 9 x 9 mean matrix
 #   tone layer        overlay colour layer  : vips composite2 ... overlay (a flat
 #                                             colour picture at alpha 128)
@@ -67,7 +67,7 @@ magick "sharpen" BM_Sharpen "convert -sharpen" -sharpen 0x1
 magick "hue/saturation" BM_HueSaturation "convert -modulate" -modulate 100,150,120
 if [ "$have_vips" = 1 ]; then
   v_base=$(best vips copy "$work/pic.v" "$work/out.v")
-  v=$(best vips linear "$work/pic.v" "$work/out.v" 1.25 -12)
+  v=$(best vips linear "$work/pic.v" "$work/out.v" 1.25 -12 --uchar)
   line "brightness/contrast" "$(ours BM_BrightnessContrast)" "vips linear" "$((v - v_base))"
   python3 - "$work/mean.mat" <<'PY'
 import sys
