@@ -62,6 +62,7 @@ TFreeShapePanel::TFreeShapePanel(QWidget* Parent) : QObject(Parent) {
     connect(sbFreeShapeDeleteNode, &QToolButton::clicked, this,
             [this] { Apply([](TImageDraw& d) { return FreeShapeDeleteNode(d); }); });
     sbFreeShapeCloseShape = Button("sbFreeShapeCloseShape", QStringLiteral("Close"), false, "node-join", "C");
+    sbFreeShapeCloseShape->setToolTip(LangText(kPanelTextSection, ptCloseShape));
     connect(sbFreeShapeCloseShape, &QToolButton::clicked, this, [this] {
         Apply([](TImageDraw& d) {
             FreeShapeCloseShape(d);
@@ -69,6 +70,7 @@ TFreeShapePanel::TFreeShapePanel(QWidget* Parent) : QObject(Parent) {
         });
     });
     sbFreeShapeBreakNode = Button("sbFreeShapeBreakNode", QStringLiteral("Break"), false, "node-break", "B");
+    sbFreeShapeBreakNode->setToolTip(LangText(kPanelTextSection, ptBreakNode));
     connect(sbFreeShapeBreakNode, &QToolButton::clicked, this, [this] {
         Apply([](TImageDraw& d) {
             FreeShapeBreakNode(d);
@@ -120,7 +122,7 @@ QToolButton* TFreeShapePanel::Button(const char* Name, const QString& Text, bool
                                      const QString& Sign) {
     auto* b = new QToolButton(FPanel);
     b->setObjectName(QString::fromLatin1(Name));
-    // Pictures only: the caption (the language's, set later) is the hint.
+    // Pictures only: what the button does is in its hint.
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (Theme) b->setIcon(NodeIcon(Theme, Sign));
     b->setIconSize(QSize(kIconSide, kIconSide));
@@ -148,7 +150,6 @@ QAction* TFreeShapePanel::Item(QMenu* Menu, const char* Name, const QString& Tex
                                const QString& Sign) {
     QAction* a = Menu->addAction(NodeIcon(Theme, Sign), Text);
     a->setObjectName(QString::fromLatin1(Name));
-    a->setToolTip(Text);
     return a;
 }
 

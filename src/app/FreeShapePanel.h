@@ -10,7 +10,8 @@
 // sbFreeShapeSetSingleTangent) and the three editing modes
 // (sbFreeShapeControlMode1, 2 and 4) are the items of two drop-down buttons
 // (sbFreeShapeNodeKind, sbFreeShapeControlMode), the latter showing the
-// current mode. Captions are hints.
+// current mode. The buttons carry their commands in their hints; the
+// items show their captions.
 
 #include <QObject>
 

@@ -14,6 +14,8 @@ enum TPanelText : int {
     ptDeleteNode = 5,    // "Delete the selected nodes"
     ptNodeKind = 6,      // "Kind of the selected nodes"
     ptEditingMode = 7,   // "Editing mode"
+    ptCloseShape = 8,    // "Close the path"
+    ptBreakNode = 9,     // "Break the path at the selected node"
 };
 
 } // namespace varnoti
