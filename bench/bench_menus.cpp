@@ -49,15 +49,17 @@ std::vector<QMenu*> TopMenus() {
 }
 
 // What opening shows: the handlers, the size the menu takes, the first
-// paint.
-void Open(QMenu& M) {
+// paint. False when the menu took no size, so there was nothing to paint.
+bool Open(QMenu& M) {
     emit M.aboutToShow();
     M.ensurePolished();
     M.adjustSize();
     QPixmap shot(M.sizeHint());
-    M.render(&shot);
+    const bool painted = !shot.isNull();
+    if (painted) M.render(&shot);
     benchmark::DoNotOptimize(shot);
     emit M.aboutToHide();
+    return painted;
 }
 
 void BM_OpenMenu(benchmark::State& State, QString Name) {
@@ -66,6 +68,12 @@ void BM_OpenMenu(benchmark::State& State, QString Name) {
         if (m->objectName() == Name) menu = m;
     if (!menu) {
         State.SkipWithError("no such menu");
+        return;
+    }
+    // A menu whose button is not shown for the current tool may take no
+    // size: timing it would time nothing.
+    if (!Open(*menu)) {
+        State.SkipWithError("the menu takes no size here: nothing is painted");
         return;
     }
     for (auto _ : State) Open(*menu);

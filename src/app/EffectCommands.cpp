@@ -224,9 +224,8 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     // snapshot's size, so it is made after EffectBegin.
     if (!dialog) dialog = std::make_unique<TfrmImageColorAdjust>(parent, d);
     if (auto* b = dynamic_cast<TEffectDialogBase*>(dialog.get())) {
-        // OK computes what is not in place yet on a worker, input blocked
-        // (the transform keeps its own frame).
-        if (Mode != emTransform) b->Cycle().AcceptRunner = LongWorkRunner(FWindow, LangTextOr(3, 69, "Processing"));
+        // OK computes what is not in place yet on a worker, input blocked.
+        b->Cycle().AcceptRunner = LongWorkRunner(FWindow, LangTextOr(3, 69, "Processing"));
         b->Cycle().OnBusy = [this, &previewBusy](bool Busy) {
             if (!Busy) previewBusy.reset();
             else if (!previewBusy)

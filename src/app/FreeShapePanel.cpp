@@ -4,23 +4,52 @@
 #include "document/ImageDraw.h"
 #include "objects/ImageFreeShape.h"
 
-#include <QHBoxLayout>
+#include "app/Language.h"
+#include "app/PanelTexts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace varnoti {
 
 namespace {
 constexpr int kModes[3] = {1, 2, 4};
+constexpr int kIconSide = 16;
+// Two lines, so that the panel fits the height the width buttons give the
+// row.
+constexpr int kRows = 2;
+
+// The button's picture: the icon theme's, else a drawn sign.
+QIcon NodeIcon(const char* Theme, const QString& Sign) {
+    QPixmap pm(kIconSide, kIconSide);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(40, 40, 40));
+    QFont f = p.font();
+    f.setPixelSize(Sign.size() > 1 ? 9 : 14);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, Sign);
+    p.end();
+    return QIcon::fromTheme(QString::fromLatin1(Theme), QIcon(pm));
+}
 } // namespace
 
 TFreeShapePanel::TFreeShapePanel(QWidget* Parent) : QObject(Parent) {
     FPanel = new QWidget(Parent);
     FPanel->setObjectName(QStringLiteral("pnlPropFreeShape"));
-    auto* l = new QHBoxLayout(FPanel);
+    auto* l = new QGridLayout(FPanel);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(1);
+    l->setSpacing(0);
 
-    sbFreeShapeAddNode = Button("sbFreeShapeAddNode", QStringLiteral("+"), true);
+    sbFreeShapeAddNode = Button("sbFreeShapeAddNode", LangText(kPanelTextSection, ptAddNode), true, "node-add", "+");
     connect(sbFreeShapeAddNode, &QToolButton::toggled, this, [this](bool On) {
         if (FPending) return;
         if (TImageDraw* d = Document ? Document() : nullptr) {
@@ -28,57 +57,100 @@ TFreeShapePanel::TFreeShapePanel(QWidget* Parent) : QObject(Parent) {
             d->Draw();
         }
     });
-    sbFreeShapeDeleteNode = Button("sbFreeShapeDeleteNode", QStringLiteral("\u2212"), false);
+    sbFreeShapeDeleteNode = Button("sbFreeShapeDeleteNode", LangText(kPanelTextSection, ptDeleteNode), false, "node-delete",
+                                   QStringLiteral("\u2212"));
     connect(sbFreeShapeDeleteNode, &QToolButton::clicked, this,
             [this] { Apply([](TImageDraw& d) { return FreeShapeDeleteNode(d); }); });
-    sbFreeShapeCloseShape = Button("sbFreeShapeCloseShape", QStringLiteral("Close"), false);
+    sbFreeShapeCloseShape = Button("sbFreeShapeCloseShape", QStringLiteral("Close"), false, "node-join", "C");
+    sbFreeShapeCloseShape->setToolTip(LangText(kPanelTextSection, ptCloseShape));
     connect(sbFreeShapeCloseShape, &QToolButton::clicked, this, [this] {
         Apply([](TImageDraw& d) {
             FreeShapeCloseShape(d);
             return true;
         });
     });
-    sbFreeShapeBreakNode = Button("sbFreeShapeBreakNode", QStringLiteral("Break"), false);
+    sbFreeShapeBreakNode = Button("sbFreeShapeBreakNode", QStringLiteral("Break"), false, "node-break", "B");
+    sbFreeShapeBreakNode->setToolTip(LangText(kPanelTextSection, ptBreakNode));
     connect(sbFreeShapeBreakNode, &QToolButton::clicked, this, [this] {
         Apply([](TImageDraw& d) {
             FreeShapeBreakNode(d);
             return true;
         });
     });
-    sbFreeShapeHideTangent = Button("sbFreeShapeHideTangent", QStringLiteral("Corner"), false);
-    connect(sbFreeShapeHideTangent, &QToolButton::clicked, this,
+    // The node kinds of the selected nodes.
+    auto* kinds = new QMenu(FPanel);
+    kinds->setObjectName(QStringLiteral("pmFreeShapeNodeKind"));
+    sbFreeShapeHideTangent = Item(kinds, "sbFreeShapeHideTangent", QStringLiteral("Corner"), "node-segment-line", "<");
+    connect(sbFreeShapeHideTangent, &QAction::triggered, this,
             [this] { Apply([](TImageDraw& d) { return FreeShapeHideTangent(d); }); });
-    sbFreeShapeSetCommonTangent = Button("sbFreeShapeSetCommonTangent", QStringLiteral("Smooth"), false);
+    sbFreeShapeSetCommonTangent = Item(kinds, "sbFreeShapeSetCommonTangent", QStringLiteral("Smooth"),
+                                       "node-type-smooth", "S");
     sbFreeShapeSetCommonTangent->setProperty("tag", 0);
-    connect(sbFreeShapeSetCommonTangent, &QToolButton::clicked, this,
+    connect(sbFreeShapeSetCommonTangent, &QAction::triggered, this,
             [this] { Apply([](TImageDraw& d) { return FreeShapeSetCommonTangent(d, true); }); });
-    sbFreeShapeSetSingleTangent = Button("sbFreeShapeSetSingleTangent", QStringLiteral("Cusp"), false);
+    sbFreeShapeSetSingleTangent = Item(kinds, "sbFreeShapeSetSingleTangent", QStringLiteral("Cusp"),
+                                       "node-type-cusp", "V");
     sbFreeShapeSetSingleTangent->setProperty("tag", 1);
-    connect(sbFreeShapeSetSingleTangent, &QToolButton::clicked, this,
+    connect(sbFreeShapeSetSingleTangent, &QAction::triggered, this,
             [this] { Apply([](TImageDraw& d) { return FreeShapeSetCommonTangent(d, false); }); });
+    sbFreeShapeNodeKind = DropDown("sbFreeShapeNodeKind", LangText(kPanelTextSection, ptNodeKind), kinds);
+    sbFreeShapeNodeKind->setIcon(sbFreeShapeSetCommonTangent->icon());
+
+    // The editing modes; the button shows the current one.
+    auto* modes = new QMenu(FPanel);
+    modes->setObjectName(QStringLiteral("pmFreeShapeControlMode"));
+    auto* group = new QActionGroup(modes);
     for (int i = 0; i < 3; ++i) {
         const int mode = kModes[i];
-        QToolButton* b = Button(QStringLiteral("sbFreeShapeControlMode%1").arg(mode).toLatin1().constData(),
-                                mode == 1 ? QStringLiteral("Box") : mode == 2 ? QStringLiteral("Nodes")
-                                                                              : QStringLiteral("Skew"),
-                                true);
-        b->setAutoExclusive(true);
-        connect(b, &QToolButton::clicked, this, [this, mode] {
+        QAction* a = Item(modes, QStringLiteral("sbFreeShapeControlMode%1").arg(mode).toLatin1().constData(),
+                          mode == 1 ? QStringLiteral("Box") : mode == 2 ? QStringLiteral("Nodes") : QStringLiteral("Skew"),
+                          mode == 1 ? "transform-scale" : mode == 2 ? "node" : "transform-skew-horizontal",
+                          mode == 1 ? QStringLiteral("\u25a1") : mode == 2 ? QStringLiteral("\u25c6") : QStringLiteral("/"));
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, mode] {
             Apply([mode](TImageDraw& d) { return FreeShapeSetControlMode(d, mode); });
         });
-        sbFreeShapeControlMode[i] = b;
+        sbFreeShapeControlModes[i] = a;
     }
+    sbFreeShapeControlMode = DropDown("sbFreeShapeControlMode", LangText(kPanelTextSection, ptEditingMode), modes);
+    sbFreeShapeControlMode->setIcon(sbFreeShapeControlModes[1]->icon());
     FPanel->setVisible(false);
 }
 
-QToolButton* TFreeShapePanel::Button(const char* Name, const QString& Text, bool Checkable) {
+QToolButton* TFreeShapePanel::Button(const char* Name, const QString& Text, bool Checkable, const char* Theme,
+                                     const QString& Sign) {
     auto* b = new QToolButton(FPanel);
     b->setObjectName(QString::fromLatin1(Name));
+    // Pictures only: what the button does is in its hint.
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    if (Theme) b->setIcon(NodeIcon(Theme, Sign));
+    b->setIconSize(QSize(kIconSide, kIconSide));
     b->setText(Text);
+    b->setToolTip(Text);
     b->setCheckable(Checkable);
     b->setAutoRaise(true);
-    FPanel->layout()->addWidget(b);
+    // Room for the picture alone, whatever padding the skin gives buttons.
+    b->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; }"));
+    auto* g = static_cast<QGridLayout*>(FPanel->layout());
+    const int n = g->count();
+    // Column by column: the node buttons, then the two drop-downs.
+    g->addWidget(b, n % kRows, n / kRows);
     return b;
+}
+
+QToolButton* TFreeShapePanel::DropDown(const char* Name, const QString& Text, QMenu* Menu) {
+    QToolButton* b = Button(Name, Text, false, nullptr, QString());
+    b->setMenu(Menu);
+    b->setPopupMode(QToolButton::InstantPopup);
+    return b;
+}
+
+QAction* TFreeShapePanel::Item(QMenu* Menu, const char* Name, const QString& Text, const char* Theme,
+                               const QString& Sign) {
+    QAction* a = Menu->addAction(NodeIcon(Theme, Sign), Text);
+    a->setObjectName(QString::fromLatin1(Name));
+    return a;
 }
 
 void TFreeShapePanel::Apply(const std::function<bool(TImageDraw&)>& Edit) {
@@ -110,7 +182,12 @@ void TFreeShapePanel::Refresh() {
         sbFreeShapeHideTangent->setEnabled(nodes && selected > 0);
         sbFreeShapeSetCommonTangent->setEnabled(nodes && selected > 0);
         sbFreeShapeSetSingleTangent->setEnabled(nodes && selected > 0);
-        for (int i = 0; i < 3; ++i) sbFreeShapeControlMode[i]->setChecked(s->ControlMode() == kModes[i]);
+        sbFreeShapeNodeKind->setEnabled(nodes && selected > 0);
+        for (int i = 0; i < 3; ++i) {
+            QAction* a = sbFreeShapeControlModes[i];
+            a->setChecked(s->ControlMode() == kModes[i]);
+            if (a->isChecked()) sbFreeShapeControlMode->setIcon(a->icon());
+        }
     }
     FPending = false;
 }

@@ -714,6 +714,13 @@ void TfrmImageEditor::FixLayoutSizes() {
         for (const TToolButtonDef& d : ToolButtonDefs()) {
             FTools->SelectTool(d.Tool);
             measure();
+            // The free shape's node buttons show once one is selected.
+            if (auto* fp = findChild<TFreeShapePanel*>(); fp && d.Tool == shFreeShape) {
+                const bool hidden = fp->Panel()->isHidden();
+                fp->Panel()->setVisible(true);
+                measure();
+                fp->Panel()->setHidden(hidden);
+            }
         }
         for (const auto& [b, hidden] : pairs) b->setHidden(hidden);
         FTools->SelectTool(keep);

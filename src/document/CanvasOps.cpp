@@ -6,6 +6,7 @@
 #include "document/CanvasOps.h"
 
 #include "base/Numbers.h"
+#include "document/EffectJob.h"
 #include "document/ImageDraw.h"
 #include "document/PixelWork.h"
 #include "document/ProjectFile.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace varnoti {
 
@@ -285,6 +287,65 @@ bool EffectDoSkew(TImageDraw& D, int SkewX, int SkewY) {
     return true;
 }
 
+namespace {
+
+// A four-corner transform worked out before any pixel is touched, so that
+// refusals are known at once and the pixel work can run anywhere.
+struct TTransformPlan {
+    TProjectiveTransformation Corners;
+    int W = 0, H = 0;
+    bool Scaled = false;
+    TAffineTransformation Scale;
+    int W2 = 0, H2 = 0;
+};
+
+std::optional<TTransformPlan> PlanTransform(int SrcW, int SrcH, const double Xs[4], const double Ys[4], int ScaleX,
+                                            int ScaleY) {
+    if (!CornersUnfolded(Xs, Ys)) return std::nullopt;
+    TTransformPlan plan;
+    TProjectiveTransformation& p = plan.Corners;
+    p.SrcRect = QRectF(0, 0, SrcW, SrcH);
+    for (int i = 0; i < 4; ++i) p.Corners[i] = QPointF(Xs[i], Ys[i]);
+    const QRect r = OutwardRect(*std::min_element(Xs, Xs + 4), *std::min_element(Ys, Ys + 4),
+                                *std::max_element(Xs, Xs + 4), *std::max_element(Ys, Ys + 4));
+    if (r.isNull()) return std::nullopt;
+    int64_t nw = std::max(r.width(), 1), nh = std::max(r.height(), 1);
+    // The margin before the shape is kept.
+    if (Xs[0] > 0 && Xs[3] > 0) nw += std::min(Round(Xs[0]), Round(Xs[3]));
+    if (Ys[0] > 0 && Ys[1] > 0) nh += std::min(Round(Ys[0]), Round(Ys[1]));
+    // Corners moved out to the left or the top are brought back into view
+    // rather than cut off.
+    const QPointF shift(r.left() < 0 ? -r.left() : 0, r.top() < 0 ? -r.top() : 0);
+    for (auto& c : p.Corners) c += shift;
+    if (!CanvasSizeAllowed(nw, nh)) return std::nullopt;
+    plan.W = static_cast<int>(nw);
+    plan.H = static_cast<int>(nh);
+    if (ScaleX != 100 || ScaleY != 100) {
+        const double sx = ScaleX / 100.0, sy = ScaleY / 100.0;
+        const QRect sr = OutwardRect(0, 0, nw * sx, nh * sy);
+        const int64_t w2 = std::max(sr.width(), 1), h2 = std::max(sr.height(), 1);
+        if (sr.isNull() || !CanvasSizeAllowed(w2, h2)) return std::nullopt;
+        plan.Scaled = true;
+        plan.Scale.SrcRect = QRectF(0, 0, nw, nh);
+        plan.Scale.Scale(sx, sy);
+        plan.W2 = static_cast<int>(w2);
+        plan.H2 = static_cast<int>(h2);
+    }
+    return plan;
+}
+
+// The pixels of a plan (any thread).
+TBitmap32 RunTransformPlan(const TBitmap32& Src, const TTransformPlan& Plan) {
+    TBitmap32 out(Plan.W, Plan.H, kTransparentWhite);
+    TransformInto(out, Src, Plan.Corners);
+    if (!Plan.Scaled) return out;
+    TBitmap32 scaled(Plan.W2, Plan.H2, kTransparentWhite);
+    TransformInto(scaled, out, Plan.Scale);
+    return scaled;
+}
+
+} // namespace
+
 bool EffectDoTransform(TImageDraw& D, float X0, float Y0, float X1, float Y1, float X2, float Y2, float X3, float Y3,
                                    int ScaleX, int ScaleY) {
     if (ScaleX <= 0 || ScaleY <= 0) return false;
@@ -293,36 +354,25 @@ bool EffectDoTransform(TImageDraw& D, float X0, float Y0, float X1, float Y1, fl
     const double w = src.Width(), h = src.Height();
     const double xs[4] = {X0 * w, X1 * w, X2 * w, X3 * w};
     const double ys[4] = {Y0 * h, Y1 * h, Y2 * h, Y3 * h};
-    if (!CornersUnfolded(xs, ys)) return false;
-    TProjectiveTransformation p;
-    p.SrcRect = QRectF(0, 0, w, h);
-    for (int i = 0; i < 4; ++i) p.Corners[i] = QPointF(xs[i], ys[i]);
-    const QRect r = OutwardRect(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
-                                *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4));
-    if (r.isNull()) return false;
-    int64_t nw = std::max(r.width(), 1), nh = std::max(r.height(), 1);
-    // The margin before the shape is kept.
-    if (xs[0] > 0 && xs[3] > 0) nw += std::min(Round(xs[0]), Round(xs[3]));
-    if (ys[0] > 0 && ys[1] > 0) nh += std::min(Round(ys[0]), Round(ys[1]));
-    // Corners moved out to the left or the top are brought back into view
-    // rather than cut off.
-    const QPointF shift(r.left() < 0 ? -r.left() : 0, r.top() < 0 ? -r.top() : 0);
-    for (auto& c : p.Corners) c += shift;
-    if (!CanvasSizeAllowed(nw, nh)) return false;
-    TBitmap32 out(static_cast<int>(nw), static_cast<int>(nh), kTransparentWhite);
-    RunPixelWork([&] { TransformInto(out, src, p); });
-    if (ScaleX != 100 || ScaleY != 100) {
-        const double sx = ScaleX / 100.0, sy = ScaleY / 100.0;
-        const QRect sr = OutwardRect(0, 0, nw * sx, nh * sy);
-        const int64_t w2 = std::max(sr.width(), 1), h2 = std::max(sr.height(), 1);
-        if (sr.isNull() || !CanvasSizeAllowed(w2, h2)) return false;
-        TAffineTransformation s;
-        s.SrcRect = QRectF(0, 0, nw, nh);
-        s.Scale(sx, sy);
-        TBitmap32 scaled(static_cast<int>(w2), static_cast<int>(h2), kTransparentWhite);
-        TransformInto(scaled, out, s);
-        out = std::move(scaled);
+    const std::optional<TTransformPlan> plan = PlanTransform(src.Width(), src.Height(), xs, ys, ScaleX, ScaleY);
+    if (!plan) return false;
+    if (TEffectJobCapture* capture = TEffectJobCapture::Current(); capture && D.FEffectRunning) {
+        // A dialog's preview: the pixels are made elsewhere and put in
+        // place while the dialog's run still lasts.
+        TEffectJob job;
+        job.Pixels = src;
+        job.Compute = [plan = *plan](TEffectJob& J) { J.Pixels = RunTransformPlan(J.Pixels, plan); };
+        job.Place = [](TImageDraw& Doc, const TEffectJob& J) {
+            if (!Doc.FEffectRunning) return false;
+            TBitmap32 out = J.Pixels;
+            FinishTransform(Doc, std::move(out));
+            return true;
+        };
+        capture->Record(std::move(job));
+        return true;
     }
+    TBitmap32 out;
+    RunPixelWork([&] { out = RunTransformPlan(src, *plan); });
     FinishTransform(D, std::move(out));
     return true;
 }

@@ -245,6 +245,10 @@ TEffectJobCapture* TEffectJobCapture::Current() { return tCapture; }
 std::optional<TEffectJob> TEffectJobCapture::Take() { return std::exchange(FJob, std::nullopt); }
 
 void ComputeEffectJob(TEffectJob& Job) {
+    if (Job.Compute) {
+        Job.Compute(Job);
+        return;
+    }
     if (!Job.Entry) return;
     FilterGenerator() = Job.Generator;
     TEffectContext context;
@@ -253,7 +257,9 @@ void ComputeEffectJob(TEffectJob& Job) {
 }
 
 bool PlaceEffectJob(TImageDraw& D, const TEffectJob& Job) {
-    if (!D.FEffectRunning || D.FCustomBmp) return false;
+    if (D.FCustomBmp) return false;
+    if (Job.Place) return Job.Place(D, Job);
+    if (!D.FEffectRunning) return false;
     using T = TEffectJob::TTarget;
     switch (Job.Target) {
     case T::PictureObject: {

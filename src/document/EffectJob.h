@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -39,11 +40,18 @@ struct TEffectJob {
     std::mt19937 Generator;
     // Which request of the preview cycle this answers.
     quint64 Generation = 0;
+    // A run of the document's own besides the effect table's (canvas
+    // transforms, frames; Entry is null): Compute makes the result from
+    // Pixels on any thread, Place puts it in on the document's thread and
+    // tells whether there was still something to put it into.
+    std::function<void(TEffectJob& Job)> Compute;
+    std::function<bool(TImageDraw& D, const TEffectJob& Job)> Place;
 };
 
 // While one lives (on the document's thread), the document's effect
-// routines (EffectDo, EffectDo2, EffectDoDirection, ImageAdjust) record the
-// job they would run instead of running it; Take gives the last one.
+// routines (EffectDo, EffectDo2, EffectDoDirection, ImageAdjust, the
+// four-corner transform, the frames) record the job they would run instead
+// of running it; Take gives the last one.
 // Batch replay on a lent bitmap always runs at once.
 class TEffectJobCapture {
 public:

@@ -6,7 +6,9 @@
 #include "base/Colors.h"
 #include "base/Numbers.h"
 #include "document/CanvasOps.h"
+#include "document/EffectJob.h"
 #include "document/ImageDraw.h"
+#include "document/PixelWork.h"
 #include "document/UndoRedo.h"
 #include "effects/Filters.h"
 #include "effects/MediaCatalog.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 
@@ -671,86 +674,109 @@ void TFrames::Refuse() {
     }
 }
 
+namespace {
+// Cells 1, 2, ... of a frame's action record.
+void SetActionCells(TRow& A, std::initializer_list<int> Values) {
+    int cell = 1;
+    for (int v : Values) SetRowInt(A, cell++, v);
+}
+} // namespace
+
+bool TFrames::Run(TFrameMaker Make, std::function<void(TRow&)> Record) {
+    if (!FRunning) return false;
+    // What is kept of a frame on the picture itself (batch replay and picture
+    // objects keep no record).
+    auto finish = [this, Record](bool Made, TFrameResult&& R) {
+        if (!Made) {
+            Refuse();
+            return false;
+        }
+        Place(std::move(R));
+        if (TRow* a = Action(); a && !FDoc.FCustomBmp && !FFrameSmall) Record(*a);
+        return true;
+    };
+    if (TEffectJobCapture* capture = TEffectJobCapture::Current(); capture && !FDoc.FCustomBmp) {
+        // A dialog's preview: the frame is made elsewhere from a shared copy
+        // of the snapshot and put in place while this run still lasts. The
+        // outcome shows once it is placed.
+        struct TMade {
+            TFrameResult R;
+            bool Ok = false;
+        };
+        auto made = std::make_shared<TMade>();
+        TEffectJob job;
+        job.Pixels = FDoc.FSrcBmp_T;
+        job.Compute = [Make, made](TEffectJob& J) { made->Ok = Make(J.Pixels, made->R); };
+        job.Place = [this, made, finish](TImageDraw&, const TEffectJob&) {
+            if (!FRunning) return false;
+            finish(made->Ok, std::move(made->R));
+            return true;
+        };
+        capture->Record(std::move(job));
+        return true;
+    }
+    TFrameResult r;
+    bool made = false;
+    if (FDoc.FCustomBmp) made = Make(FDoc.FSrcBmp_T, r);
+    else RunPixelWork([&] { made = Make(FDoc.FSrcBmp_T, r); });
+    return finish(made, std::move(r));
+}
+
 bool TFrames::FrameDo0(int Value1, TColor Color1, int Value2, TColor Color2, int Value3, TColor Color3,
                        bool OptionChecked) {
-    if (!FRunning) return false;
-    TFrameResult r;
-    if (!MakePadFrame(FDoc.FSrcBmp_T, FFrameMode, Value1, Color1, Value2, Color2, Value3, Color3, r)) {
-        Refuse();
-        return false;
-    }
-    Place(std::move(r));
-    if (TRow* a = Action(); a && !FDoc.FCustomBmp && !FFrameSmall) {
-        SetRowInt(*a, 1, FrameAction::Pad);
-        SetRowInt(*a, 2, FFrameMode);
-        SetRowInt(*a, 3, Value1);
-        SetRowInt(*a, 4, Color1);
-        SetRowInt(*a, 5, Value2);
-        SetRowInt(*a, 6, Color2);
-        SetRowInt(*a, 7, Value3);
-        SetRowInt(*a, 8, Color3);
-        SetRowInt(*a, 9, OptionChecked ? -1 : 0);
-    }
-    return true;
+    const int mode = FFrameMode;
+    return Run(
+        [=](const TBitmap32& S, TFrameResult& R) {
+            return MakePadFrame(S, mode, Value1, Color1, Value2, Color2, Value3, Color3, R);
+        },
+        [=](TRow& A) {
+            SetActionCells(A, {FrameAction::Pad, mode, Value1, Color1, Value2, Color2, Value3, Color3,
+                               OptionChecked ? -1 : 0});
+        });
 }
 
 bool TFrames::FrameDo1(int Value1, TColor Color1, int Value2, const QString& TextureFileName) {
     if (!FRunning) return false;
     const std::shared_ptr<const TBitmap32> texture = FrameTexture(TextureFileName);
-    TFrameResult r;
-    if (!MakeBandFrame(FDoc.FSrcBmp_T, FFrameMode, Value1, Color1, Value2, texture.get(), FDoc.FCanvasColor,
-                       FDoc.FCanvasTransparent, r)) {
-        Refuse();
-        return false;
-    }
-    Place(std::move(r));
-    if (TRow* a = Action(); a && !FDoc.FCustomBmp && !FFrameSmall) {
-        SetRowInt(*a, 1, FrameAction::Band);
-        SetRowInt(*a, 2, FFrameMode);
-        SetRowInt(*a, 3, Value1);
-        SetRowInt(*a, 4, Color1);
-        SetRowInt(*a, 5, Value2);
-        SetRowText(*a, 6, EscapeTableText(TextureFileName));
-    }
-    return true;
+    const int mode = FFrameMode;
+    const TColor32 canvas = FDoc.FCanvasColor;
+    const bool transparent = FDoc.FCanvasTransparent;
+    return Run(
+        [=](const TBitmap32& S, TFrameResult& R) {
+            return MakeBandFrame(S, mode, Value1, Color1, Value2, texture.get(), canvas, transparent, R);
+        },
+        [=](TRow& A) {
+            SetActionCells(A, {FrameAction::Band, mode, Value1, Color1, Value2});
+            SetRowText(A, 6, EscapeTableText(TextureFileName));
+        });
 }
 
 bool TFrames::FrameDo2(const TDataTable& DT) {
     if (!FRunning) return false;
-    TFrameResult r;
-    if (!MakePatternFrame(FDoc.FSrcBmp_T, DT, FDoc.FCanvasColor, r)) {
-        Refuse();
-        return false;
-    }
-    Place(std::move(r));
-    if (TRow* a = Action(); a && !FDoc.FCustomBmp && !FFrameSmall) {
-        SetRowInt(*a, 1, FrameAction::Pattern);
-        std::shared_ptr<TDataTable> copy = CopyBandTable(DT);
-        a->SetData(copy.get());
-        a->SetIData(std::move(copy));
-    }
-    return true;
+    // The bands as they are now (the dialog edits its table in place): the
+    // frame is made from this copy and the record keeps it.
+    const std::shared_ptr<TDataTable> bands = CopyBandTable(DT);
+    const TColor32 canvas = FDoc.FCanvasColor;
+    return Run([=](const TBitmap32& S, TFrameResult& R) { return MakePatternFrame(S, *bands, canvas, R); },
+               [bands](TRow& A) {
+                   SetActionCells(A, {FrameAction::Pattern});
+                   A.SetData(bands.get());
+                   A.SetIData(bands);
+               });
 }
 
 bool TFrames::FrameDo3(int Value1, TColor Color1) {
     if (!FRunning) return false;
-    TFrameResult r;
-    if (!MakeEdgeFrame(FDoc.FSrcBmp_T, FFrameMaskBmp, Value1, Color1, r)) {
-        Refuse();
-        return false;
-    }
-    Place(std::move(r));
-    if (TRow* a = Action(); a && !FDoc.FCustomBmp && !FFrameSmall) {
-        SetRowInt(*a, 1, FrameAction::Edge);
-        SetRowInt(*a, 2, Value1);
-        SetRowInt(*a, 3, Color1);
-        if (!a->IData() && !FFrameMaskBmp.Empty()) {
-            auto mask = std::make_shared<TBitmap32>(FFrameMaskBmp);
-            a->SetData(mask.get());
-            a->SetIData(std::move(mask));
-        }
-    }
-    return true;
+    const TBitmap32 mask = FFrameMaskBmp;
+    return Run([=](const TBitmap32& S, TFrameResult& R) { return MakeEdgeFrame(S, mask, Value1, Color1, R); },
+               [=, this](TRow& A) {
+                   SetActionCells(A, {FrameAction::Edge, Value1, Color1});
+                   if (!A.IData() && !FFrameMaskBmp.Empty()) {
+                       auto kept = std::make_shared<TBitmap32>(FFrameMaskBmp);
+                       A.SetData(kept.get());
+                       A.SetIData(std::move(kept));
+                   }
+               });
 }
 
 void TFrames::FrameEnd(bool IsApply) {

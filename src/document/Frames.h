@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace varnoti {
@@ -142,6 +143,11 @@ public:
     const QString& LastRefusal() const { return FLastRefusal; }
 
 private:
+    // Makes a frame of the snapshot (any thread).
+    using TFrameMaker = std::function<bool(const TBitmap32& Snapshot, TFrameResult& R)>;
+    // Makes the frame and puts it in place (or refuses it) with its action
+    // record; under a job capture it records the job instead.
+    bool Run(TFrameMaker Make, std::function<void(TRow&)> Record);
     // Puts R into the target and moves what follows the margins.
     void Place(TFrameResult&& R);
     // Back to the snapshot with no margins (a refused frame).

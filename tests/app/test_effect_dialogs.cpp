@@ -12,6 +12,8 @@
 #include "effects/ui/EffectDialogs.h"
 #include "tables/RowCells.h"
 
+#include "WorkerGates.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,9 +27,6 @@
 #include <QToolButton>
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -325,48 +324,8 @@ TEST(EffectDialogs, ColourAdjustmentWaitsForTheReleaseOnLargePictures) {
 
 // ---------------------------------------------------------------- previews on the worker
 
-// Holds preview workers until the test lets each go (released at the end
-// whatever happens, so no worker waits for ever).
-struct TWorkerGates {
-    struct TGate {
-        std::mutex M;
-        std::condition_variable C;
-        bool Open = false;
-    };
-    std::array<TGate, 4> Gates;
-    std::atomic<int> Started{0};
-    void Hold() {
-        const int n = Started++;
-        if (n >= static_cast<int>(Gates.size())) return;
-        TGate& g = Gates[static_cast<size_t>(n)];
-        std::unique_lock l(g.M);
-        g.C.wait(l, [&g] { return g.Open; });
-    }
-    void Release(int N) {
-        TGate& g = Gates[static_cast<size_t>(N)];
-        {
-            const std::lock_guard l(g.M);
-            g.Open = true;
-        }
-        g.C.notify_all();
-    }
-    void ReleaseAll() {
-        for (int i = 0; i < static_cast<int>(Gates.size()); ++i) Release(i);
-    }
-};
-
-struct TReleaseAtEnd {
-    std::shared_ptr<TWorkerGates> G;
-    ~TReleaseAtEnd() { G->ReleaseAll(); }
-};
-
-// Handles events until Done (bounded, so a fault fails instead of hanging).
-bool EventsUntil(const std::function<bool()>& Done) {
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < 120000) QTest::qWait(5);
-    return Done();
-}
+using test::EventsUntil;
+using test::TGatesScope;
 
 // Just over the size that previews on the worker.
 constexpr int kWorkerW = 1100, kWorkerH = 1000;
@@ -388,14 +347,13 @@ TBitmap32 AdjustedAtOnce(const TfrmImageColorAdjust& D) {
 TEST(EffectPreviewWorker, SliderMoveDuringARunningPreviewShowsOnlyTheNewerResult) {
     TEffectsFixture f(kWorkerW, kWorkerH);
     f.Keep();
-    auto gates = std::make_shared<TWorkerGates>();
-    const TReleaseAtEnd release{gates};
+    const TGatesScope gates;
     f.Doc->FEffectMode = emColorAdjust;
     f.Doc->EffectBegin();
     {
         TfrmImageColorAdjust d(nullptr, f.Doc.get());
         TEffectPreviewCycle& c = d.Cycle();
-        c.BeforeWork = [gates] { gates->Hold(); };
+        c.BeforeWork = gates.Hold();
         d.sliderBrightness->setValue(30);
         ASSERT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
         EXPECT_TRUE(c.Working());
@@ -426,11 +384,10 @@ TEST(EffectPreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsState
     f.Doc->FChanged = false;
     f.Doc->FModified = false;
     const int states = f.Doc->UndoCount();
-    auto gates = std::make_shared<TWorkerGates>();
-    const TReleaseAtEnd release{gates};
+    const TGatesScope gates;
     bool running = false;
     EXPECT_FALSE(RunDialog<TfrmImageColorAdjust>(f, emColorAdjust, [&](TfrmImageColorAdjust& d) {
-        d.Cycle().BeforeWork = [gates] { gates->Hold(); };
+        d.Cycle().BeforeWork = gates.Hold();
         d.sliderContrast->setValue(60);
         running = EventsUntil([&] { return gates->Started == 1; }) && d.Cycle().Working();
         return Click(d.btnCancel, d);
@@ -448,12 +405,11 @@ TEST(EffectPreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsState
 TEST(EffectPreviewWorker, AResultAfterTheEffectEndedIsDropped) {
     TEffectsFixture f(kWorkerW, kWorkerH);
     f.Keep();
-    auto gates = std::make_shared<TWorkerGates>();
-    const TReleaseAtEnd release{gates};
+    const TGatesScope gates;
     f.Doc->FEffectMode = emColorAdjust;
     f.Doc->EffectBegin();
     TfrmImageColorAdjust d(nullptr, f.Doc.get());
-    d.Cycle().BeforeWork = [gates] { gates->Hold(); };
+    d.Cycle().BeforeWork = gates.Hold();
     d.sliderSaturation->setValue(-120);
     ASSERT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
     f.Doc->EffectEnd(false);
@@ -471,11 +427,10 @@ TEST(EffectPreviewWorker, OkKeepsTheSamePixelsAsComputingAtOnce) {
         TEffectsFixture f(kWorkerW, kWorkerH);
         f.Keep();
         const int states = f.Doc->UndoCount();
-        auto gates = std::make_shared<TWorkerGates>();
-        const TReleaseAtEnd release{gates};
+        const TGatesScope gates;
         TBitmap32 expected;
         ASSERT_TRUE(RunDialog<TfrmImageColorAdjust>(f, emColorAdjust, [&](TfrmImageColorAdjust& d) {
-            if (!waitForPreview) d.Cycle().BeforeWork = [gates] { gates->Hold(); };
+            if (!waitForPreview) d.Cycle().BeforeWork = gates.Hold();
             d.sliderHue->setValue(-70);
             d.sliderContrast->setValue(35);
             d.sliderBalanceBlue->setValue(40);

@@ -14,6 +14,8 @@
 #include "tables/KrDataTable.h"
 #include "tables/RowCells.h"
 
+#include "WorkerGates.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -35,16 +38,17 @@ namespace {
 QString MediaDir() { return varnoti::test::InBinaryDir(QStringLiteral("src/app/Media")); }
 
 struct TFramesFixture {
-    explicit TFramesFixture(const QString& Media = MediaDir()) {
+    explicit TFramesFixture(const QString& Media = MediaDir(), int W = 40, int H = 30) {
         TImageDrawSource s;
-        s.W = 40;
-        s.H = 30;
+        s.W = W;
+        s.H = H;
         Doc = std::make_unique<TImageDraw>(nullptr, s);
         Doc->FUndoDT = &Undo;
         Doc->FActionDT = &Actions;
         Doc->SaveUndoFirst();
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x) Doc->FSrcBmp.SetPixel(x, y, 0xFF000000u | uint32_t(x * 6 << 16 | y * 8 << 8));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                Doc->FSrcBmp.SetPixel(x, y, 0xFF000000u | uint32_t((x * 6 % 256) << 16 | (y * 8 % 256) << 8));
         Doc->FSrcBmpChanged = true;
         Doc->InitBitmap();
         Doc->SetChanged(true);
@@ -315,6 +319,125 @@ TEST(FrameCatalogue, TabsComeFromTheMediaFilesAndAMissingOneIsNoted) {
     EXPECT_EQ(empty.List()->count(), 0);
     EXPECT_TRUE(empty.Note()->isVisibleTo(&empty));
     EXPECT_TRUE(empty.Note()->text().contains(QStringLiteral("frame3.dat")));
+}
+
+// ---------------------------------------------------------------- previews on the worker
+
+using test::EventsUntil;
+using test::TGatesScope;
+
+// Just over the size that previews on the worker.
+constexpr int kWorkerW = 1100, kWorkerH = 1000;
+static_assert(qint64(kWorkerW) * kWorkerH > TEffectPreviewCycle::WorkerPixelLimit);
+
+// The pad frame of the dialog's current values made at once on a fresh copy
+// of the fixture's picture, as the dialog did before previews moved to the
+// worker.
+TBitmap32 PadFramedAtOnce(const TfrmImageFrames& D, int Mode) {
+    TFramesFixture g(MediaDir(), kWorkerW, kWorkerH);
+    TFrames frames(*g.Doc);
+    frames.FFrameType = 0;
+    frames.FFrameMode = Mode;
+    frames.FrameBegin();
+    EXPECT_TRUE(frames.FrameDo0(D.slider[0]->value(), D.clColor[0]->Color(), D.slider[1]->value(),
+                                D.clColor[1]->Color(), D.slider[2]->value(), D.clColor[2]->Color(),
+                                D.chkOption1->isChecked()));
+    TBitmap32 out = g.Doc->FSrcBmp;
+    frames.FrameEnd(false);
+    return out;
+}
+
+TEST(FramePreviewWorker, ASettingMadeDuringARunningPreviewShowsOnlyTheNewerResult) {
+    TFramesFixture f(MediaDir(), kWorkerW, kWorkerH);
+    const TGatesScope gates;
+    bool checked = false;
+    f.Drive<TfrmImageFrames>([&](TfrmImageFrames& d) {
+        TEffectPreviewCycle& c = d.Cycle();
+        c.BeforeWork = gates.Hold();
+        d.slider[0]->setValue(6);
+        EXPECT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
+        EXPECT_TRUE(c.Working());
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Before); // nothing in place while it runs
+        d.slider[0]->setValue(11);           // newer, while the first runs
+        d.slider[1]->setValue(3);            // and newer still
+        gates->Release(0);
+        // The first result comes back and is dropped; only the newest values
+        // are computed next.
+        EXPECT_TRUE(EventsUntil([&] { return gates->Started == 2; }));
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+        EXPECT_FALSE(c.InPlace());
+        gates->Release(1);
+        EXPECT_TRUE(EventsUntil([&] { return !c.Working(); }));
+        EXPECT_TRUE(c.InPlace());
+        EXPECT_EQ(gates->Started, 2);
+        EXPECT_EQ(f.Doc->FSrcBmp, PadFramedAtOnce(d, 3));
+        EXPECT_EQ(f.Doc->FSrcBmp.Width(), kWorkerW + 2 * (11 + 3));
+        checked = true;
+        d.btnCancel->click();
+        return d.result();
+    });
+    EXPECT_FALSE(f.Commands->RunFrameDialog(0, 3, nullptr, nullptr, QString()));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+}
+
+TEST(FramePreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsStateAlone) {
+    TFramesFixture f(MediaDir(), kWorkerW, kWorkerH);
+    // As just saved.
+    f.Doc->FChanged = false;
+    f.Doc->FModified = false;
+    const int states = f.Doc->UndoCount();
+    const TGatesScope gates;
+    bool running = false;
+    f.Drive<TfrmImageFrames>([&](TfrmImageFrames& d) {
+        d.Cycle().BeforeWork = gates.Hold();
+        d.slider[0]->setValue(9);
+        running = EventsUntil([&] { return gates->Started == 1; }) && d.Cycle().Working();
+        d.btnCancel->click();
+        return d.result();
+    });
+    EXPECT_FALSE(f.Commands->RunFrameDialog(0, 3, nullptr, nullptr, QString()));
+    EXPECT_TRUE(running);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    EXPECT_FALSE(f.Doc->FChanged);
+    EXPECT_FALSE(f.Doc->FModified);
+    EXPECT_EQ(f.Doc->UndoCount(), states);
+    EXPECT_EQ(f.Actions.ItemCount(), 0);
+    // The worker let go after the run ended puts nothing anywhere.
+    gates->ReleaseAll();
+    QTest::qWait(50);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+}
+
+// OK keeps exactly the frame made at once, whether the worker's preview is
+// in place or still running when OK comes, as one undo step with its action
+// record.
+TEST(FramePreviewWorker, OkKeepsTheSamePixelsAsMakingTheFrameAtOnce) {
+    for (const bool waitForPreview : {true, false}) {
+        SCOPED_TRACE(waitForPreview ? "preview in place" : "preview still running");
+        TFramesFixture f(MediaDir(), kWorkerW, kWorkerH);
+        const int states = f.Doc->UndoCount();
+        const TGatesScope gates;
+        TBitmap32 expected;
+        f.Drive<TfrmImageFrames>([&](TfrmImageFrames& d) {
+            if (!waitForPreview) d.Cycle().BeforeWork = gates.Hold();
+            d.slider[0]->setValue(7);
+            d.slider[1]->setValue(2);
+            d.clColor[0]->SetColor(0x3366CC);
+            d.slider[2]->setValue(4);
+            if (waitForPreview) EXPECT_TRUE(EventsUntil([&] { return d.Cycle().InPlace(); }));
+            else EXPECT_TRUE(d.Cycle().Working());
+            expected = PadFramedAtOnce(d, 3);
+            return Ok(d);
+        });
+        ASSERT_TRUE(f.Commands->RunFrameDialog(0, 3, nullptr, nullptr, QString()));
+        EXPECT_EQ(f.Doc->FSrcBmp, expected);
+        EXPECT_NE(f.Doc->FSrcBmp.Width(), kWorkerW);
+        EXPECT_EQ(f.Doc->UndoCount(), states + 1);
+        EXPECT_EQ(f.Actions.ItemCount(), 1);
+        f.Doc->Undo();
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    }
 }
 
 } // namespace

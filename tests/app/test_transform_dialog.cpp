@@ -12,6 +12,8 @@
 #include "effects/ui/TransformDialog.h"
 #include "tables/RowCells.h"
 
+#include "WorkerGates.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -58,14 +60,17 @@ struct TTransformFixture {
         Commands->Document = [this] { return Doc.get(); };
         Commands->Settings = [this] { return &Settings; };
     }
-    // Runs the transform command; Drive works the shown dialog.
-    bool Run(const std::function<int(TfrmImageTransform&)>& Drive) {
-        Commands->ExecDialog = [&Drive](QDialog& D) {
+    // Runs the transform command; Drive works the shown dialog (not shown:
+    // no first preview).
+    bool Run(const std::function<int(TfrmImageTransform&)>& Drive, bool Show = true) {
+        Commands->ExecDialog = [&Drive, Show](QDialog& D) {
             auto* t = dynamic_cast<TfrmImageTransform*>(&D);
             EXPECT_NE(t, nullptr);
             if (!t) return int(QDialog::Rejected);
-            t->show();
-            QApplication::processEvents(); // the first preview
+            if (Show) {
+                t->show();
+                QApplication::processEvents(); // the first preview
+            }
             const int r = Drive(*t);
             t->hide();
             return r;
@@ -411,6 +416,110 @@ TEST(TransformDialog, PresetPicturesShowTheirCorners) {
     EXPECT_NE(a.pixel(10, 10), qRgb(255, 255, 255));
     EXPECT_EQ(b.pixel(8, 8), qRgb(255, 255, 255)); // left of the top-left corner, which moved right
     EXPECT_NE(b.pixel(20, 20), qRgb(255, 255, 255));
+}
+
+// ---------------------------------------------------------------- previews on the worker
+
+namespace {
+
+using test::EventsUntil;
+using test::TGatesScope;
+
+// Just over the size that previews on the worker.
+constexpr int kWorkerW = 1100, kWorkerH = 1000;
+static_assert(qint64(kWorkerW) * kWorkerH > TEffectPreviewCycle::WorkerPixelLimit);
+
+} // namespace
+
+TEST(TransformPreviewWorker, ASettingMadeDuringARunningPreviewShowsOnlyTheNewerResult) {
+    TTransformFixture f(kWorkerW, kWorkerH);
+    const TGatesScope gates;
+    bool checked = false;
+    EXPECT_FALSE(f.Run(
+        [&](TfrmImageTransform& d) {
+            TEffectPreviewCycle& c = d.Cycle();
+            c.BeforeWork = gates.Hold();
+            d.lstPresets->setCurrentRow(1);
+            EXPECT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
+            EXPECT_TRUE(c.Working());
+            EXPECT_EQ(f.Doc->FSrcBmp, f.Before); // nothing in place while it runs
+            d.lstPresets->setCurrentRow(4);       // newer, while the first runs
+            d.sliderScaleVert->setValue(80);      // and newer still
+            gates->Release(0);
+            // The first result comes back and is dropped; only the newest
+            // values are computed next.
+            EXPECT_TRUE(EventsUntil([&] { return gates->Started == 2; }));
+            EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+            EXPECT_FALSE(c.InPlace());
+            gates->Release(1);
+            EXPECT_TRUE(EventsUntil([&] { return !c.Working(); }));
+            EXPECT_TRUE(c.InPlace());
+            EXPECT_EQ(gates->Started, 2);
+            EXPECT_EQ(f.Doc->FSrcBmp, f.Expected(Corners("41.107.140.8.8.8.140.140"), 100, 80));
+            checked = true;
+            return Click(d.btnCancel, d);
+        },
+        false));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+}
+
+TEST(TransformPreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsStateAlone) {
+    TTransformFixture f(kWorkerW, kWorkerH);
+    // As just saved.
+    f.Doc->FChanged = false;
+    f.Doc->FModified = false;
+    const int states = f.Doc->UndoCount();
+    const TGatesScope gates;
+    bool running = false;
+    EXPECT_FALSE(f.Run(
+        [&](TfrmImageTransform& d) {
+            d.Cycle().BeforeWork = gates.Hold();
+            d.lstPresets->setCurrentRow(3);
+            running = EventsUntil([&] { return gates->Started == 1; }) && d.Cycle().Working();
+            return Click(d.btnCancel, d);
+        },
+        false));
+    EXPECT_TRUE(running);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    EXPECT_FALSE(f.Doc->FChanged);
+    EXPECT_FALSE(f.Doc->FModified);
+    EXPECT_EQ(f.Doc->UndoCount(), states);
+    EXPECT_EQ(f.Doc->FEffectMode, emNone);
+    // The worker let go after the run ended puts nothing anywhere.
+    gates->ReleaseAll();
+    QTest::qWait(50);
+    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+}
+
+// OK keeps exactly the picture the transform makes at once, whether the
+// worker's preview is in place or still running when OK comes, as one undo
+// step.
+TEST(TransformPreviewWorker, OkKeepsTheSamePixelsAsTransformingAtOnce) {
+    for (const bool waitForPreview : {true, false}) {
+        SCOPED_TRACE(waitForPreview ? "preview in place" : "preview still running");
+        TTransformFixture f(kWorkerW, kWorkerH);
+        const int states = f.Doc->UndoCount();
+        const TGatesScope gates;
+        TTransformCorners chosen;
+        ASSERT_TRUE(f.Run(
+            [&](TfrmImageTransform& d) {
+                if (!waitForPreview) d.Cycle().BeforeWork = gates.Hold();
+                d.lstPresets->setCurrentRow(5);
+                d.sliderScaleHorz->setValue(120);
+                chosen = d.Corners();
+                if (waitForPreview) EXPECT_TRUE(EventsUntil([&] { return d.Cycle().InPlace(); }));
+                else EXPECT_TRUE(d.Cycle().Working());
+                return Click(d.btnOk, d);
+            },
+            false));
+        EXPECT_EQ(chosen, Corners("74.140.73.8.8.8.140.140"));
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Expected(chosen, 120, 100));
+        EXPECT_NE(f.Doc->FSrcBmp, f.Before);
+        EXPECT_EQ(f.Doc->UndoCount(), states + 1);
+        f.Doc->Undo();
+        EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    }
 }
 
 namespace {

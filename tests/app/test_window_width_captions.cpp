@@ -13,7 +13,9 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
+#include <QAction>
 #include <QFont>
+#include <QMenu>
 #include <QToolButton>
 
 #include <memory>
@@ -101,11 +103,9 @@ TEST_P(WidthCaptions, EveryCaptionFitsItsButton) {
     QApplication::processEvents();
 }
 
-// Disabled: reserving the free shape's node buttons in the property row made
-// the row so wide that the tool groups wrap in a window of the default size
-// and the picture no longer fits at 100 %. Selecting a free shape still lets
-// the row grow; this is what the fix must make pass.
-TEST_P(WidthCaptions, DISABLED_SelectingAFreeShapeKeepsThePictureInPlace) {
+// The node buttons of a selected free shape fit the room the row keeps:
+// nothing moves when they show.
+TEST_P(WidthCaptions, SelectingAFreeShapeKeepsThePictureInPlace) {
     auto* free = W->findChild<TFreeShapePanel*>();
     ASSERT_NE(free, nullptr);
     QWidget* row = W->findChild<QWidget*>(QStringLiteral("pnlProperties"));
@@ -140,12 +140,60 @@ TEST_P(WidthCaptions, DISABLED_SelectingAFreeShapeKeepsThePictureInPlace) {
     if (Doc()->OnShapeSelected) Doc()->OnShapeSelected(Doc());
     QApplication::processEvents();
     ASSERT_TRUE(free->Panel()->isVisible());
-    // Every node button inside the row.
-    for (QWidget* b : free->Panel()->findChildren<QToolButton*>()) {
+    // Every node button inside the row, with a picture, a hint naming its
+    // command and a place in the keyboard's tab order.
+    const QList<QToolButton*> buttons = free->Panel()->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 6);
+    for (QToolButton* b : buttons) {
         const QRect r(b->mapTo(row, QPoint(0, 0)), b->size());
         EXPECT_TRUE(QRect(QPoint(0, 0), row->size()).contains(r)) << b->objectName().toStdString();
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << b->objectName().toStdString();
     }
     EXPECT_EQ(QRect(row->mapTo(W.get(), QPoint(0, 0)), row->size()), rowPlace);
+    EXPECT_EQ(QRect(View()->mapTo(W.get(), QPoint(0, 0)), View()->size()), view);
+
+    // Every node command is a button of the panel or an item of one of its
+    // drop-downs, with a caption.
+    for (const char* name : {"sbFreeShapeAddNode", "sbFreeShapeDeleteNode", "sbFreeShapeCloseShape",
+                             "sbFreeShapeBreakNode", "sbFreeShapeHideTangent", "sbFreeShapeSetCommonTangent",
+                             "sbFreeShapeSetSingleTangent", "sbFreeShapeControlMode1", "sbFreeShapeControlMode2",
+                             "sbFreeShapeControlMode4"}) {
+        const QString n = QString::fromLatin1(name);
+        if (free->Panel()->findChild<QToolButton*>(n)) continue;
+        bool inMenu = false;
+        for (QToolButton* b : buttons)
+            if (QMenu* m = b->menu())
+                for (QAction* a : m->actions())
+                    if (a->objectName() == n) {
+                        inMenu = true;
+                        EXPECT_FALSE(a->text().isEmpty()) << name;
+                    }
+        EXPECT_TRUE(inMenu) << name;
+    }
+    // The editing modes' drop-down shows the current mode, and its items
+    // change it as one undo step.
+    auto* modes = free->Panel()->findChild<QToolButton*>(QStringLiteral("sbFreeShapeControlMode"));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_NE(modes->menu(), nullptr);
+    auto* skew = modes->menu()->findChild<QAction*>(QStringLiteral("sbFreeShapeControlMode4"));
+    auto* nodes = modes->menu()->findChild<QAction*>(QStringLiteral("sbFreeShapeControlMode2"));
+    ASSERT_NE(skew, nullptr);
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_TRUE(nodes->isChecked());
+    EXPECT_EQ(modes->icon().cacheKey(), nodes->icon().cacheKey());
+    auto* shape = dynamic_cast<TImgFreeShape*>(Doc()->FCurrentShape);
+    ASSERT_NE(shape, nullptr);
+    const int steps = Doc()->UndoCount();
+    skew->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shape->ControlMode(), 4);
+    EXPECT_TRUE(skew->isChecked());
+    EXPECT_EQ(modes->icon().cacheKey(), skew->icon().cacheKey());
+    EXPECT_EQ(Doc()->UndoCount(), steps + 1);
+    // Nothing moved meanwhile.
     EXPECT_EQ(QRect(View()->mapTo(W.get(), QPoint(0, 0)), View()->size()), view);
 }
 

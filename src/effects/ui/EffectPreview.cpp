@@ -92,6 +92,10 @@ void TEffectPreviewCycle::BindPreview(QCheckBox* Box) {
     connect(Box, &QCheckBox::toggled, this, [this](bool On) {
         if (FPending || !FDoc) return;
         if (Restart) {
+            // A preview still on the worker belongs to the run that ends.
+            ++FGeneration;
+            FNext.reset();
+            FInPlace = true;
             Restart(On);
             if (On) Recompute();
             return;
@@ -141,14 +145,16 @@ void TEffectPreviewCycle::Accept() {
 }
 
 bool TEffectPreviewCycle::UseWorker() const {
-    // Other frames than EffectBegin ... EffectEnd and batch replay on a lent
-    // bitmap compute here.
-    return !FFinal && !Restart && !FDoc->FCustomBmp && FDoc->EffectTargetPixels() > WorkerPixelLimit;
+    // Batch replay on a lent bitmap computes here.
+    if (FFinal || FDoc->FCustomBmp) return false;
+    return (TargetPixels ? TargetPixels() : FDoc->EffectTargetPixels()) > WorkerPixelLimit;
 }
+
+bool TEffectPreviewCycle::IsRunning() const { return Running ? Running() : FDoc->EffectRunning(); }
 
 void TEffectPreviewCycle::Recompute() {
     FFirst.stop();
-    if (FPending || !FDoc || !Routine || !PreviewOn() || !(Running ? Running() : FDoc->EffectRunning())) return;
+    if (FPending || !FDoc || !Routine || !PreviewOn() || !IsRunning()) return;
     // Whatever is on the worker now answers an older request.
     const quint64 generation = ++FGeneration;
     FNext.reset();
@@ -233,9 +239,10 @@ void TEffectPreviewCycle::Launch(TEffectJob Job) {
 void TEffectPreviewCycle::JobDone(TEffectJob Job, bool Failed) {
     FWorking = false;
     const bool current = Job.Generation == FGeneration;
-    if (current && !Failed && FDoc && PreviewOn() && FDoc->EffectRunning() && PlaceEffectJob(*FDoc, Job)) {
+    if (current && !Failed && FDoc && PreviewOn() && IsRunning() && PlaceEffectJob(*FDoc, Job)) {
         FInPlace = true;
         FDoc->Draw();
+        if (OnPlaced) OnPlaced();
     } else if (current) {
         // Nothing to show for the newest values (the filter failed or the
         // target has gone): OK computes them again.

@@ -54,6 +54,11 @@ public:
     // is checked again; Running tells whether previews may be computed.
     std::function<void(bool On)> Restart;
     std::function<bool()> Running;
+    // Pixels of the target when not the document's effect target (frames).
+    std::function<qint64()> TargetPixels;
+    // After a worker's result was put in place (the dialog shows what the
+    // run reported).
+    std::function<void()> OnPlaced;
     // Runs the filter of OK's last computation when the worker's result is
     // not in place (the window blocks input and shows its busy indicator).
     TPixelWorkRunner AcceptRunner;
@@ -95,6 +100,7 @@ public:
 private:
     struct TShared;
     bool UseWorker() const;
+    bool IsRunning() const;
     void Launch(TEffectJob Job);
     void JobDone(TEffectJob Job, bool Failed);
 

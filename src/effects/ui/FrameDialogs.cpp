@@ -211,6 +211,12 @@ TfrmImageFrames::TfrmImageFrames(QWidget* Parent, TImageDraw* Doc, TFrames* Fram
         else FFrames->FrameEnd(false);
     };
     FCycle->Routine = [this](TImageDraw&) { Apply(); };
+    // Large targets preview on a worker: the snapshot the frame is made of.
+    FCycle->TargetPixels = [this] {
+        const TImageDraw* d = FCycle->Document();
+        return d ? static_cast<qint64>(d->FSrcBmp_T.Width()) * d->FSrcBmp_T.Height() : 0;
+    };
+    FCycle->OnPlaced = [this] { ShowRefusal(); };
     // OK on a band frame wanting a texture without a file stays open.
     disconnect(btnOk, &QPushButton::clicked, nullptr, nullptr);
     connect(btnOk, &QPushButton::clicked, this, [this] {
@@ -325,8 +331,17 @@ void TfrmImageFrames::Apply() {
         ok = FFrames->FrameDo3(slider[0]->value(), clColor[0]->Color());
         break;
     }
-    lblMessage->setText(ok ? QString() : FFrames->LastRefusal());
-    lblMessage->setVisible(!ok);
+    if (ok) ShowRefusal();
+    else {
+        lblMessage->setText(FFrames->LastRefusal());
+        lblMessage->setVisible(true);
+    }
+}
+
+void TfrmImageFrames::ShowRefusal() {
+    const QString why = FFrames ? FFrames->LastRefusal() : QString();
+    lblMessage->setText(why);
+    lblMessage->setVisible(!why.isEmpty());
 }
 
 void TfrmImageFrames::Remember() {

@@ -84,6 +84,8 @@ private:
     void Setup();
     void UpdateLabels();
     void UpdateTextureNote();
+    // The message of the frame in place: why it was refused, or none.
+    void ShowRefusal();
     TRow* BandRow(int Panel) const; // pattern: panel 0 outer (row 2), 1 middle (row 1), 2 inner (row 0)
 
     TFrames* FFrames;
