@@ -6,7 +6,7 @@
 //                         others 0.3 to 3 megapixels); MODE "small": small
 //                         PNG pictures whose thumbnails are then put into
 //                         the shared thumbnail cache (XDG_CACHE_HOME).
-//   --open DIR            opens the gallery window on DIR and prints
+//   --open DIR [--scroll] opens the gallery window on DIR and prints
 //                           window-ms       until the window is built
 //                           scrollable-ms   until the category is loaded
 //                                           and the scroll range spans
@@ -24,12 +24,19 @@
 //                           held-thumb-kb, held-thumbs  the thumbnails the
 //                                           window holds at the end
 //                           peak-rss-kb     the process's peak memory
+//                           scrolled-ms     with --scroll: until the view,
+//                                           from the first screen on, has
+//                                           been scrolled a page a tick
+//                                           (5 ms) to the end and back
 //                         With VARNOTI_STALL_LOG set, every event that
 //                         kept the loop busy 20 ms or more is listed on
 //                         standard error: its receiver, type, wall time and
 //                         the thread's processor time and its time waiting
 //                         for a processor while runnable (a wall time far
-//                         above the processor time is waiting, not work).
+//                         above the processor time is waiting, not work),
+//                         and what the thread was seen doing every few
+//                         milliseconds after the first 20 (its system call
+//                         and the kernel function it slept in).
 #include "app/Language.h"
 #include "gallery/GalleryCells.h"
 #include "gallery/GalleryStore.h"
@@ -49,9 +56,13 @@
 #include <QEvent>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
 #include <ctime>
 #include <cstdio>
 #include <cstring>
@@ -160,16 +171,53 @@ long long RunDelayNs() {
     return wait;
 }
 
-// Times the outermost event deliveries of the user-interface thread.
+// What the thread Tid is doing, from outside it: its system call (number
+// and first argument; "running" when in none) and the kernel function it
+// sleeps in.
+std::string ThreadState(pid_t Tid) {
+    const auto first = [](const std::string& Path) {
+        FILE* f = std::fopen(Path.c_str(), "r");
+        if (!f) return std::string();
+        char buf[256] = {};
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        std::string s(buf, n);
+        if (const size_t nl = s.find('\n'); nl != std::string::npos) s.resize(nl);
+        return s;
+    };
+    const std::string base = "/proc/self/task/" + std::to_string(Tid) + '/';
+    std::string call = first(base + "syscall");
+    // "NR ARG1 ARG2 ...": the number and the first argument are enough.
+    if (const size_t sp = call.find(' '); sp != std::string::npos)
+        if (const size_t sp2 = call.find(' ', sp + 1); sp2 != std::string::npos) call.resize(sp2);
+    return "syscall " + call + ", in " + first(base + "wchan");
+}
+
+// Times the outermost event deliveries of the user-interface thread. A
+// watcher thread looks at what the thread does while an event has run for
+// 20 ms or more, a few times per event, so that a long event that used no
+// processor says what it waited for (a system call such as a read, a lock,
+// or a page brought in from the disk).
 class TTimedApp : public QApplication {
 public:
-    TTimedApp(int& argc, char** argv) : QApplication(argc, argv), FLog(qEnvironmentVariableIsSet("VARNOTI_STALL_LOG")) {
+    TTimedApp(int& argc, char** argv)
+        : QApplication(argc, argv), FLog(qEnvironmentVariableIsSet("VARNOTI_STALL_LOG")), FTid(gettid()) {
         FClock.start();
+        if (FLog) FWatcher = std::thread([this] { Watch(); });
+    }
+    ~TTimedApp() override {
+        FStop = true;
+        if (FWatcher.joinable()) FWatcher.join();
     }
     bool notify(QObject* Receiver, QEvent* Event) override {
         if (!FLog || FDepth > 0) return QApplication::notify(Receiver, Event);
         ++FDepth;
         const qint64 t0 = FClock.nsecsElapsed();
+        {
+            std::lock_guard<std::mutex> g(FSeenLock);
+            FSeen.clear();
+        }
+        FEventStart = t0 + 1;
         const double c0 = ThreadCpuMs();
         const long long w0 = RunDelayNs();
         const int type = Event->type();
@@ -178,26 +226,54 @@ public:
         try {
             r = QApplication::notify(Receiver, Event);
         } catch (...) {
+            FEventStart = 0;
             --FDepth;
             throw;
         }
+        FEventStart = 0;
         --FDepth;
         const double wall = (FClock.nsecsElapsed() - t0) / 1e6;
-        if (wall >= 20)
+        if (wall >= 20) {
+            std::string seen;
+            {
+                std::lock_guard<std::mutex> g(FSeenLock);
+                seen = FSeen;
+            }
             std::fprintf(stderr, "stall at %lld ms: %.1f ms wall, %.1f ms cpu, %.1f ms waiting for a processor, "
-                         "event %d to %s\n",
+                         "event %d to %s%s%s\n",
                          static_cast<long long>(t0 / 1000000), wall, ThreadCpuMs() - c0, (RunDelayNs() - w0) / 1e6,
-                         type, qPrintable(who));
+                         type, qPrintable(who), seen.empty() ? "" : "; seen: ", seen.c_str());
+        }
         return r;
     }
 
 private:
+    void Watch() {
+        while (!FStop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            const qint64 start = FEventStart;
+            if (start == 0) continue;
+            const qint64 ms = (FClock.nsecsElapsed() - (start - 1)) / 1000000;
+            if (ms < 20) continue;
+            const std::string state = ThreadState(FTid);
+            std::lock_guard<std::mutex> g(FSeenLock);
+            if (FEventStart != start || FSeen.size() > 600) continue;
+            FSeen += (FSeen.empty() ? "" : " | ") + std::to_string(ms) + " ms: " + state;
+        }
+    }
+
     bool FLog;
+    pid_t FTid;
     int FDepth = 0;
     QElapsedTimer FClock;
+    std::atomic<qint64> FEventStart{0};
+    std::atomic<bool> FStop{false};
+    std::mutex FSeenLock;
+    std::string FSeen;
+    std::thread FWatcher;
 };
 
-int Open(int argc, char** argv, const QString& Dir) {
+int Open(int argc, char** argv, const QString& Dir, bool Scroll) {
     TTimedApp app(argc, argv);
     LoadLangTable();
     TRow row6;
@@ -223,7 +299,7 @@ int Open(int argc, char** argv, const QString& Dir) {
     });
     pulse.start();
 
-    qint64 windowMs = -1, scrollableMs = -1, firstMs = -1, allMs = -1;
+    qint64 windowMs = -1, scrollableMs = -1, firstMs = -1, allMs = -1, scrolledMs = Scroll ? -1 : 0;
     std::unique_ptr<TfrmImageGallery> form;
     TGalleryPictureView* view = nullptr;
     int pictures = 0, screenCells = 0;
@@ -291,7 +367,16 @@ int Open(int argc, char** argv, const QString& Dir) {
             ++doneRows;
         }
         if (allMs < 0 && doneRows >= pictures) allMs = now;
-        if ((firstMs >= 0 && allMs >= 0 && scrollableMs >= 0) || now > 600000) app.quit();
+        // Scrolling: a page further every tick from the first screen on,
+        // down to the end and back to the top once.
+        if (Scroll && scrolledMs < 0 && firstMs >= 0 && scrollableMs >= 0) {
+            QScrollBar* bar = view->verticalScrollBar();
+            static int direction = 1;
+            bar->setValue(bar->value() + direction * bar->pageStep());
+            if (direction > 0 && bar->value() >= bar->maximum()) direction = -1;
+            else if (direction < 0 && bar->value() <= bar->minimum()) scrolledMs = now;
+        }
+        if ((firstMs >= 0 && allMs >= 0 && scrollableMs >= 0 && scrolledMs >= 0) || now > 600000) app.quit();
     });
     watch.start();
     app.exec();
@@ -300,6 +385,7 @@ int Open(int argc, char** argv, const QString& Dir) {
                 static_cast<long long>(windowMs), static_cast<long long>(scrollableMs),
                 static_cast<long long>(firstMs), static_cast<long long>(allMs), static_cast<long long>(longest),
                 pictures, screenCells);
+    if (Scroll) std::printf("scrolled-ms %lld\n", static_cast<long long>(scrolledMs));
     // Memory once every thumbnail was made: what the window holds of them,
     // and the process's peak.
     rusage use{};
@@ -316,7 +402,10 @@ int Open(int argc, char** argv, const QString& Dir) {
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--make") == 0)
         return Make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::strcmp(argv[4], "mixed") == 0);
-    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return Open(argc, argv, QString::fromLocal8Bit(argv[2]));
-    std::fprintf(stderr, "usage: %s --make DIR N mixed|small | --open DIR\n", argv[0]);
+    if ((argc == 3 || (argc == 4 && std::strcmp(argv[3], "--scroll") == 0)) && std::strcmp(argv[1], "--open") == 0) {
+        int qtArgc = 1;
+        return Open(qtArgc, argv, QString::fromLocal8Bit(argv[2]), argc == 4);
+    }
+    std::fprintf(stderr, "usage: %s --make DIR N mixed|small | --open DIR [--scroll]\n", argv[0]);
     return 2;
 }

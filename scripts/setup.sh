@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   # end-to-end runs in a real window
   xvfb xauth openbox xdotool x11-utils xclip gdb
+  # a small XEmbed tray host for the tray icon's end-to-end run
+  trayer
   # a private session bus for the desktop-portal tests
   dbus-daemon
   # checkers of the desktop entry, the metainfo and the MIME type; the package tools

@@ -269,6 +269,8 @@ void TCaptureController::BuildTrayMenu() {
 
     QMenu* formats = pmTray->addMenu(LangText(kSection, 18));
     formats->setObjectName(QStringLiteral("muTrayCaptureDefaultFormat"));
+    // The item that opens a sub-menu goes by the sub-menu's name.
+    formats->menuAction()->setObjectName(formats->objectName());
     auto* fg = new QActionGroup(formats);
     const char* fmtNames[] = {"JPG", "PNG", "GIF", "BMP"};
     for (int i = 0; i < 4; ++i) {
@@ -285,6 +287,7 @@ void TCaptureController::BuildTrayMenu() {
 
     QMenu* outputs = pmTray->addMenu(LangText(kSection, 11));
     outputs->setObjectName(QStringLiteral("muTrayCaptureOutput"));
+    outputs->menuAction()->setObjectName(outputs->objectName());
     auto* og = new QActionGroup(outputs);
     const struct {
         const char* name;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -45,6 +46,9 @@ TfrmSnapScreen::TfrmSnapScreen(TSnapSession& Session) : TfrmSnapScreen() { Attac
 
 void TfrmSnapScreen::Attach(TSnapSession& Session) {
     FSession = &Session;
+    FFrozen = Session.FrozenImage();
+    FPainted = QRegion();
+    update();
     setCursor(Session.Mode() == smPolygon || Session.Mode() == smFixRect ? Qt::CrossCursor : Qt::ArrowCursor);
     Session.MovePointer = [this](const QPoint& P) {
         if (!FSession) return;
@@ -106,6 +110,7 @@ bool TfrmSnapScreen::Run() {
         // The session is the caller's: nothing of it is kept.
         session.MovePointer = nullptr;
         FSession = nullptr;
+        FFrozen = QImage();
     });
     // The server refuses a grab until the window is on the screen; a
     // pointer held by another program may also keep it a little while.
@@ -130,15 +135,43 @@ void TfrmSnapScreen::Changed() {
         if (FLoop) FLoop->quit();
         return;
     }
-    update();
+    // Only what the overlay covered and covers now is painted again: a
+    // whole screen each move would miss the display's frames on large
+    // screens.
+    const QRegion now = FSession->OverlayRegion();
+    UpdateDevice(FPainted + now);
+    FPainted = now;
 }
 
-void TfrmSnapScreen::paintEvent(QPaintEvent*) {
+void TfrmSnapScreen::UpdateDevice(const QRegion& Device) {
+    const qreal dpr = devicePixelRatioF();
+    if (dpr == 1.0) return update(Device);
+    QRegion logical;
+    for (const QRect& r : Device) {
+        const QRectF f(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr);
+        logical += f.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    update(logical);
+}
+
+void TfrmSnapScreen::paintEvent(QPaintEvent* E) {
     QPainter p(this);
-    if (!FSession) return p.fillRect(rect(), Qt::black);
-    QImage img = FSession->Render();
-    img.setDevicePixelRatio(devicePixelRatioF());
-    p.drawImage(QPoint(0, 0), img);
+    if (!FSession || FFrozen.isNull()) return p.fillRect(rect(), Qt::black);
+    const qreal dpr = devicePixelRatioF();
+    // The frozen screen under the parts to paint, then the overlay over it
+    // in screen pixels.
+    const QRect shown(QPoint(0, 0), QSizeF(FFrozen.width() / dpr, FFrozen.height() / dpr).toSize());
+    for (const QRect& r : E->region()) {
+        if (!shown.contains(r)) p.fillRect(r, Qt::black);
+        const QRect in = r.intersected(shown);
+        if (in.isEmpty()) continue;
+        p.drawImage(QRectF(in), FFrozen, QRectF(in.x() * dpr, in.y() * dpr, in.width() * dpr, in.height() * dpr));
+    }
+    p.setClipRect(shown, Qt::IntersectClip);
+    p.scale(1 / dpr, 1 / dpr);
+    FSession->Paint(p);
+    // Also what a paint without a change before it drew (the first one).
+    FPainted += FSession->OverlayRegion();
 }
 
 void TfrmSnapScreen::mouseMoveEvent(QMouseEvent* E) {

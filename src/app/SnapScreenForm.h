@@ -45,12 +45,18 @@ private:
     void ReleaseGrab();
     void Changed();
     void Attach(TSnapSession& Session);
+    // Schedules a repaint of a region given in screen pixels.
+    void UpdateDevice(const QRegion& Device);
 
     TSnapSession* FSession = nullptr;
     bool FGrabbed = false;
     bool FKeyboardGrabbed = false;
     bool FMouseGrabbed = false;
     QEventLoop* FLoop = nullptr;
+    // The session's frozen screen, sharing its pixels.
+    QImage FFrozen;
+    // Where the overlay was last painted, in screen pixels.
+    QRegion FPainted;
 };
 
 } // namespace varnoti

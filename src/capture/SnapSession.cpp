@@ -156,6 +156,56 @@ QImage TSnapSession::Render() const {
     return img;
 }
 
+QImage TSnapSession::FrozenImage() const {
+    const TBitmap32& b = *FFrozen.Pixels;
+    if (b.Width() <= 0 || b.Height() <= 0) return QImage();
+    // Screen pixels are opaque: read as they are, without a converted copy.
+    const QImage v = b.View();
+    return QImage(v.constBits(), v.width(), v.height(), v.bytesPerLine(), QImage::Format_RGB32);
+}
+
+QRegion TSnapSession::OverlayRegion() const {
+    const QRect all = FFrozen.Screen;
+    QRegion r;
+    // The four sides of R, Width pixels thick inside it, one more around.
+    const auto sides = [&r](const QRect& R, int Width) {
+        if (R.isEmpty()) return;
+        const QRect o = R.adjusted(-1, -1, 1, 1);
+        const int w = Width + 1;
+        r += QRect(o.left(), o.top(), o.width(), w);
+        r += QRect(o.left(), o.bottom() - w + 1, o.width(), w);
+        r += QRect(o.left(), o.top(), w, o.height());
+        r += QRect(o.right() - w + 1, o.top(), w, o.height());
+    };
+    switch (FSnapMode) {
+    case smRect:
+        if (!FStarted) {
+            r += QRect(all.left(), FCurPoint.y(), all.width(), 1);
+            r += QRect(FCurPoint.x(), all.top(), 1, all.height());
+        } else {
+            sides(FCurRect, 1);
+        }
+        break;
+    case smPolygon: {
+        // Each segment's box, one pixel wider around.
+        const auto segment = [&r](const QPoint& A, const QPoint& B) {
+            r += QRect(A, B).normalized().adjusted(-1, -1, 1, 1);
+        };
+        for (size_t i = 1; i < FPoints.size(); ++i) segment(FPoints[i - 1], FPoints[i]);
+        if (!FPoints.empty()) segment(FPoints.back(), FCurPoint);
+        break;
+    }
+    case smFixRect: sides(FCurRect, 1); break;
+    case smWindow:
+        if (FDisplayWindow && !FCurRect.isEmpty()) sides(FCurRect, 5);
+        break;
+    default: break;
+    }
+    if (FSnapMode == smRect || FSnapMode == smPolygon || FSnapMode == smFixRect || FSnapMode == smPickColor)
+        r += InfoPanelRect(FSnapMode, FCurPoint, MonitorOfPointer(), FSnapHeight);
+    return r;
+}
+
 void TSnapSession::Paint(QPainter& P) const {
     const QRect all = FFrozen.Screen;
     const auto notXorPen = [&P](int Width) {
@@ -163,8 +213,18 @@ void TSnapSession::Paint(QPainter& P) const {
         P.setPen(QPen(QColor(255, 0, 0), Width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         P.setBrush(Qt::NoBrush);
     };
+    // On the rectangle's own border pixels, each once (a stroked outline
+    // may touch a corner twice where it is clipped, and the inverting pen
+    // would then take it back).
     const auto outline = [&P](const QRect& R) {
-        if (!R.isEmpty()) P.drawRect(R.adjusted(0, 0, -1, -1)); // on the rectangle's own border pixels
+        if (R.isEmpty()) return;
+        const QBrush b(QColor(255, 0, 0));
+        P.fillRect(QRect(R.left(), R.top(), R.width(), 1), b);
+        if (R.height() > 1) P.fillRect(QRect(R.left(), R.bottom(), R.width(), 1), b);
+        if (R.height() > 2) {
+            P.fillRect(QRect(R.left(), R.top() + 1, 1, R.height() - 2), b);
+            if (R.width() > 1) P.fillRect(QRect(R.right(), R.top() + 1, 1, R.height() - 2), b);
+        }
     };
     P.save();
     switch (FSnapMode) {
@@ -207,6 +267,9 @@ void TSnapSession::DrawInfoPanel(QPainter& P) const {
     const QRect r = InfoPanelRect(FSnapMode, FCurPoint, MonitorOfPointer(), FSnapHeight);
     FInfoRect = r;
     P.save();
+    // Nothing of the panel leaves it (a window repaints only the panel's
+    // place after a move).
+    P.setClipRect(r, Qt::IntersectClip);
     P.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // A dark, see-through panel: the frozen screen at 100 of 255 over black.
     P.fillRect(r, Qt::black);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <array>
 #include <functional>
@@ -49,7 +50,15 @@ public:
 
     // The frozen screen with everything the mode draws over it.
     QImage Render() const;
+    // What the mode draws over the frozen screen, on P over it.
     void Paint(QPainter& P) const;
+    // The frozen screen's pixels as a picture that shares them (valid while
+    // the session lives).
+    QImage FrozenImage() const;
+    // The pixels Paint draws on in the present state (in screen pixels): a
+    // window repaints what this was and what it is after each change
+    // instead of the whole screen.
+    QRegion OverlayRegion() const;
     // Area the painting may have changed since the last call (for repaints).
     QRect InfoRect() const { return FInfoRect; }
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -82,8 +81,13 @@ void RemoveStoredFile(const QString& Path) {
 } // namespace
 
 bool IsPlainStoredName(const QString& Name) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,10}\\.(bmp|png|jpg|gif)$"));
-    return re.match(Name).hasMatch();
+    // One to ten digits, a dot and one of the four stored extensions.
+    const qsizetype dot = Name.size() - 4;
+    if (dot < 1 || dot > 10 || Name[dot] != u'.') return false;
+    for (qsizetype i = 0; i < dot; ++i)
+        if (Name[i] < u'0' || Name[i] > u'9') return false;
+    const QStringView ext = QStringView(Name).mid(dot + 1);
+    return ext == u"bmp" || ext == u"png" || ext == u"jpg" || ext == u"gif";
 }
 
 TGalleryStore::TGalleryStore(const QString& Folder, const QStringList& DefaultNames)
@@ -158,7 +162,7 @@ void TGalleryStore::SaveTable(TDataTable& T) {
     T.Save(false);
 }
 
-TPictureTableRead ReadPictureTable(const QString& Folder, int Row) {
+TPictureTableRead ReadPictureTable(const QString& Folder, int Row, const QDateTime& Now) {
     TPictureTableRead r;
     r.Row = Row;
     r.Table = std::make_unique<TDataTable>();
@@ -171,21 +175,47 @@ TPictureTableRead ReadPictureTable(const QString& Folder, int Row) {
     }
     const QFileInfo fi(r.Path);
     r.Damaged = fi.isFile() && fi.size() > 0 && (r.Failed || (r.Table->ItemCount() == 0 && r.Table->PropCount() < 7));
-    if (r.Damaged) r.Table->Clear();
-    // Whether each row's file can be read: a look at the disk per row, done
-    // here so that a large category costs the reading thread, not the window.
+    TDataTable& T = *r.Table;
+    if (r.Damaged) T.Clear();
+    if (T.PropCount() < 7) T.SetPropCount(7);
+    const bool timesSet = BoolCell(*T.PropertyRow(), kPicPropTimesSet);
+    const QString now = timesSet ? QString() : DateTimeToCellText(Now.isValid() ? Now : QDateTime::currentDateTime());
     const QString files = WithSlash(Folder) + QStringLiteral("Files/");
-    r.Readable.reserve(static_cast<size_t>(r.Table->ItemCount()));
-    for (int i = 0; i < r.Table->ItemCount(); ++i) {
-        const TRow& row = *r.Table->Items(i);
-        const QString stored = kPicFile < row.ItemCount() ? row.Items(kPicFile)->RawText() : QString();
-        bool ok = false;
-        if (IsPlainStoredName(stored)) {
-            const QFileInfo f(files + stored);
-            ok = f.isFile() && f.isReadable();
+    std::vector<int> drop;
+    std::set<int> seen;
+    r.Ids.reserve(static_cast<size_t>(T.ItemCount()));
+    r.Readable.reserve(static_cast<size_t>(T.ItemCount()));
+    for (int i = 0; i < T.ItemCount(); ++i) {
+        TRow& row = *T.Items(i);
+        Pad(row, kPictureCells);
+        const int id = IntCell(row, kPicId, -1);
+        const QString stored = row.Items(kPicFile)->RawText();
+        if (id <= 0 || !IsPlainStoredName(stored) || !seen.insert(id).second) {
+            drop.push_back(i);
+            continue;
         }
-        r.Readable.push_back(ok);
+        for (const int c : {kPicSelected, kPicHot, kPicEdited, kPicThumbWidth, kPicThumbHeight, kPicNoThumb})
+            row.Items(c)->SetText(QString());
+        const int fmt = IntCell(row, kPicFormat, -1);
+        if (fmt < ifBmp || fmt > ifGif) row.Items(kPicFormat)->SetValue(GetImageFormat(stored));
+        if (!timesSet) {
+            row.Items(kPicCreated)->SetText(now);
+            row.Items(kPicModified)->SetText(now);
+        }
+        // Whether the row's file can be read: a look at the disk per row,
+        // done here so that a large category costs this thread, not the
+        // window's.
+        const QFileInfo f(files + stored);
+        r.Ids.push_back(id);
+        r.Readable.push_back(f.isFile() && f.isReadable());
     }
+    if (!timesSet) T.Props(kPicPropTimesSet)->SetValue(-1);
+    r.Dropped = static_cast<int>(drop.size());
+    if (r.Dropped > 0) {
+        r.KeptAside = true;
+        KeepAside(r.Path, QStringLiteral(".before-repair"));
+    }
+    for (auto it = drop.rbegin(); it != drop.rend(); ++it) T.RemoveItemByIndex(*it);
     return r;
 }
 
@@ -202,53 +232,44 @@ TDataTable* TGalleryStore::AdoptPictureTable(TPictureTableRead Read) {
     // Loaded meanwhile (or never a category): what was read is not needed.
     if (it != FImages.end()) return it->second.get();
     if (!FTree.HasNode(Row) || !Read.Table) return nullptr;
-    std::unique_ptr<TDataTable> t = std::move(Read.Table);
     if (Read.Damaged) {
         const QString kept = KeepAside(Read.Path, QStringLiteral(".damaged"));
         FNotices << QStringLiteral("The picture list of \"%1\" was damaged and is shown empty%2.")
                         .arg(FTree.Node(Row)->Name,
                              kept.isEmpty() ? QString() : QStringLiteral(" (kept as %1)").arg(kept));
-        t->Clear();
+        Read.Table->Clear();
         Read.Readable.clear();
+        Read.Ids.clear();
     }
-    t->SetFileName(Read.Path);
-    ValidateImageTable(Row, *t, Read.Readable);
-    TDataTable* raw = t.get();
-    FImages[Row] = std::move(t);
+    Read.Table->SetFileName(Read.Path);
+    AdoptIds(Row, Read);
+    TDataTable* raw = Read.Table.get();
+    FImages[Row] = std::move(Read.Table);
     return raw;
 }
 
-void TGalleryStore::ValidateImageTable(int Row, TDataTable& T, const std::vector<bool>& Readable) {
-    if (T.PropCount() < 7) T.SetPropCount(7);
-    const bool timesSet = BoolCell(*T.PropertyRow(), kPicPropTimesSet);
-    const QString now = DateTimeToCellText(QDateTime::currentDateTime());
-    int unusable = 0;
+void TGalleryStore::AdoptIds(int Row, TPictureTableRead& Read) {
+    TDataTable& T = *Read.Table;
+    // A table that did not come through the reading's clean-up (only ever a
+    // programming slip) is taken as it is, without the per-row facts.
+    if (Read.Ids.size() != static_cast<size_t>(T.ItemCount()) || Read.Readable.size() != Read.Ids.size()) {
+        Read.Ids.clear();
+        for (int i = 0; i < T.ItemCount(); ++i) Read.Ids.push_back(IntCell(*T.Items(i), kPicId, -1));
+        Read.Readable.assign(Read.Ids.size(), true);
+    }
+    // An id another category holds already: the row is left out here.
     std::vector<int> drop;
-    for (int i = 0; i < T.ItemCount(); ++i) {
-        TRow& r = *T.Items(i);
-        Pad(r, kPictureCells);
-        const int id = IntCell(r, kPicId, -1);
-        const QString stored = r.Items(kPicFile)->RawText();
-        if (id <= 0 || !IsPlainStoredName(stored) || FIndex.count(id)) {
-            drop.push_back(i);
+    int unusable = 0;
+    for (size_t i = 0; i < Read.Ids.size(); ++i) {
+        if (!FIndex.try_emplace(Read.Ids[i], Row).second) {
+            drop.push_back(static_cast<int>(i));
             continue;
         }
-        FIndex[id] = Row;
-        for (const int c : {kPicSelected, kPicHot, kPicEdited, kPicThumbWidth, kPicThumbHeight, kPicNoThumb})
-            r.Items(c)->SetText(QString());
-        const int fmt = IntCell(r, kPicFormat, -1);
-        if (fmt < ifBmp || fmt > ifGif) r.Items(kPicFormat)->SetValue(GetImageFormat(stored));
-        if (!timesSet) {
-            r.Items(kPicCreated)->SetText(now);
-            r.Items(kPicModified)->SetText(now);
-        }
-        if (static_cast<size_t>(i) < Readable.size() ? !Readable[static_cast<size_t>(i)] : !QFileInfo(FilesDir() + stored).isReadable())
-            ++unusable;
+        if (!Read.Readable[i]) ++unusable;
     }
-    const int dropped = static_cast<int>(drop.size());
-    if (dropped > 0) KeepAside(T.FileName(), QStringLiteral(".before-repair"));
+    if (!drop.empty() && !Read.KeptAside) KeepAside(T.FileName(), QStringLiteral(".before-repair"));
     for (auto it = drop.rbegin(); it != drop.rend(); ++it) T.RemoveItemByIndex(*it);
-    if (!timesSet) T.Props(kPicPropTimesSet)->SetValue(-1);
+    const int dropped = Read.Dropped + static_cast<int>(drop.size());
     const QString name = FTree.HasNode(Row) ? FTree.Node(Row)->Name : QString::number(Row);
     if (dropped > 0)
         FNotices << QStringLiteral("%1 damaged picture entries of \"%2\" were left out.").arg(dropped).arg(name);

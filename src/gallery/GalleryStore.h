@@ -30,16 +30,26 @@ namespace varnoti {
 // A category's picture table as read from its file ("<Row>.dat" in Folder)
 // with whether each row's stored file can be read. Reading touches nothing
 // of a store, so it may run on another thread; the store takes the result
-// with AdoptPictureTable.
+// with AdoptPictureTable. The reading also does the rows' clean-up: cells
+// padded, the per-session cells emptied, formats and times filled in, and
+// rows without a usable id or with a stored name that is a path (or the id
+// of an earlier row) left out, the file first set aside as
+// "<Row>.dat.before-repair". What remains for the store is checking the ids
+// against its other categories, so that taking a large table is quick.
 struct TPictureTableRead {
     int Row = -1;
     QString Path;
     std::unique_ptr<TDataTable> Table;
     bool Failed = false;  // the file could not be read
     bool Damaged = false; // a file is there but gives no table: shown empty
-    std::vector<bool> Readable;
+    std::vector<bool> Readable; // per remaining row
+    std::vector<int> Ids;       // per remaining row
+    int Dropped = 0;            // rows left out
+    bool KeptAside = false;     // the file was set aside before the repair
 };
-TPictureTableRead ReadPictureTable(const QString& Folder, int Row);
+// Now: the time given to rows of a file that has none (the current time
+// when invalid).
+TPictureTableRead ReadPictureTable(const QString& Folder, int Row, const QDateTime& Now = QDateTime());
 
 class TGalleryStore {
 public:
@@ -113,7 +123,7 @@ public:
 
 private:
     void LoadCatalog();
-    void ValidateImageTable(int Row, TDataTable& T, const std::vector<bool>& Readable);
+    void AdoptIds(int Row, TPictureTableRead& Read);
     TRow* AppendPictureRow(TDataTable& T, int Position);
     void SaveTable(TDataTable& T);
 

@@ -17,7 +17,13 @@
 //                           colours in the rectangle;
 //   differ FILE1 FILE2 X Y W H PERCENT
 //                           succeeds when at least PERCENT % of the
-//                           rectangle's pixels differ between them.
+//                           rectangle's pixels differ between them;
+//   tray                    succeeds when a tray host owns the screen's
+//                           tray selection;
+//   tray PID                prints the screen centre of the icon of the
+//                           program PID docked in a tray: its viewable
+//                           window of at most 64 x 64 pixels inside
+//                           another program's window.
 
 #include <QImage>
 #include <QRect>
@@ -229,6 +235,70 @@ int Same(const char* A, const char* B, const QRect& R, int Percent = -1) {
     return differ ? 1 : 0;
 }
 
+xcb_atom_t Atom(xcb_connection_t* C, const std::string& Name) {
+    TReply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(Name.size()), Name.c_str()), nullptr));
+    return r ? r->atom : XCB_NONE;
+}
+
+// The process id a window gives in _NET_WM_PID, 0 when none.
+uint32_t WindowPid(xcb_connection_t* C, xcb_window_t W, xcb_atom_t PidAtom) {
+    TReply<xcb_get_property_reply_t> p(
+        xcb_get_property_reply(C, xcb_get_property(C, 0, W, PidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!p || p->format != 32 || xcb_get_property_value_length(p.get()) < 4) return 0;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(p.get()));
+}
+
+// Looks below Parent (Depth levels down from a child of the root) for the
+// viewable icon window of Pid; InOther: Parent is inside a window of
+// another program.
+bool FindIcon(xcb_connection_t* C, xcb_window_t Parent, int Depth, uint32_t Pid, xcb_atom_t PidAtom, bool InOther,
+              xcb_window_t& Found) {
+    TReply<xcb_query_tree_reply_t> q(xcb_query_tree_reply(C, xcb_query_tree(C, Parent), nullptr));
+    if (!q) return false;
+    const xcb_window_t* kids = xcb_query_tree_children(q.get());
+    for (int i = 0; i < xcb_query_tree_children_length(q.get()); ++i) {
+        const xcb_window_t w = kids[i];
+        TReply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, w), nullptr));
+        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        const uint32_t pid = WindowPid(C, w, PidAtom);
+        const bool other = InOther || (pid != 0 && pid != Pid);
+        if (pid == Pid && other && Depth > 0) {
+            TReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr));
+            if (g && g->width <= 64 && g->height <= 64) {
+                Found = w;
+                return true;
+            }
+        }
+        if (Depth < 12 && FindIcon(C, w, Depth + 1, Pid, PidAtom, other, Found)) return true;
+    }
+    return false;
+}
+
+int Tray(int Argc, char** Argv) {
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screen);
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> hold(c, xcb_disconnect);
+    if (!c || xcb_connection_has_error(c)) return Fail("no display");
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
+    xcb_screen_t* s = it.data;
+    const xcb_atom_t sel = Atom(c, "_NET_SYSTEM_TRAY_S" + std::to_string(screen));
+    TReply<xcb_get_selection_owner_reply_t> o(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, sel), nullptr));
+    if (!o || o->owner == XCB_NONE) return Fail("no tray host");
+    if (Argc < 3) return 0;
+    xcb_window_t icon = XCB_NONE;
+    if (!FindIcon(c, s->root, 0, uint32_t(std::strtoul(Argv[2], nullptr, 10)), Atom(c, "_NET_WM_PID"), false, icon))
+        return Fail("no icon of the program in the tray");
+    TReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, icon), nullptr));
+    TReply<xcb_translate_coordinates_reply_t> t(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, icon, s->root, 0, 0), nullptr));
+    if (!g || !t) return Fail("the icon went away");
+    std::printf("%d %d\n", t->dst_x + g->width / 2, t->dst_y + g->height / 2);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -242,5 +312,7 @@ int main(int argc, char** argv) {
     if (cmd == "differ" && argc == 9)
         return Same(argv[2], argv[3], QRect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])),
                     std::atoi(argv[8]));
-    return Fail("usage: pattern W H IDFILE | compare FILE WID screen|frame|rect X Y W H | grab | held | same A B X Y W H | differ A B X Y W H PERCENT");
+    if (cmd == "tray" && (argc == 2 || argc == 3)) return Tray(argc, argv);
+    return Fail("usage: pattern W H IDFILE | compare FILE WID screen|frame|rect X Y W H | grab | held | same A B X Y W H | "
+                "differ A B X Y W H PERCENT | tray [PID]");
 }

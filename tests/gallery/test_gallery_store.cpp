@@ -269,6 +269,69 @@ TEST_F(GalleryStore, PictureTablesReadOffTheStoreAreTakenAsLoaded) {
     EXPECT_TRUE(s->Notices().isEmpty());
 }
 
+// The names a row may give for its stored file: a number and one of the four
+// stored extensions, nothing that could name a path.
+TEST(GalleryStoredNames, OnlyNumberedFilesOfTheStoredFormats) {
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {{"1.png", true},        {"1234567890.gif", true}, {"42.bmp", true},    {"7.jpg", true},
+                 {"12345678901.png", false}, {".png", false},      {"a1.png", false},   {"1a.png", false},
+                 {"1.PNG", false},       {"1.jpeg", false},        {"1.png\n", false},  {"../1.png", false},
+                 {"/1.png", false},      {"1.png/", false},        {"", false},         {"png", false},
+                 {"1-2.png", false},     {" 1.png", false},        {"1.tif", false},    {"1..png", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsPlainStoredName(QString::fromUtf8(c.name)), c.plain) << c.name;
+}
+
+// A picture id another category holds already is left out of the category
+// read second, whether it was read on another thread or at once; the file is
+// set aside before the repair, and the first category keeps the id.
+TEST_F(GalleryStore, AnIdHeldByAnotherCategoryIsLeftOut) {
+    int shared = 0;
+    {
+        auto s = OpenStore();
+        shared = s->CreateImageData(WritePicture(Src("a.png"), 8, 8, Qt::red), 1);
+        s->CreateImageData(WritePicture(Src("b.png"), 8, 8, Qt::blue), 2);
+        s->CreateImageData(WritePicture(Src("c.png"), 8, 8, Qt::green), 2);
+    }
+    // Category 2 names the picture of category 1 in its first row.
+    TDataTable t;
+    t.SetIsAddVerifyCode(true);
+    TColumnSet c;
+    c.set(kPicName);
+    t.SetConvertSet(c);
+    t.Load(G() + "2.dat");
+    ASSERT_EQ(t.ItemCount(), 2);
+    t.Items(0)->Items(kPicId)->SetValue(shared);
+    t.SaveAs(G() + "2.dat");
+    for (const bool offThread : {false, true}) {
+        QFile::remove(G() + "2.dat.before-repair");
+        auto s = OpenStore();
+        ASSERT_EQ(s->ImageDT(1)->ItemCount(), 1);
+        s->TakeNotices();
+        TDataTable* two = nullptr;
+        if (offThread) {
+            TPictureTableRead read;
+            std::thread reader([&] { read = ReadPictureTable(G(), 2); });
+            reader.join();
+            EXPECT_EQ(read.Table->ItemCount(), 2) << "the reader cannot know the other categories";
+            EXPECT_FALSE(QFileInfo::exists(G() + "2.dat.before-repair"));
+            two = s->AdoptPictureTable(std::move(read));
+        } else {
+            two = s->ImageDT(2);
+        }
+        ASSERT_NE(two, nullptr);
+        ASSERT_EQ(two->ItemCount(), 1) << "off thread " << offThread;
+        EXPECT_NE(two->Items(0)->Items(kPicId)->Value(), shared);
+        EXPECT_EQ(s->CategoryOfId(shared), 1);
+        EXPECT_EQ(s->CategoryOfId(two->Items(0)->Items(kPicId)->Value()), 2);
+        EXPECT_TRUE(QFileInfo::exists(G() + "2.dat.before-repair"));
+        const QStringList notices = s->TakeNotices();
+        ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+        EXPECT_TRUE(notices[0].startsWith(QStringLiteral("1 damaged picture entries"))) << notices[0].toStdString();
+    }
+}
+
 TEST_F(GalleryStore, DeletingACategoryDeletesItsPicturesAndThoseBelowIt) {
     auto s = OpenStore();
     const int child = s->CreateCategory(1, true, QStringLiteral("Below"));

@@ -609,10 +609,11 @@ void TfrmImageGallery::LoadData(int Row) {
             FLoadingRow = Row;
             const QString folder = FStore->Folder();
             TPostBox* box = FTableReads;
-            const auto readNow = [folder, Row] {
+            // The clock is read here: rows without times get this one.
+            const auto readNow = [folder, Row, now = QDateTime::currentDateTime()] {
                 auto read = std::make_shared<TPictureTableRead>();
                 try {
-                    *read = ReadPictureTable(folder, Row);
+                    *read = ReadPictureTable(folder, Row, now);
                 } catch (const std::exception&) {
                     // Out of memory or the like: shown empty, not read again.
                     read->Table = std::make_unique<TDataTable>();
