@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins breeze-icon-theme
   libgl-dev libxkbcommon-dev
   # engine libraries
-  libcrypto++-dev zlib1g-dev libgif-dev
+  libcrypto++-dev zlib1g-dev libgif-dev libjpeg-dev
   # X11 integration: key grabs, screen copy, cursor image
   libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-xcb-dev libxcb-randr0-dev libxcb-shm0-dev
   # tests and benchmarks

@@ -2,8 +2,10 @@
 
 #include "base/Errors.h"
 #include "document/ProjectFile.h"
+#include "gfx/JpegDecoder.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -20,6 +22,7 @@ struct TDecodedFile {
 };
 struct TAhead {
     QString Path;
+    std::future<TPreviewAhead> Preview; // an empty bitmap: none
     std::future<TDecodedFile> Result;
     std::future<TProjectRead> Project;
     std::future<void> Worker;
@@ -75,7 +78,7 @@ std::future<TProjectRead> StartProjectRead(const QString& ProjectFile) {
     }
 }
 
-void StartDecodeAhead(const QString& Path) {
+void StartDecodeAhead(const QString& Path, QSize Room) {
     DropDecodeAhead();
     const QFileInfo info(Path);
     if (Path.isEmpty() || !info.isFile()) return;
@@ -84,10 +87,12 @@ void StartDecodeAhead(const QString& Path) {
     MigrateOldProjectNames(abs);
     const QString project = abs + QStringLiteral(".vtda");
     const bool hasProject = QFileInfo(project).isFile();
+    auto preview = std::make_shared<std::promise<TPreviewAhead>>();
     auto picture = std::make_shared<std::promise<TDecodedFile>>();
     auto projectRead = std::make_shared<std::promise<TProjectRead>>();
     std::lock_guard<std::mutex> l(gLock);
     gAhead.Path = abs;
+    gAhead.Preview = preview->get_future();
     gAhead.Result = picture->get_future();
     if (hasProject) gAhead.Project = projectRead->get_future();
     // One worker: the picture first, as it is shown first, then the project
@@ -96,13 +101,33 @@ void StartDecodeAhead(const QString& Path) {
     // Each promise is kept whatever is thrown: a broken one would leave the
     // opening waiting (the worker's state, holding the promise, lives until
     // DropDecodeAhead).
-    auto work = [abs, project, hasProject, picture, projectRead, gate = gGate] {
+    auto work = [abs, project, hasProject, Room, preview, picture, projectRead, gate = gGate] {
+        TDecodedFile r;
+        bool previewSet = false;
         try {
+            // A first look costs a fraction of the whole decoding (the
+            // decoder skips most of its work at a reduced size). A file
+            // that cannot be read gives none and fails below with its
+            // reason; the second read comes from the page cache.
+            if (gate) gate(TAheadStep::Preview);
+            TPreviewAhead look;
+            if (!Room.isEmpty()) {
+                QFile f(abs);
+                if (f.open(QIODevice::ReadOnly)) {
+                    const QByteArray bytes = f.readAll();
+                    if (!IsJpegData(bytes) || !DecodeJpegPreview(bytes, Room, look.Bitmap, look.Size))
+                        look = TPreviewAhead{};
+                }
+            }
+            preview->set_value(std::move(look));
+            previewSet = true;
             if (gate) gate(TAheadStep::Picture);
-            TDecodedFile r;
             r.Image = DecodeImageFile(abs, r.Bytes);
             picture->set_value(std::move(r));
         } catch (...) {
+            // Reading failed (or a test's gate threw): no first look, and
+            // the picture's promise carries the reason.
+            if (!previewSet) preview->set_value(TPreviewAhead{});
             picture->set_exception(std::current_exception());
         }
         if (!hasProject) return;
@@ -138,6 +163,20 @@ std::optional<TDecodedImage> TakeDecodedAhead(const QString& FileName, QByteArra
     TDecodedFile r = result.get(); // rethrows what decoding threw
     if (FileBytes) *FileBytes = std::move(r.Bytes);
     return std::move(r.Image);
+}
+
+std::optional<TPreviewAhead> TakePreviewAhead(const QString& FileName, const std::function<void()>& WhileWaiting) {
+    std::future<TPreviewAhead> preview;
+    {
+        std::lock_guard<std::mutex> l(gLock);
+        if (!gAhead.Preview.valid() || FileName.isEmpty() || QFileInfo(FileName).absoluteFilePath() != gAhead.Path)
+            return std::nullopt;
+        preview = std::move(gAhead.Preview);
+    }
+    if (!AwaitReady(preview, WhileWaiting)) return std::nullopt;
+    TPreviewAhead p = preview.get(); // its promise is never broken or failed
+    if (p.Bitmap.Empty() || p.Size.isEmpty()) return std::nullopt;
+    return p;
 }
 
 std::optional<TProjectRead> WaitForProject(std::future<TProjectRead>& Project,
@@ -176,6 +215,7 @@ void DropDecodeAhead() {
     std::future<void> worker;
     {
         std::lock_guard<std::mutex> l(gLock);
+        gAhead.Preview = {};
         gAhead.Result = {};
         gAhead.Project = {};
         worker = std::move(gAhead.Worker);

@@ -7,6 +7,7 @@
 #include "document/ProjectFile.h"
 #include "gfx/ImageFiles.h"
 
+#include <QSize>
 #include <QString>
 
 #include <chrono>
@@ -27,7 +28,7 @@ void SetDecodeAheadPatience(std::chrono::milliseconds Patience);
 // For tests: Gate runs on the worker before each step (a test holds it
 // there, or throws, to play a worker that is late, stuck or failing).
 // Empty: none.
-enum class TAheadStep { Picture, Project };
+enum class TAheadStep { Preview, Picture, Project };
 void SetDecodeAheadGate(std::function<void(TAheadStep)> Gate);
 
 // Starts reading and parsing ProjectFile on a worker thread. When no thread
@@ -36,8 +37,20 @@ std::future<TProjectRead> StartProjectRead(const QString& ProjectFile);
 
 // Starts decoding Path (made absolute) when it names a file, and reading its
 // project file when there is one. A second call replaces the first; the
-// earlier result is dropped.
-void StartDecodeAhead(const QString& Path);
+// earlier result is dropped. With a Room (device pixels the picture may be
+// shown fitted in), a JPEG picture larger than twice the room is first
+// decoded at a reduced size for a first look (TakePreviewAhead).
+void StartDecodeAhead(const QString& Path, QSize Room = QSize());
+// A first look at the picture being decoded ahead for FileName: a smaller
+// copy and the picture's own size, waited for as TakeDecodedAhead waits.
+// Nothing when none is made (another file, no room, not a large JPEG, a
+// file that cannot be read or decoded that way). Taken once.
+struct TPreviewAhead {
+    TBitmap32 Bitmap;
+    QSize Size; // the whole picture's
+};
+std::optional<TPreviewAhead> TakePreviewAhead(const QString& FileName,
+                                              const std::function<void()>& WhileWaiting = {});
 // The picture decoded ahead for FileName (compared as absolute paths),
 // waiting for the worker when it is still busy, at most the patience, with
 // WhileWaiting called between short waits (to keep a shown window

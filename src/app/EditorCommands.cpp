@@ -46,17 +46,31 @@ namespace {
 // painting (user input waits until the document is there).
 bool gOpening = false;
 
+// The zoom a picture of Size opens at: fitted when larger than the room.
+void ZoomForOpening(QWidget* Window, QSize Size) {
+    if (auto* w = dynamic_cast<TfrmImageEditor*>(Window)) {
+        const QSize room = w->ViewCtl()->DeviceRoom();
+        if (room.width() < Size.width() || room.height() < Size.height()) w->ViewCtl()->FitToWindow();
+        else w->ViewCtl()->SetZoom(100);
+    }
+}
+
 // The picture just decoded, shown before its document exists: as the
 // document will show it, fitted when larger than the view.
 void ShowPreview(TImageViewWidget* View, QWidget* Window, const TBitmap32& Picture, bool Transparent) {
     View->Bitmap().SharePixelsOf(Picture);
     View->SetCanvasLook(Transparent, clWhite32);
     View->BitmapChanged(QRect());
-    if (auto* w = dynamic_cast<TfrmImageEditor*>(Window)) {
-        const QSize room = w->ViewCtl()->DeviceRoom();
-        if (room.width() < Picture.Width() || room.height() < Picture.Height()) w->ViewCtl()->FitToWindow();
-        else w->ViewCtl()->SetZoom(100);
-    }
+    ZoomForOpening(Window, QSize(Picture.Width(), Picture.Height()));
+    View->update();
+}
+
+// A reduced copy shown in the picture's place while the picture is decoded
+// (the formats it is made for have no transparency).
+void ShowStandIn(TImageViewWidget* View, QWidget* Window, const TPreviewAhead& Look) {
+    View->SetCanvasLook(false, clWhite32);
+    View->ShowStandIn(Look.Bitmap, Look.Size);
+    ZoomForOpening(Window, Look.Size);
     View->update();
 }
 
@@ -337,6 +351,17 @@ std::unique_ptr<TImageDraw> TEditorCommands::MakeFileDocument(const QString& Fil
         const bool firstShown = !FDoc && FView && FView->isVisible();
         QByteArray bytes;
         TDecodedImage img;
+        if (firstShown && DecodingAhead(FileName)) {
+            // A large picture shows a first look decoded at a reduced size
+            // while the whole of it is decoded.
+            std::optional<TPreviewAhead> look;
+            {
+                const QScopedValueRollback<bool> decoding(gOpening, true);
+                RunLongWork(FWindow, LangTextOr(1, kTextOpening, "Opening\u2026"),
+                            [&] { look = TakePreviewAhead(FileName); });
+            }
+            if (look) ShowStandIn(FView, FWindow, *look);
+        }
         {
             // Decoded (or waited for, when start-up reads it ahead) on a
             // worker while the window paints and shows that it is busy;

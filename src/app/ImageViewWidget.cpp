@@ -33,7 +33,24 @@ TImageViewWidget::TImageViewWidget(QWidget* Parent) : QWidget(Parent) {
 }
 
 QSize TImageViewWidget::ScaledPictureSize() const {
-    return QSize(Round(FBitmap.Width() * FScale), Round(FBitmap.Height() * FScale));
+    const QSize s = PictureSize();
+    return QSize(Round(s.width() * FScale), Round(s.height() * FScale));
+}
+
+QSize TImageViewWidget::PictureSize() const {
+    return FStandIn.Empty() ? QSize(FBitmap.Width(), FBitmap.Height()) : FStandInSize;
+}
+
+void TImageViewWidget::ShowStandIn(const TBitmap32& Small, QSize Size) {
+    if (Small.Empty() || Size.isEmpty()) return;
+    FStandIn.SharePixelsOf(Small);
+    FStandInSize = Size;
+    FPictureSize = Size;
+    FCacheScale = 0; // made again from the stand-in
+    FCacheDirty = QRect();
+    ClampScroll();
+    if (OnGeometryChanged) OnGeometryChanged();
+    Invalidate(rect());
 }
 
 int TImageViewWidget::DeviceAlignedStep() const {
@@ -117,6 +134,15 @@ void TImageViewWidget::Invalidate(const QRect& ViewRect) {
 }
 
 void TImageViewWidget::BitmapChanged(const QRect& Dirty) {
+    if (!FStandIn.Empty()) {
+        // The picture itself is here: the stand-in and its scaled copy go.
+        FStandIn = TBitmap32();
+        FStandInSize = QSize();
+        FCacheScale = 0;
+        FCacheRough = false;
+        FCacheDirty = QRect();
+        FPictureSize = QSize();
+    }
     if (FBitmap.Width() != FPictureSize.width() || FBitmap.Height() != FPictureSize.height()) {
         // A new or resized picture: the scroll range (and the bars) follow.
         FPictureSize = QSize(FBitmap.Width(), FBitmap.Height());
@@ -155,8 +181,8 @@ QRect TImageViewWidget::DevicePictureRect() const {
     const double r = PixelRatio();
     const QPointF o = PictureOffset();
     const double ds = DeviceScale();
-    return QRect(Round(Round(o.x()) * r), Round(Round(o.y()) * r), Round(FBitmap.Width() * ds),
-                 Round(FBitmap.Height() * ds));
+    const QSize s = PictureSize();
+    return QRect(Round(Round(o.x()) * r), Round(Round(o.y()) * r), Round(s.width() * ds), Round(s.height() * ds));
 }
 
 void TImageViewWidget::paintEvent(QPaintEvent* E) {
@@ -179,9 +205,10 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
                       QPoint(static_cast<int>(std::ceil((clip.right() + 1) * ratio)) - 1,
                              static_cast<int>(std::ceil((clip.bottom() + 1) * ratio)) - 1));
     const QRect area = pic.intersected(dclip);
+    const bool shown = !PictureSize().isEmpty();
     p.save();
     if (ratio != 1.0) p.scale(1.0 / ratio, 1.0 / ratio);
-    if (!area.isEmpty() && !FBitmap.Empty()) {
+    if (!area.isEmpty() && shown) {
         if (FTransparent) {
             // Squares of 8 view pixels from the picture's corner; even/even
             // and odd/odd ones light grey.
@@ -197,7 +224,7 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
         } else {
             p.fillRect(area, QColor::fromRgba(FCanvasColor));
         }
-        if (ds < 1.0) {
+        if (ds < 1.0 || !FStandIn.Empty()) {
             p.drawImage(area, ScaledCache(), area.translated(-pic.topLeft()));
         } else {
             // Only the source rectangle behind the clip is scaled.
@@ -207,7 +234,7 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
             p.drawImage(QRectF(area), img, src);
         }
     }
-    if (!FBitmap.Empty()) {
+    if (shown) {
         // A thin frame just outside sets the picture off from the view's
         // background, whatever the skin and the picture's own edge.
         const QRect frame = pic.adjusted(-1, -1, 0, 0);
@@ -250,7 +277,9 @@ void TImageViewWidget::paintEvent(QPaintEvent* E) {
         }
     }
     p.end();
-    if (!FPainted) {
+    // The first paint that shows a picture (not the empty view of a window
+    // still waiting for its picture).
+    if (!FPainted && !area.isEmpty() && shown) {
         FPainted = true;
         if (FQuitAfterFirstPaint) {
             timespec ts{};
@@ -266,6 +295,16 @@ const QImage& TImageViewWidget::ScaledCache() {
     // Kept at device resolution.
     const double scale = DeviceScale();
     const QSize size = DevicePictureRect().size();
+    if (!FStandIn.Empty()) {
+        // A stand-in is small: scaled smoothly at once, whole.
+        if (FCache.size() != size || FCacheScale != scale) {
+            FCache = std::as_const(FStandIn).View()
+                         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+            FCacheScale = scale;
+        }
+        return FCache;
+    }
     const QImage img = std::as_const(FBitmap).View();
     if (FCache.size() != size || FCacheScale != scale) {
         // A large picture is first shown scaled the quick way and smoothed
@@ -299,7 +338,7 @@ const QImage& TImageViewWidget::ScaledCache() {
 }
 
 void TImageViewWidget::SmoothCache() {
-    if (!FCacheRough) return;
+    if (!FCacheRough || !FStandIn.Empty()) return;
     FCacheRough = false;
     if (FCache.size() != DevicePictureRect().size() || FCacheScale != DeviceScale()) return; // rebuilt meanwhile
     FCache = std::as_const(FBitmap).View()

@@ -56,6 +56,15 @@ public:
     void ScrollBy(int Dx, int Dy) { SetScroll(FScroll + QPoint(Dx, Dy)); }
     // Picture size on screen at the current scale.
     QSize ScaledPictureSize() const;
+    // The size of the picture shown: the bitmap's, or while a stand-in is
+    // shown the size it stands in for.
+    QSize PictureSize() const;
+    // Shows Small, a reduced copy of a picture of Size, in that picture's
+    // place (scaled to the same place at every zoom) until the bitmap is
+    // next reported changed: a first look at a large picture still being
+    // decoded. The bitmap itself is left empty meanwhile.
+    void ShowStandIn(const TBitmap32& Small, QSize Size);
+    bool ShowsStandIn() const { return !FStandIn.Empty(); }
     // Picture coordinates of a view point: Trunc((v - offset) / scale).
     QPoint ViewToImage(QPoint V) const;
     // Screen rectangle of a picture rectangle (rounded outwards).
@@ -71,6 +80,8 @@ public:
     // When set, prints the time since process start after the first paint
     // and quits (start-up measurement).
     void SetQuitAfterFirstPaint(bool Value) { FQuitAfterFirstPaint = Value; }
+    // A picture has been painted (see SetQuitAfterFirstPaint).
+    bool PicturePainted() const { return FPainted; }
 
     std::function<void(const TViewMouse&)> OnMouseDown, OnMouseMove, OnMouseUp, OnDblClick;
     std::function<void()> OnMouseLeave;
@@ -122,6 +133,8 @@ private:
     static constexpr int64_t kQuickScalePixels = 4000000;
 
     TBitmap32 FBitmap;
+    TBitmap32 FStandIn; // see ShowStandIn; empty when none
+    QSize FStandInSize;
     TControlLayerPainter FLayerPainter;
     const void* FLayerPainterOwner = nullptr;
     TBitmap32 FLayer;

@@ -165,10 +165,7 @@ void TViewController::ApplyZoom(int Percent) {
     if (OnZoomChanged) OnZoomChanged(FZoom);
 }
 
-QSize TViewController::PictureSize() const {
-    const TBitmap32& b = FView->Bitmap();
-    return QSize(b.Width(), b.Height());
-}
+QSize TViewController::PictureSize() const { return FView->PictureSize(); }
 
 QSize TViewController::DeviceRoom() const {
     // The room of the view with its scroll bars: a fitted picture needs none.

@@ -22,26 +22,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <ctime>
 #include <optional>
 
 using namespace varnoti;
-
-namespace {
-
-// Notes that the view painted (while a picture with a project opened).
-class TPaintSeen : public QObject {
-public:
-    bool Seen = false;
-    bool eventFilter(QObject* Watched, QEvent* E) override {
-        if (E->type() == QEvent::Paint) Seen = true;
-        return QObject::eventFilter(Watched, E);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QStringList args;
@@ -137,7 +124,12 @@ int main(int argc, char** argv) {
     // thread holds the allocator's lock (sanitizer builds) waits forever,
     // and the window with it.
     (void)QAccessible::isActive();
-    StartDecodeAhead(cl.FileName);
+    // The view is smaller than the screen: a first look decoded for the
+    // screen's size is sharp in it.
+    QSize room;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        room = screen->availableGeometry().size() * screen->devicePixelRatio();
+    StartDecodeAhead(cl.FileName, room);
 
     PrepareConfiguration();
     THotKeySource hotKeySource;
@@ -160,10 +152,7 @@ int main(int argc, char** argv) {
     FitWindowIntoScreen(&window);
     window.show();
     FitWindowIntoScreen(&window);
-    TPaintSeen paintSeen;
-    window.Image()->installEventFilter(&paintSeen);
     window.FirstShow(cl.FileName);
-    window.Image()->removeEventFilter(&paintSeen);
     bool painted = false;
     if (qEnvironmentVariableIsSet("VARNOTI_QUIT_AFTER_FIRST_PAINT")) {
         // The picture's document is in place: its objects take input now.
@@ -171,9 +160,9 @@ int main(int argc, char** argv) {
         clock_gettime(CLOCK_REALTIME, &ts);
         std::printf("editable-epoch-ms %.3f\n", ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6);
         std::fflush(stdout);
-        // Painted while the project was read: that paint's quit request
-        // came before the main loop ran.
-        painted = paintSeen.Seen;
+        // The picture painted while it was opened: that paint's quit
+        // request came before the main loop ran.
+        painted = window.Image()->PicturePainted();
     }
     if (!shot.Empty()) window.Commands()->OpenPictureAsking(shot);
     const int rc = painted ? 0 : QApplication::exec();

@@ -22,20 +22,23 @@ constexpr int kSizeLabelHeight = 15;
 constexpr int kSizeLabelPadding = 3;
 
 // Outlines that must stay visible on any background are drawn twice: a
-// white line three pixels wide under a black one-pixel line.
+// light rim (three pixels wide at ratio 1) under a black one-pixel line.
 template <class Fn>
-void ContrastStroke(QPainter& P, Fn&& shape) {
-    P.setBrush(Qt::NoBrush);
-    P.setPen(QPen(QColor(255, 255, 255, 200), 3.0));
+void ContrastStroke(TMarkPainter& M, Fn&& shape) {
+    QPainter& p = M.Painter();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 200), M.RimWidth()));
     shape();
-    P.setPen(QPen(QColor(0, 0, 0), 1.0));
+    p.setPen(QPen(QColor(0, 0, 0), 1.0));
     shape();
 }
 
-void Cross(QPainter& P, QPoint c, int size) {
-    const int h = size / 2;
-    P.drawLine(c.x() - h, c.y(), c.x() + h, c.y());
-    P.drawLine(c.x(), c.y() - h, c.x(), c.y() + h);
+// A cross of Size view pixels centred on view point C.
+void Cross(TMarkPainter& M, QPoint C, int Size) {
+    const QPoint c = M.At(C);
+    const int h = M.Length(Size / 2);
+    M.Painter().drawLine(c.x() - h, c.y(), c.x() + h, c.y());
+    M.Painter().drawLine(c.x(), c.y() - h, c.x(), c.y() + h);
 }
 
 } // namespace
@@ -159,11 +162,14 @@ void TDocumentComposer::DrawTo(TBitmap32& ABitmap, int Mode) {
 
 void TDocumentComposer::PaintControlLayer(TBitmap32& Layer) {
     if (Layer.Empty()) return;
-    {
+    if (FDoc.FControlMode == cmProcess) {
+        TMarkPainter m(Layer);
+        PaintBrushOutline(m);
+    }
+    if (FDoc.FControlMode == cmEffectDraw) {
         QImage img = Layer.View();
         QPainter p(&img);
-        if (FDoc.FControlMode == cmProcess) PaintBrushOutline(p);
-        if (FDoc.FControlMode == cmEffectDraw) PaintEffectRect(p);
+        PaintEffectRect(p);
     }
     if (FDoc.FControlMode == cmObject) PaintObjectHandles(Layer);
     PaintCanvasHandles(Layer);
@@ -187,42 +193,47 @@ void TDocumentComposer::PaintControlLayer(TBitmap32& Layer) {
         Layer.Textout(tx, ty + Div(kSizeLabelHeight - th, 2), text);
     }
     PaintGuides(Layer);
-    QImage img = Layer.View();
-    QPainter p(&img);
-    PaintGradientCross(p);
-    PaintRuler(p);
+    TMarkPainter m(Layer);
+    PaintGradientCross(m);
+    PaintRuler(m);
 }
 
-void TDocumentComposer::PaintBrushOutline(QPainter& P) {
+void TDocumentComposer::PaintBrushOutline(TMarkPainter& M) {
     const int w = std::max(Round(FDoc.FProcessWidth * static_cast<double>(FDoc.FScale)), 1);
     const QPoint c(FDoc.ViewX(FDoc.FProcessX), FDoc.ViewY(FDoc.FProcessY));
-    P.setRenderHint(QPainter::Antialiasing, false);
+    QPainter& p = M.Painter();
     if (w == 1) {
         QList<QPoint> marks{c};
         if (FDoc.FScale < 3.0f) marks << c + QPoint(-6, 0) << c + QPoint(6, 0) << c + QPoint(0, -6) << c + QPoint(0, 6);
-        P.setPen(QPen(QColor(0, 0, 0), 1.0));
-        for (const QPoint& m : marks) P.drawPoint(m);
+        p.setPen(QPen(QColor(0, 0, 0), 1.0));
+        for (const QPoint& m : marks) p.drawPoint(M.At(m));
         return;
     }
+    // The outline's box in target pixels: W view pixels wide, one target
+    // pixel less for the pen (which lies inside the right and bottom edge).
+    auto box = [&M](const QRect& View) {
+        const QRect r = M.Rect(View);
+        return QRect(r.topLeft(), QSize(r.width() - 1, r.height() - 1));
+    };
     const TProcessBitmapMode mode = FDoc.FProcessMode;
     if (mode == pbmBrush || mode == pbmStamp) {
         if (mode == pbmStamp && FDoc.FPressAlt) {
             // Picking the clone source.
-            ContrastStroke(P, [&] {
-                P.drawEllipse(QRect(c.x() - 9, c.y() - 9, 19, 19));
-                Cross(P, c, 19);
+            ContrastStroke(M, [&] {
+                p.drawEllipse(box(QRect(c.x() - 9, c.y() - 9, 20, 20)));
+                Cross(M, c, 19);
             });
         } else {
-            const QRect r(c.x() - w / 2, c.y() - w / 2, w, w);
-            ContrastStroke(P, [&] { P.drawEllipse(r); });
+            const QRect r = box(QRect(c.x() - w / 2, c.y() - w / 2, w + 1, w + 1));
+            ContrastStroke(M, [&] { p.drawEllipse(r); });
         }
         if (mode == pbmStamp && FDoc.FProcessStampStartX != NoPosition) {
             const QPoint s(FDoc.ViewX(FDoc.FProcessStampStartX), FDoc.ViewY(FDoc.FProcessStampStartY));
-            ContrastStroke(P, [&] { Cross(P, s, 15); });
+            ContrastStroke(M, [&] { Cross(M, s, 15); });
         }
         return;
     }
-    ContrastStroke(P, [&] { P.drawRect(QRect(c.x(), c.y(), w - 1, w - 1)); });
+    ContrastStroke(M, [&] { p.drawRect(box(QRect(c.x(), c.y(), w, w))); });
 }
 
 void TDocumentComposer::PaintEffectRect(QPainter& P) {
@@ -287,7 +298,7 @@ void TDocumentComposer::PaintCanvasHandles(TBitmap32& Layer) {
     TDeviceOverlay* device = DeviceOverlayOf(Layer);
     for (const QRect& r : FDoc.FCanvasCtrRect) {
         if (r.isEmpty()) continue;
-        if (device) device->PaintGlyph(r, TCtrGlyph::W, glyph);
+        if (device) device->PaintGlyph(r, TCtrGlyph::W);
         else Layer.Draw(r.x(), r.y(), glyph);
     }
 }
@@ -349,41 +360,42 @@ void TDocumentComposer::PaintCanvasDrag(TBitmap32& Layer) {
 }
 
 void TDocumentComposer::PaintGuides(TBitmap32& Layer) {
+    TDeviceOverlay* device = DeviceOverlayOf(Layer);
     const TRow& horz = *FDoc.FHorzGuidesRow;
     for (int i = 0; i < horz.ItemCount(); ++i) {
         const int y = FDoc.ViewY(horz.Items(i)->Value());
-        if (y >= 0 && y < Layer.Height()) Layer.HorzLineS(0, y, Layer.Width() - 1, GuideColor32);
+        if (device) device->RowAcross(y, GuideColor32);
+        else if (y >= 0 && y < Layer.Height()) Layer.HorzLineS(0, y, Layer.Width() - 1, GuideColor32);
     }
     const TRow& vert = *FDoc.FVertGuidesRow;
     for (int i = 0; i < vert.ItemCount(); ++i) {
         const int x = FDoc.ViewX(vert.Items(i)->Value());
-        if (x >= 0 && x < Layer.Width()) Layer.VertLineS(x, 0, Layer.Height() - 1, GuideColor32);
+        if (device) device->ColumnAcross(x, GuideColor32);
+        else if (x >= 0 && x < Layer.Width()) Layer.VertLineS(x, 0, Layer.Height() - 1, GuideColor32);
     }
 }
 
-void TDocumentComposer::PaintGradientCross(QPainter& P) {
+void TDocumentComposer::PaintGradientCross(TMarkPainter& M) {
     if (FDoc.FGradientStartX == NoPosition) return;
     const QPoint s(FDoc.ViewX(FDoc.FGradientStartX), FDoc.ViewY(FDoc.FGradientStartY));
     const QPoint m(FDoc.ViewX(FDoc.FMovedX), FDoc.ViewY(FDoc.FMovedY));
-    P.setRenderHint(QPainter::Antialiasing, false);
-    ContrastStroke(P, [&] {
-        Cross(P, s, 13);
-        P.drawLine(s, m);
+    ContrastStroke(M, [&] {
+        Cross(M, s, 13);
+        M.Painter().drawLine(M.At(s), M.At(m));
     });
 }
 
-void TDocumentComposer::PaintRuler(QPainter& P) {
+void TDocumentComposer::PaintRuler(TMarkPainter& M) {
     if (!FDoc.FRulerEnabled) return;
     // Above 1:1 a picture pixel is a block: aim at its centre.
     const double half = FDoc.FScale > 1.0f ? 0.5 : 0.0;
     const QPoint a(FDoc.ViewX(FDoc.FRulerP1.x() + half), FDoc.ViewY(FDoc.FRulerP1.y() + half));
     const QPoint b(FDoc.ViewX(FDoc.FRulerP2.x() + half), FDoc.ViewY(FDoc.FRulerP2.y() + half));
-    P.setRenderHint(QPainter::Antialiasing, false);
-    ContrastStroke(P, [&] {
-        Cross(P, a, 11);
+    ContrastStroke(M, [&] {
+        Cross(M, a, 11);
         if (FDoc.FRulerP2 != FDoc.FRulerP1) {
-            Cross(P, b, 7);
-            P.drawLine(a, b);
+            Cross(M, b, 7);
+            M.Painter().drawLine(M.At(a), M.At(b));
         }
     });
 }

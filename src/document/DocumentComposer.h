@@ -11,6 +11,7 @@ class QPainter;
 namespace varnoti {
 
 class TImageDraw;
+class TMarkPainter;
 class TImgShape;
 
 class TDocumentComposer {
@@ -40,14 +41,14 @@ private:
     // document's own composition, which also clears the object's change marks.
     void PaintShape(TImgShape& Shape, TBitmap32& Target, bool Compose);
 
-    void PaintBrushOutline(QPainter& P);
+    void PaintBrushOutline(TMarkPainter& M);
     void PaintEffectRect(QPainter& P);
     void PaintObjectHandles(TBitmap32& Layer);
     void PaintCanvasHandles(TBitmap32& Layer);
     void PaintCanvasDrag(TBitmap32& Layer);
     void PaintGuides(TBitmap32& Layer);
-    void PaintGradientCross(QPainter& P);
-    void PaintRuler(QPainter& P);
+    void PaintGradientCross(TMarkPainter& M);
+    void PaintRuler(TMarkPainter& M);
 
     TImageDraw& FDoc;
     // Work bitmap for partial recomposition: objects paint beyond the dirty

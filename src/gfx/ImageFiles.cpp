@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/GifCodec.h"
+#include "gfx/JpegDecoder.h"
 #include "gfx/PngWriter.h"
 
 #include <QBuffer>
@@ -111,6 +112,18 @@ TDecodedImage DecodeImageData(const QByteArray& Data) {
         r.HasAlpha = info.HasAlpha;
         r.Format = "bmp";
         return r;
+    }
+    // Colour JPEG pictures (nearly all of them) are decoded straight into
+    // the bitmap; the rest take the general way below.
+    if (IsJpegData(Data)) {
+        TBitmap32 b;
+        if (DecodeJpegDirect(Data, b)) {
+            r.Bitmap = std::move(b);
+            r.BitsPerPixel = 24;
+            r.HasAlpha = false;
+            r.Format = "jpeg";
+            return r;
+        }
     }
     EnsureImageAllocationLimit();
     QByteArray copy = Data; // shared, not copied; QBuffer needs a non-const array

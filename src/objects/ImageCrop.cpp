@@ -1,6 +1,7 @@
 #include "objects/ImageCrop.h"
 
 #include "base/Numbers.h"
+#include "objects/DeviceOverlay.h"
 #include "objects/ShapeGeometry.h"
 
 #include <algorithm>
@@ -53,8 +54,18 @@ const TBitmap32& TImgCrop::AdjustSrcBmp() const {
 void TImgCrop::DrawDo(const QRect& ARect, bool IsDrawStyle, TBitmap32* ToBitmap) {
     const int l = RectLeft(ARect), t = RectTop(ARect), r = RectRight(ARect), b = RectBottom(ARect);
     TBitmap32* to = ToBitmap;
+    // Drawn on the control layer: at device resolution when the view offers it.
+    TDeviceOverlay* device = to && !IsDrawStyle ? DeviceOverlayOf(*to) : nullptr;
     if (IsDrawStyle && to && FStyleId == 0) to->FillRectS(RectOfSides(l, t, r, b), kPreviewFill);
-    if (to && FStyleId == 1) {
+    if (device && FStyleId == 1) {
+        // The same three-and-three dashes along the frame's view pixels.
+        const std::vector<TColor32> dashes{kBlack, kBlack, kBlack, kWhite, kWhite, kWhite};
+        // On the outermost device pixels of the frame's view pixels, where
+        // the handles outside it begin.
+        const QRect f = device->ToDevice(RectOfSides(l, t, r, b));
+        const QPoint corners[5] = {f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft(), f.topLeft()};
+        for (int i = 0; i < 4; ++i) device->PatternLineAt(corners[i], corners[i + 1], dashes);
+    } else if (to && FStyleId == 1) {
         to->SetStipple({kBlack, kBlack, kBlack, kWhite, kWhite, kWhite});
         to->SetStippleStep(1);
         to->ResetStippleCounter();
@@ -88,7 +99,10 @@ void TImgCrop::DrawDo(const QRect& ARect, bool IsDrawStyle, TBitmap32* ToBitmap)
     for (size_t i = 1; i < 9; ++i) {
         const QRect& h = rects[i];
         if (h.isEmpty()) continue;
-        if (FStyleId == 1) {
+        if (device) {
+            device->FillRect(h, FStyleId == 1 ? kBlack : kWhite);
+            if (FStyleId != 1) device->FrameRect(h, kBlack);
+        } else if (FStyleId == 1) {
             to->FillRectS(h, kBlack);
         } else {
             to->FillRectS(h, kWhite);

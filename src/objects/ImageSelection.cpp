@@ -808,6 +808,29 @@ void TImgSelection::DrawAnts(TBitmap32& Layer) {
         if (pat && pat->Width() >= 8 && pat->Height() >= 8) return pat->Pixel(px, py) | 0xFF000000u;
         return ((px + py) / 4) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
     };
+    if (TDeviceOverlay* device = DeviceOverlayOf(Layer)) {
+        // One device pixel wide, the pattern kept in view pixels: each
+        // segment's view pixels become the device pixels they cover, along
+        // the first device row (column) of its view row (column).
+        TBitmap32& d = device->Layer();
+        const int dw = d.Width(), dh = d.Height();
+        for (const TLineSeg& s : FHorzLines) {
+            const int y = s.y1, dy = device->ToDevice(y + oy);
+            if (dy < 0 || dy >= dh) continue;
+            const int x1 = std::max(device->ToDevice(s.x1 + ox), 0);
+            const int x2 = std::min(device->ToDevice(s.x2 + ox + 1) - 1, dw - 1);
+            TColor32* row = d.ScanLine(dy);
+            for (int x = x1; x <= x2; ++x) row[x] = patPixel(device->ToView(x) - ox, y);
+        }
+        for (const TLineSeg& s : FVertLines) {
+            const int x = s.x1, dx = device->ToDevice(x + ox);
+            if (dx < 0 || dx >= dw) continue;
+            const int y1 = std::max(device->ToDevice(s.y1 + oy), 0);
+            const int y2 = std::min(device->ToDevice(s.y2 + oy + 1) - 1, dh - 1);
+            for (int y = y1; y <= y2; ++y) d.ScanLine(y)[dx] = patPixel(x, device->ToView(y) - oy);
+        }
+        return;
+    }
     for (const TLineSeg& s : FHorzLines) {
         const int y = s.y1, vy = y + oy;
         if (vy < 0 || vy >= H) continue;
@@ -829,18 +852,12 @@ void TImgSelection::DrawNodes(TBitmap32& Layer) {
     // A white square with a black outline; at device resolution when the
     // view offers it.
     TDeviceOverlay* device = DeviceOverlayOf(Layer);
-    TBitmap32 node;
-    if (device) {
-        node.SetSize(6, 6);
-        node.Clear(0xFFFFFFFFu);
-        node.FrameRectS(0, 0, 6, 6, 0xFF000000u);
-    }
     for (const QPoint& n : FNodePoints) {
         const QPoint v = ViewPoint(n);
         const QRect r(v.x() - 3, v.y() - 3, 6, 6);
         FCtrRects.push_back(r);
         if (device) {
-            device->PaintGlyph(r, TCtrGlyph::W, node);
+            device->PaintGlyph(r, TCtrGlyph::W);
             continue;
         }
         Layer.FillRectS(r, 0xFFFFFFFFu);
@@ -860,48 +877,55 @@ void TImgSelection::DrawRubberBand(TBitmap32& Layer) {
     default: show = FPointMoved.x() != kNoPointMoved; break;
     }
     if (!show) return;
-    QImage img = Layer.View();
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setBrush(Qt::NoBrush);
-    // Dashes of black on white stay visible over any picture.
-    auto stroke = [&](const std::function<void()>& Draw) {
-        p.setPen(QPen(QColor(255, 255, 255), 1.0));
-        Draw();
-        QPen dash(QColor(0, 0, 0), 1.0, Qt::CustomDashLine);
-        dash.setDashPattern({4, 4});
-        p.setPen(dash);
-        Draw();
-    };
     const QPoint tl = ViewPoint(box.topLeft());
     const QPoint br = ViewPoint(QPoint(box.left() + box.width(), box.top() + box.height()));
     const QRect vr(tl, QPoint(br.x() - 1, br.y() - 1));
-    std::vector<QPoint> vpts;
-    for (const QPoint& q : FPoints) vpts.push_back(ViewPoint(q));
-    switch (FStyleId) {
-    case selStyleRect: stroke([&] { p.drawRect(vr); }); break;
-    case selStyleEllipse: stroke([&] { p.drawEllipse(vr); }); break;
-    case selStyleLasso:
-    case selStyleNodeLasso:
-    case selStylePolyLasso:
-        if (FPointMoved.x() != kNoPointMoved) vpts.push_back(ViewPoint(FPointMoved));
-        stroke([&] { p.drawPolyline(vpts.data(), static_cast<int>(vpts.size())); });
-        break;
-    case selStyleRow: {
-        const QPoint a = ViewPoint(QPoint(0, FPointMoved.y()));
-        const QPoint b = ViewPoint(QPoint(FParent ? FParent->ImageSize().width() : 0, FPointMoved.y()));
-        stroke([&] { p.drawLine(a, b); });
-        break;
+    {
+        // One target pixel wide: a device pixel where the view offers them.
+        TMarkPainter m(Layer);
+        QPainter& p = m.Painter();
+        p.setBrush(Qt::NoBrush);
+        // Dashes of black on white stay visible over any picture; they keep
+        // their length in view pixels.
+        const double dash = m.Length(4);
+        auto stroke = [&](const std::function<void()>& Draw) {
+            p.setPen(QPen(QColor(255, 255, 255), 1.0));
+            Draw();
+            QPen pen(QColor(0, 0, 0), 1.0, Qt::CustomDashLine);
+            pen.setDashPattern({dash, dash});
+            p.setPen(pen);
+            Draw();
+        };
+        // The band's box in target pixels, as drawRect and drawEllipse take
+        // it (the pen inside the right and bottom edge).
+        const QRect tr = m.Rect(QRect(tl, br));
+        const QRect band(tr.topLeft(), QSize(tr.width() - 1, tr.height() - 1));
+        std::vector<QPoint> pts;
+        for (const QPoint& q : FPoints) pts.push_back(m.At(ViewPoint(q)));
+        switch (FStyleId) {
+        case selStyleRect: stroke([&] { p.drawRect(band); }); break;
+        case selStyleEllipse: stroke([&] { p.drawEllipse(band); }); break;
+        case selStyleLasso:
+        case selStyleNodeLasso:
+        case selStylePolyLasso:
+            if (FPointMoved.x() != kNoPointMoved) pts.push_back(m.At(ViewPoint(FPointMoved)));
+            stroke([&] { p.drawPolyline(pts.data(), static_cast<int>(pts.size())); });
+            break;
+        case selStyleRow: {
+            const QPoint a = m.At(ViewPoint(QPoint(0, FPointMoved.y())));
+            const QPoint b = m.At(ViewPoint(QPoint(FParent ? FParent->ImageSize().width() : 0, FPointMoved.y())));
+            stroke([&] { p.drawLine(a, b); });
+            break;
+        }
+        case selStyleColumn: {
+            const QPoint a = m.At(ViewPoint(QPoint(FPointMoved.x(), 0)));
+            const QPoint b = m.At(ViewPoint(QPoint(FPointMoved.x(), FParent ? FParent->ImageSize().height() : 0)));
+            stroke([&] { p.drawLine(a, b); });
+            break;
+        }
+        default: break;
+        }
     }
-    case selStyleColumn: {
-        const QPoint a = ViewPoint(QPoint(FPointMoved.x(), 0));
-        const QPoint b = ViewPoint(QPoint(FPointMoved.x(), FParent ? FParent->ImageSize().height() : 0));
-        stroke([&] { p.drawLine(a, b); });
-        break;
-    }
-    default: break;
-    }
-    p.end();
     if (FStyleId == selStyleRect || FStyleId == selStyleEllipse) {
         // The size label above the band (below it near the top edge).
         const QString text = QStringLiteral("%1 \u00D7 %2").arg(box.width()).arg(box.height());

@@ -102,7 +102,7 @@ void TImgShape::PaintGlyph(TBitmap32& To, const QRect& R, TCtrGlyph Glyph) const
     if (!FParent || R.isNull()) return;
     const TBitmap32& g = FParent->CtrGlyph(Glyph);
     if (TDeviceOverlay* d = DeviceOverlayOf(To)) {
-        d->PaintGlyph(R, Glyph, g);
+        d->PaintGlyph(R, Glyph);
         return;
     }
     const int x0 = R.x(), y0 = R.y();
