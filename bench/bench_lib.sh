@@ -11,7 +11,8 @@ H="${size#*x}"
 have_vips=0
 command -v vips >/dev/null && have_vips=1
 have_magick=0
-command -v convert >/dev/null && have_magick=1
+# BENCH_SKIP_MAGICK=1 leaves ImageMagick's lines out (some take minutes).
+[ "${BENCH_SKIP_MAGICK:-0}" = 1 ] || { command -v convert >/dev/null && have_magick=1; }
 
 # bench_require TOOL PACKAGE: ends the script when TOOL is missing.
 bench_require() {
@@ -19,9 +20,10 @@ bench_require() {
 }
 
 # bench_build TARGET: a Release build of the benchmark program TARGET in
-# build/bench-NAME; sets bench to its path.
+# build/bench-NAME (or in BENCH_BUILD_DIR, one build for every script);
+# sets bench to its path.
 bench_build() {
-  local build="$root/build/bench-${1#bench_}"
+  local build="${BENCH_BUILD_DIR:-$root/build/bench-${1#bench_}}"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOTI_TESTS=OFF -DVARNOTI_BENCH=ON >/dev/null
   cmake --build "$build" --target "$1" -j2 >/dev/null
   bench="$build/bench/$1"

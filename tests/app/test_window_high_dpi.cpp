@@ -271,8 +271,8 @@ protected:
     }
     // Across a black outline on a light rim: one black device pixel, and no
     // colour but black and the rim's one colour (no half-tone).
-    void ExpectOutlineOnRim(const QImage& Shot, QPoint From, QPoint Step) {
-        const std::vector<QRgb> m = MarkPixels(Walk(Shot, From, Step, kReach), kGround);
+    void ExpectOutlineOnRim(const QImage& Shot, QPoint From, QPoint Step, int Reach = kReach) {
+        const std::vector<QRgb> m = MarkPixels(Walk(Shot, From, Step, Reach), kGround);
         ASSERT_FALSE(m.empty()) << Name.toStdString();
         int black = 0;
         std::vector<QRgb> others;
@@ -305,8 +305,7 @@ TEST_F(HighDpiMarks, GuidesAndTheRulerAreOneDevicePixel) {
     ExpectOutlineOnRim(shot, Device(50, 54), QPoint(0, 1));
 }
 
-// Disabled: fails at ratio 2 (no ring found within the walk); not yet understood.
-TEST_F(HighDpiMarks, DISABLED_TheBrushOutlineIsOneDevicePixel) {
+TEST_F(HighDpiMarks, TheBrushOutlineIsOneDevicePixel) {
     Name = QStringLiteral("brush");
     Button("sbToolBrush")->click();
     Doc()->FProcessWidth = 31;
@@ -314,9 +313,12 @@ TEST_F(HighDpiMarks, DISABLED_TheBrushOutlineIsOneDevicePixel) {
     QTest::mouseMove(View(), At(61, 50));
     View()->update();
     const QImage shot = Shot();
-    // From the centre outwards, left and down: through the ring once.
-    ExpectOutlineOnRim(shot, Device(61, 50), QPoint(-1, 0));
-    ExpectOutlineOnRim(shot, Device(61, 50), QPoint(0, 1));
+    // From the centre outwards, left and down: through the ring once. The
+    // ring lies half the width from the centre at whatever zoom the window
+    // shows the picture; the walk goes a few pixels beyond it.
+    const int reach = static_cast<int>((31 / 2 + 4) * DeviceScale()) + 4;
+    ExpectOutlineOnRim(shot, Device(61, 50), QPoint(-1, 0), reach);
+    ExpectOutlineOnRim(shot, Device(61, 50), QPoint(0, 1), reach);
 }
 
 TEST_F(HighDpiMarks, TheSelectionOutlineIsOneDevicePixel) {
@@ -331,9 +333,7 @@ TEST_F(HighDpiMarks, TheSelectionOutlineIsOneDevicePixel) {
     ExpectOnePixel(shot, Device(40, 50), QPoint(-1, 0), {0xFF000000u, 0xFFFFFFFFu});
 }
 
-// Disabled: fails at ratios 1.5 and 2 (the pixel after the outline is not the
-// dimmed picture beyond it); not yet understood.
-TEST_F(HighDpiMarks, DISABLED_CropHandlesHaveAOneDevicePixelOutline) {
+TEST_F(HighDpiMarks, CropHandlesHaveAOneDevicePixelOutline) {
     Name = QStringLiteral("crop");
     Button("sbToolCrop")->click();
     Drag(At(30, 20), At(90, 80));
@@ -347,8 +347,12 @@ TEST_F(HighDpiMarks, DISABLED_CropHandlesHaveAOneDevicePixelOutline) {
     const QPoint centre(static_cast<int>((corner.x() + 3) * Ratio), static_cast<int>((corner.y() + 3) * Ratio));
     const QRgb fill = shot.pixel(centre);
     ASSERT_TRUE(fill == 0xFFFFFFFFu || fill == 0xFF000000u) << std::hex << fill;
+    // Where the window is too small for 100 %, the picture shows smaller and
+    // its edge can lie within the walk: the walk stops inside the picture.
+    const QRect pic = W->Image()->DevicePictureRect();
     for (const QPoint away : {QPoint(1, 0), QPoint(0, 1)}) {
-        const std::vector<QRgb> line = Walk(shot, centre, away, static_cast<int>(12 * Ratio));
+        const int room = away.x() != 0 ? pic.right() - centre.x() : pic.bottom() - centre.y();
+        const std::vector<QRgb> line = Walk(shot, centre, away, std::min(static_cast<int>(12 * Ratio), room));
         // The handle, then (for a white one) one black device pixel, then
         // the picture: nothing in between.
         size_t i = 0;

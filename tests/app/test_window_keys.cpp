@@ -61,21 +61,19 @@ protected:
     void Settle() {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
-    // Runs Answer on the first modal dialog that opens within two seconds.
+    // Runs Answer on the first modal dialog that opens within a minute: a
+    // loaded machine can take seconds to show a file dialog, and a dialog
+    // left unanswered would hold the test up for good.
     void OnModal(std::function<void(QWidget*)> Answer) {
         auto* poll = new QTimer(W.get());
-        auto* clock = new QElapsedTimer;
-        clock->start();
+        QElapsedTimer clock;
+        clock.start();
         QObject::connect(poll, &QTimer::timeout, [poll, clock, Answer] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                poll->stop();
-                Answer(m);
-            } else if (clock->elapsed() < 2000) {
-                return;
-            }
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m && clock.elapsed() < 60000) return;
             poll->stop();
-            delete clock;
             poll->deleteLater();
+            if (m) Answer(m);
         });
         poll->start(20);
     }
