@@ -59,7 +59,7 @@ const TAdjustCase kAdjustCases[] = {
     {-40, -60, -20, -90, -170, -60, 5, 100, false}, {100, 255, 100, 180, 180, 100, 100, 100, true},
 };
 
-void RunAdjust(TBitmap32& b, const TAdjustCase& c) {
+TColorAdjustment AdjustmentOf(const TAdjustCase& c) {
     TColorAdjustment a;
     a.Brightness = c.Brightness;
     a.Contrast = c.Contrast;
@@ -70,8 +70,10 @@ void RunAdjust(TBitmap32& b, const TAdjustCase& c) {
     a.BalanceGreen = c.Green;
     a.BalanceBlue = c.Blue;
     a.PreserveLuminosity = c.Keep;
-    AdjustColors(b, a);
+    return a;
 }
+
+void RunAdjust(TBitmap32& b, const TAdjustCase& c) { AdjustColors(b, AdjustmentOf(c)); }
 
 std::string Describe(const TAdjustCase& c) {
     return std::to_string(c.Brightness) + "," + std::to_string(c.Contrast) + "," + std::to_string(c.Lightness) + "," +
@@ -176,16 +178,7 @@ TBitmap32 CubeSample() {
 TEST(FusedEffects, ColorAdjustPathsGiveTheBytesOfTheChainOverManySettings) {
     const TBitmap32 input = CubeSample();
     for (const TAdjustCase& c : ManyAdjustSettings()) {
-        TColorAdjustment a;
-        a.Brightness = c.Brightness;
-        a.Contrast = c.Contrast;
-        a.Lightness = c.Lightness;
-        a.Saturation = c.Saturation;
-        a.Hue = c.Hue;
-        a.BalanceRed = c.Red;
-        a.BalanceGreen = c.Green;
-        a.BalanceBlue = c.Blue;
-        a.PreserveLuminosity = c.Keep;
+        const TColorAdjustment a = AdjustmentOf(c);
         TBitmap32 best = input, portable = input, chain = input;
         AdjustColors(best, a, TAdjustPath::Best);
         AdjustColors(portable, a, TAdjustPath::Portable);
