@@ -42,7 +42,8 @@ print("%.1f" % min(b["real_time"] for b in runs))
 PY
 }
 
-m_base=$(best convert "$work/pic.mpc" "$work/out.mpc")
+m_base=0
+[ "$have_magick" = 1 ] && m_base=$(best convert "$work/pic.mpc" "$work/out.mpc")
 line() { # label ours_ms peer theirs_ms
   python3 - "$size" "$@" <<'PY'
 import sys
@@ -55,6 +56,7 @@ magick() { # label bench-name peer-label convert-args...
   local label=$1 name=$2 peer=$3
   shift 3
   local t
+  if [ "$have_magick" != 1 ]; then echo "$label: no ImageMagick line"; return; fi
   t=$(best convert "$work/pic.mpc" "$@" "$work/out.mpc")
   line "$label" "$(ours "$name")" "$peer" "$((t - m_base))"
 }
@@ -67,7 +69,8 @@ magick "sharpen" BM_Sharpen "convert -sharpen" -sharpen 0x1
 magick "hue/saturation" BM_HueSaturation "convert -modulate" -modulate 100,150,120
 if [ "$have_vips" = 1 ]; then
   v_base=$(best vips copy "$work/pic.v" "$work/out.v")
-  v=$(best vips linear "$work/pic.v" "$work/out.v" 1.25 -12 --uchar)
+  # (after "--": the negative offset is an argument, not an option)
+  v=$(best vips linear --uchar -- "$work/pic.v" "$work/out.v" 1.25 -12)
   line "brightness/contrast" "$(ours BM_BrightnessContrast)" "vips linear" "$((v - v_base))"
   python3 - "$work/mean.mat" <<'PY'
 import sys
@@ -79,7 +82,8 @@ PY
   v=$(best vips conv "$work/pic.v" "$work/out.v" "$work/mean.mat" --precision integer)
   line "soften" "$(ours BM_Soften)" "vips conv 9x9 mean" "$((v - v_base))"
   vips black "$work/flat.v" "$W" "$H" --bands 4
-  vips linear "$work/flat.v" "$work/tone.v" "0 0 0 0" "48 120 200 128" --uchar
+  vips linear "$work/flat.v" "$work/tone0.v" "0 0 0 0" "48 120 200 128" --uchar
+  vips copy "$work/tone0.v" "$work/tone.v" --interpretation srgb # composite2 needs a colour space
   vips bandjoin_const "$work/pic.v" "$work/pic4.v" 255
   v4_base=$(best vips copy "$work/pic4.v" "$work/out.v")
   v=$(best vips composite2 "$work/pic4.v" "$work/tone.v" "$work/out.v" overlay)
