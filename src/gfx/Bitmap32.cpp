@@ -133,7 +133,7 @@ void TBitmap32::Unshare() {
     if (!FShared.load(std::memory_order_relaxed)) return; // another thread of ours did it
     // The other holders may be gone: then the pixels are already ours alone.
     if (FOwner && FOwner.use_count() > 1) {
-        auto own = std::make_shared_for_overwrite<TColor32[]>(PixelCount());
+        auto own = ZeroedPixels(PixelCount()); // a large one in large pages where free
         std::memcpy(own.get(), FData, PixelCount() * sizeof(TColor32));
         FOwner = std::move(own);
         FData = FOwner.get();
