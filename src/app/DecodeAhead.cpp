@@ -5,7 +5,6 @@
 #include "gfx/JpegDecoder.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -105,24 +104,18 @@ void StartDecodeAhead(const QString& Path, QSize Room) {
         TDecodedFile r;
         bool previewSet = false;
         try {
-            // A first look costs a fraction of the whole decoding (the
-            // decoder skips most of its work at a reduced size). A file
-            // that cannot be read gives none and fails below with its
-            // reason; the second read comes from the page cache.
+            // The file is read once: a first look from its bytes costs a
+            // fraction of the whole decoding (the decoder skips most of its
+            // work at a reduced size), then the whole picture.
             if (gate) gate(TAheadStep::Preview);
+            r.Bytes = ReadImageFileBytes(abs);
             TPreviewAhead look;
-            if (!Room.isEmpty()) {
-                QFile f(abs);
-                if (f.open(QIODevice::ReadOnly)) {
-                    const QByteArray bytes = f.readAll();
-                    if (!IsJpegData(bytes) || !DecodeJpegPreview(bytes, Room, look.Bitmap, look.Size))
-                        look = TPreviewAhead{};
-                }
-            }
+            if (!Room.isEmpty() && (!IsJpegData(r.Bytes) || !DecodeJpegPreview(r.Bytes, Room, look.Bitmap, look.Size)))
+                look = TPreviewAhead{};
             preview->set_value(std::move(look));
             previewSet = true;
             if (gate) gate(TAheadStep::Picture);
-            r.Image = DecodeImageFile(abs, r.Bytes);
+            r.Image = DecodeImageFileBytes(abs, r.Bytes);
             picture->set_value(std::move(r));
         } catch (...) {
             // Reading failed (or a test's gate threw): no first look, and

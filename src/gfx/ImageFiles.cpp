@@ -215,18 +215,27 @@ TImageHeader ProbeImageFile(const QString& FileName) {
     return h;
 }
 
-TDecodedImage DecodeImageFile(const QString& FileName, QByteArray& FileBytes) {
+QByteArray ReadImageFileBytes(const QString& FileName) {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open \"%1\": %2").arg(FileName, f.errorString()));
-    FileBytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EFileError(QStringLiteral("Cannot read \"%1\": %2").arg(FileName, f.errorString()));
+    return bytes;
+}
+
+TDecodedImage DecodeImageFileBytes(const QString& FileName, const QByteArray& FileBytes) {
     try {
         return DecodeImageData(FileBytes);
     } catch (const EReadError& e) {
         throw EReadError(QStringLiteral("\"%1\": %2").arg(FileName, e.Message()));
     }
+}
+
+TDecodedImage DecodeImageFile(const QString& FileName, QByteArray& FileBytes) {
+    FileBytes = ReadImageFileBytes(FileName);
+    return DecodeImageFileBytes(FileName, FileBytes);
 }
 
 TDecodedImage DecodeImageFile(const QString& FileName) {

@@ -42,6 +42,11 @@ TDecodedImage DecodeImageData(const QByteArray& Data);
 TDecodedImage DecodeImageFile(const QString& FileName);
 // The same keeping the file's bytes (a document keeps them for its project).
 TDecodedImage DecodeImageFile(const QString& FileName, QByteArray& FileBytes);
+// Its two steps, for a caller that looks at the bytes in between: the
+// file's bytes (EFileError naming the file), then those bytes decoded
+// (EReadError naming the file).
+QByteArray ReadImageFileBytes(const QString& FileName);
+TDecodedImage DecodeImageFileBytes(const QString& FileName, const QByteArray& FileBytes);
 
 // What a picture file's header says, read without decoding any pixels.
 struct TImageHeader {

@@ -3,6 +3,10 @@
 // the cycle's BeforeWork) until the test lets it go, so a test can change
 // settings, cancel or press OK while a preview is known to be running.
 
+#include "effects/ui/EffectPreview.h"
+
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -62,6 +66,33 @@ inline bool EventsUntil(const std::function<bool()>& Done) {
     t.start();
     while (!Done() && t.elapsed() < 120000) QTest::qWait(5);
     return Done();
+}
+
+// A newer setting wins over a running preview: First starts a preview that
+// waits at its gate (nothing in place meanwhile), Newer changes the settings
+// while it runs; the first result is dropped, and the one computed next,
+// with the newest settings, is put in place. Untouched says the picture is
+// still as before. False when a wait ran out (the rest is not checked).
+[[nodiscard]] inline bool NewerSettingsWin(TEffectPreviewCycle& C, const TGatesScope& Gates,
+                                           const std::function<void()>& First, const std::function<void()>& Newer,
+                                           const std::function<bool()>& Untouched) {
+    C.BeforeWork = Gates.Hold();
+    First();
+    if (!EventsUntil([&] { return Gates->Started == 1; })) return false;
+    EXPECT_TRUE(C.Working());
+    EXPECT_TRUE(Untouched()); // nothing in place while it runs
+    Newer();
+    Gates->Release(0);
+    // The first result comes back and is dropped; only the newest values
+    // are computed next.
+    if (!EventsUntil([&] { return Gates->Started == 2; })) return false;
+    EXPECT_TRUE(Untouched());
+    EXPECT_FALSE(C.InPlace());
+    Gates->Release(1);
+    if (!EventsUntil([&] { return !C.Working(); })) return false;
+    EXPECT_TRUE(C.InPlace());
+    EXPECT_EQ(Gates->Started, 2);
+    return true;
 }
 
 } // namespace varnoti::test

@@ -352,24 +352,13 @@ TEST(EffectPreviewWorker, SliderMoveDuringARunningPreviewShowsOnlyTheNewerResult
     f.Doc->EffectBegin();
     {
         TfrmImageColorAdjust d(nullptr, f.Doc.get());
-        TEffectPreviewCycle& c = d.Cycle();
-        c.BeforeWork = gates.Hold();
-        d.sliderBrightness->setValue(30);
-        ASSERT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
-        EXPECT_TRUE(c.Working());
-        EXPECT_EQ(f.Doc->FSrcBmp, f.Before); // nothing in place while it runs
-        d.sliderBrightness->setValue(-45);   // newer, while the first runs
-        d.sliderHue->setValue(20);           // and newer still
-        gates->Release(0);
-        // The first result comes back and is dropped; the newest values are
-        // the only ones computed next.
-        ASSERT_TRUE(EventsUntil([&] { return gates->Started == 2; }));
-        EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
-        EXPECT_FALSE(c.InPlace());
-        gates->Release(1);
-        ASSERT_TRUE(EventsUntil([&] { return !c.Working(); }));
-        EXPECT_TRUE(c.InPlace());
-        EXPECT_EQ(gates->Started, 2);
+        ASSERT_TRUE(test::NewerSettingsWin(
+            d.Cycle(), gates, [&] { d.sliderBrightness->setValue(30); },
+            [&] {
+                d.sliderBrightness->setValue(-45); // newer, while the first runs
+                d.sliderHue->setValue(20);         // and newer still
+            },
+            [&] { return f.Doc->FSrcBmp == f.Before; }));
         EXPECT_EQ(f.Doc->FSrcBmp, AdjustedAtOnce(d));
         EXPECT_NE(f.Doc->FSrcBmp, f.Before);
     }

@@ -352,24 +352,13 @@ TEST(FramePreviewWorker, ASettingMadeDuringARunningPreviewShowsOnlyTheNewerResul
     const TGatesScope gates;
     bool checked = false;
     f.Drive<TfrmImageFrames>([&](TfrmImageFrames& d) {
-        TEffectPreviewCycle& c = d.Cycle();
-        c.BeforeWork = gates.Hold();
-        d.slider[0]->setValue(6);
-        EXPECT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
-        EXPECT_TRUE(c.Working());
-        EXPECT_EQ(f.Doc->FSrcBmp, f.Before); // nothing in place while it runs
-        d.slider[0]->setValue(11);           // newer, while the first runs
-        d.slider[1]->setValue(3);            // and newer still
-        gates->Release(0);
-        // The first result comes back and is dropped; only the newest values
-        // are computed next.
-        EXPECT_TRUE(EventsUntil([&] { return gates->Started == 2; }));
-        EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
-        EXPECT_FALSE(c.InPlace());
-        gates->Release(1);
-        EXPECT_TRUE(EventsUntil([&] { return !c.Working(); }));
-        EXPECT_TRUE(c.InPlace());
-        EXPECT_EQ(gates->Started, 2);
+        EXPECT_TRUE(test::NewerSettingsWin(
+            d.Cycle(), gates, [&] { d.slider[0]->setValue(6); },
+            [&] {
+                d.slider[0]->setValue(11); // newer, while the first runs
+                d.slider[1]->setValue(3);  // and newer still
+            },
+            [&] { return f.Doc->FSrcBmp == f.Before; }));
         EXPECT_EQ(f.Doc->FSrcBmp, PadFramedAtOnce(d, 3));
         EXPECT_EQ(f.Doc->FSrcBmp.Width(), kWorkerW + 2 * (11 + 3));
         checked = true;

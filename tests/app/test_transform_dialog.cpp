@@ -437,24 +437,13 @@ TEST(TransformPreviewWorker, ASettingMadeDuringARunningPreviewShowsOnlyTheNewerR
     bool checked = false;
     EXPECT_FALSE(f.Run(
         [&](TfrmImageTransform& d) {
-            TEffectPreviewCycle& c = d.Cycle();
-            c.BeforeWork = gates.Hold();
-            d.lstPresets->setCurrentRow(1);
-            EXPECT_TRUE(EventsUntil([&] { return gates->Started == 1; }));
-            EXPECT_TRUE(c.Working());
-            EXPECT_EQ(f.Doc->FSrcBmp, f.Before); // nothing in place while it runs
-            d.lstPresets->setCurrentRow(4);       // newer, while the first runs
-            d.sliderScaleVert->setValue(80);      // and newer still
-            gates->Release(0);
-            // The first result comes back and is dropped; only the newest
-            // values are computed next.
-            EXPECT_TRUE(EventsUntil([&] { return gates->Started == 2; }));
-            EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
-            EXPECT_FALSE(c.InPlace());
-            gates->Release(1);
-            EXPECT_TRUE(EventsUntil([&] { return !c.Working(); }));
-            EXPECT_TRUE(c.InPlace());
-            EXPECT_EQ(gates->Started, 2);
+            EXPECT_TRUE(test::NewerSettingsWin(
+                d.Cycle(), gates, [&] { d.lstPresets->setCurrentRow(1); },
+                [&] {
+                    d.lstPresets->setCurrentRow(4);  // newer, while the first runs
+                    d.sliderScaleVert->setValue(80); // and newer still
+                },
+                [&] { return f.Doc->FSrcBmp == f.Before; }));
             EXPECT_EQ(f.Doc->FSrcBmp, f.Expected(Corners("41.107.140.8.8.8.140.140"), 100, 80));
             checked = true;
             return Click(d.btnCancel, d);

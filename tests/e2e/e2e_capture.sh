@@ -14,14 +14,7 @@ WORK=$4
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 # The library's failure report, with this test's own logs first.
-fail() {
-    local log
-    echo "FAIL: $*"
-    for log in pattern full active rect window esc full2 editor xvfb openbox; do
-        [ -s "$WORK/$log.log" ] && { echo "--- end of $log.log"; tail -20 "$WORK/$log.log"; }
-    done
-    exit 1
-}
+E2E_LOGS="pattern full active rect window esc full2"
 
 # The pattern window, managed (framed) by openbox.
 "$CAPCHECK" pattern 300 200 "$WORK/pattern.id" >"$WORK/pattern.log" 2>&1 &

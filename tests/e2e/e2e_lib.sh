@@ -42,7 +42,9 @@ e2e_cleanup() {
     wait 2>/dev/null
 }
 trap e2e_cleanup EXIT
-# Ends the test with MESSAGE and the last lines of the programs' logs.
+# Ends the test with MESSAGE and the last lines of the programs' logs: a
+# test's own logs in WORK are named in E2E_LOGS (before the editor's), and
+# a function e2e_fail_details, when the test defines one, adds its own.
 fail() {
     local log
     echo "FAIL: $*"
@@ -55,7 +57,8 @@ fail() {
         echo "--- the editor's threads"
         grep -E '^Thread|^#' "$WORK/editor-threads.txt" | head -120
     fi
-    for log in editor xvfb openbox; do
+    if declare -F e2e_fail_details >/dev/null; then e2e_fail_details; fi
+    for log in ${E2E_LOGS:-} editor xvfb openbox; do
         [ -s "$WORK/$log.log" ] && { echo "--- end of $log.log"; tail -20 "$WORK/$log.log"; }
     done
     exit 1

@@ -15,19 +15,11 @@ command -v trayer >/dev/null || { echo "skipped: trayer missing"; exit 77; }
 command -v xclip >/dev/null || { echo "skipped: xclip missing"; exit 77; }
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
-fail() {
-    local log
-    echo "FAIL: $*"
-    if [ -n "$EDITOR" ] && kill -0 "$EDITOR" 2>/dev/null && command -v gdb >/dev/null; then
-        timeout 60 gdb -p "$EDITOR" -batch -ex "thread apply all bt 25" >"$WORK/editor-threads.txt" 2>&1
-        echo "--- the editor's threads"
-        grep -E '^Thread|^#' "$WORK/editor-threads.txt" | head -80
-    fi
+# The library's failure report, with this test's own logs and the tray
+# menu's rows of the widget map.
+E2E_LOGS="pattern trayer"
+e2e_fail_details() {
     [ -f "$WORK/map.txt" ] && { echo "--- widget map"; grep -E '^(items|pmTray|muTray)' "$WORK/map.txt"; }
-    for log in pattern trayer editor xvfb openbox; do
-        [ -s "$WORK/$log.log" ] && { echo "--- end of $log.log"; tail -20 "$WORK/$log.log"; }
-    done
-    exit 1
 }
 
 # The pattern window, at the top left, clear of the tray at the bottom.
