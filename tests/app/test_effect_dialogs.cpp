@@ -27,6 +27,10 @@
 #include <QToolButton>
 
 #include <array>
+#include <atomic>
+#include <memory>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -436,6 +440,38 @@ TEST(EffectPreviewWorker, OkKeepsTheSamePixelsAsComputingAtOnce) {
         f.Doc->Undo();
         EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
     }
+}
+
+// Takes the application down while a preview still runs and ends the
+// process: 0 when the worker had finished by the time the application was
+// gone, 1 when not, 2 when no preview ran.
+[[noreturn]] void CloseTheApplicationDuringAPreview() {
+    // Never freed: the process ends below, without its application.
+    auto* f = new TEffectsFixture(kWorkerW, kWorkerH);
+    std::atomic<bool> closing{false};
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> heldByWorker = held;
+    f->Doc->FEffectMode = emColorAdjust;
+    f->Doc->EffectBegin();
+    {
+        TfrmImageColorAdjust d(nullptr, f->Doc.get());
+        // The worker lets go of its copy only when its work is done.
+        d.Cycle().BeforeWork = [held = std::move(held), &closing] { closing.wait(false); };
+        d.sliderContrast->setValue(60);
+        if (!d.Cycle().Working()) _exit(2);
+    }
+    closing = true;
+    closing.notify_all();
+    delete QCoreApplication::instance();
+    _exit(heldByWorker.expired() ? 0 : 1);
+}
+
+// The application object going away while a preview still runs waits for
+// the worker (which may be using Qt's thread pool, gone with the
+// application). Run in a child process, which takes its application down.
+TEST(EffectPreviewWorkerDeathTest, TheApplicationsTeardownWaitsForARunningPreview) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CloseTheApplicationDuringAPreview(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(EffectDialogs, HueStripIsCentredOnRed) {

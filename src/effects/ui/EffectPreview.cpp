@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSlider>
 
 #include <condition_variable>
@@ -22,7 +23,10 @@ namespace varnoti {
 namespace {
 // Preview workers run detached (closing a dialog never waits for one), but
 // they read the effect tables and media, which live until the program's
-// end: the program's exit waits for the workers still running.
+// end, and Qt's image routines they call hand parts of their work to the
+// thread pool the application object takes down with it: both the
+// application's teardown and the program's exit wait for the workers still
+// running.
 struct TRunningPreviews {
     std::mutex Lock;
     std::condition_variable Done;
@@ -202,6 +206,13 @@ void TEffectPreviewCycle::Launch(TEffectJob Job) {
     // Registered after the effect tables exist, so it runs before they go.
     static const bool waitAtExit = (std::atexit(WaitForRunningPreviews), true);
     (void)waitAtExit;
+    // The application object calls its post routines first thing in its
+    // destructor (once per application object).
+    static QPointer<QCoreApplication> waitingApp;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && waitingApp != app) {
+        qAddPostRoutine(WaitForRunningPreviews);
+        waitingApp = app;
+    }
     auto run = std::make_unique<TPreviewRun>();
     std::thread([run = std::move(run), shared = FShared, before = BeforeWork, job = std::move(Job)]() mutable {
         // What the worker holds goes before it counts itself done.
