@@ -57,6 +57,9 @@ struct TGatesScope {
     std::shared_ptr<TWorkerGates> G = std::make_shared<TWorkerGates>();
     TWorkerGates* operator->() const { return G.get(); }
     std::function<void()> Hold() const { return TWorkerGates::HoldOn(G); }
+    // No worker holds these gates any more: each lets go of its copy when
+    // its work is done (the cycle's own copy goes with its dialog).
+    bool Unheld() const { return G.use_count() == 1; }
     ~TGatesScope() { G->ReleaseAll(); }
 };
 
@@ -66,6 +69,25 @@ inline bool EventsUntil(const std::function<bool()>& Done) {
     t.start();
     while (!Done() && t.elapsed() < 120000) QTest::qWait(5);
     return Done();
+}
+
+// Change (a control) starts a preview, which waits at its gate: true when
+// it runs (the caller then cancels or presses OK).
+[[nodiscard]] inline bool HeldPreviewRuns(TEffectPreviewCycle& C, const TGatesScope& Gates,
+                                          const std::function<void()>& Change) {
+    C.BeforeWork = Gates.Hold();
+    Change();
+    return EventsUntil([&] { return Gates->Started == 1; }) && C.Working();
+}
+
+// Lets the held workers go after their dialog has gone and handles events
+// until every one is done, so that whatever they computed has had its
+// chance to land. False when the wait ran out.
+[[nodiscard]] inline bool HeldWorkersFinish(const TGatesScope& Gates) {
+    Gates->ReleaseAll();
+    const bool done = EventsUntil([&] { return Gates.Unheld(); });
+    QCoreApplication::processEvents(); // what the last one posted
+    return done;
 }
 
 // A newer setting wins over a running preview: First starts a preview that

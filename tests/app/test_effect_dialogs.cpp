@@ -12,6 +12,7 @@
 #include "effects/ui/EffectDialogs.h"
 #include "tables/RowCells.h"
 
+#include "PaintedDocument.h"
 #include "WorkerGates.h"
 
 #include <QApplication>
@@ -40,21 +41,11 @@ namespace {
 
 // A document of varied colours with undo and action tables, and a settings
 // row standing in for ConfigTable row 2.
-struct TEffectsFixture {
-    explicit TEffectsFixture(int W = 48, int H = 32) {
-        TImageDrawSource s;
-        s.W = W;
-        s.H = H;
-        Doc = std::make_unique<TImageDraw>(nullptr, s);
-        Doc->FUndoDT = &Undo;
-        Doc->FActionDT = &Actions;
-        Doc->SaveUndoFirst();
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                Doc->FSrcBmp.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>((x * 5 % 256) << 16 | (y * 7 % 256) << 8 | (x * y % 256)));
-        Doc->FSrcBmpChanged = true;
-        Doc->SetChanged(true);
-        Doc->SaveUndo();
+struct TEffectsFixture : test::TPaintedDocument {
+    explicit TEffectsFixture(int W = 48, int H = 32)
+        : TPaintedDocument(W, H, [](int x, int y) {
+              return static_cast<uint32_t>((x * 5 % 256) << 16 | (y * 7 % 256) << 8 | (x * y % 256));
+          }) {
         Settings.Init(QStringList(50));
         Commands = std::make_unique<TEffectCommands>(nullptr, QString());
         Commands->Document = [this] { return Doc.get(); };
@@ -70,12 +61,8 @@ struct TEffectsFixture {
             if (RowInt(*Commands->Catalog().Items(i), CatCell::Mode) == M) return i;
         return -1;
     }
-    TDataTable Undo;
-    TDataTable Actions;
     TRow Settings;
-    std::unique_ptr<TImageDraw> Doc;
     std::unique_ptr<TEffectCommands> Commands;
-    TBitmap32 Before;
     void Keep() { Before = Doc->FSrcBmp; }
 };
 
@@ -372,25 +359,18 @@ TEST(EffectPreviewWorker, SliderMoveDuringARunningPreviewShowsOnlyTheNewerResult
 
 TEST(EffectPreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsStateAlone) {
     TEffectsFixture f(kWorkerW, kWorkerH);
-    f.Keep();
-    // As just saved.
-    f.Doc->FChanged = false;
-    f.Doc->FModified = false;
-    const int states = f.Doc->UndoCount();
+    const int states = f.MarkSaved();
     const TGatesScope gates;
     bool running = false;
     EXPECT_FALSE(RunDialog<TfrmImageColorAdjust>(f, emColorAdjust, [&](TfrmImageColorAdjust& d) {
-        d.Cycle().BeforeWork = gates.Hold();
-        d.sliderContrast->setValue(60);
-        running = EventsUntil([&] { return gates->Started == 1; }) && d.Cycle().Working();
+        running = test::HeldPreviewRuns(d.Cycle(), gates, [&] { d.sliderContrast->setValue(60); });
         return Click(d.btnCancel, d);
     }));
     EXPECT_TRUE(running);
-    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
-    EXPECT_FALSE(f.Doc->FChanged);
-    EXPECT_FALSE(f.Doc->FModified);
-    EXPECT_EQ(f.Doc->UndoCount(), states);
-    EXPECT_EQ(f.Actions.ItemCount(), 0);
+    f.ExpectAsSaved(states);
+    // The worker let go after the run ended puts nothing anywhere.
+    EXPECT_TRUE(test::HeldWorkersFinish(gates));
+    f.ExpectAsSaved(states);
 }
 
 // A result that comes back after the effect has ended (Cancel while the

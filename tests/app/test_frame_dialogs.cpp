@@ -14,6 +14,7 @@
 #include "tables/KrDataTable.h"
 #include "tables/RowCells.h"
 
+#include "PaintedDocument.h"
 #include "WorkerGates.h"
 
 #include <QCheckBox>
@@ -37,23 +38,10 @@ namespace {
 
 QString MediaDir() { return varnoti::test::InBinaryDir(QStringLiteral("src/app/Media")); }
 
-struct TFramesFixture {
-    explicit TFramesFixture(const QString& Media = MediaDir(), int W = 40, int H = 30) {
-        TImageDrawSource s;
-        s.W = W;
-        s.H = H;
-        Doc = std::make_unique<TImageDraw>(nullptr, s);
-        Doc->FUndoDT = &Undo;
-        Doc->FActionDT = &Actions;
-        Doc->SaveUndoFirst();
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                Doc->FSrcBmp.SetPixel(x, y, 0xFF000000u | uint32_t((x * 6 % 256) << 16 | (y * 8 % 256) << 8));
-        Doc->FSrcBmpChanged = true;
-        Doc->InitBitmap();
-        Doc->SetChanged(true);
-        Doc->SaveUndo();
-        Before = Doc->FSrcBmp;
+struct TFramesFixture : test::TPaintedDocument {
+    explicit TFramesFixture(const QString& Media = MediaDir(), int W = 40, int H = 30)
+        : TPaintedDocument(
+              W, H, [](int x, int y) { return uint32_t((x * 6 % 256) << 16 | (y * 8 % 256) << 8); }, true) {
         Row5.Init(QStringList(50));
         Row3.Init(QStringList(14));
         Commands = std::make_unique<TFrameCommands>(nullptr, Media);
@@ -69,11 +57,8 @@ struct TFramesFixture {
             return d ? D(*d) : int(QDialog::Rejected);
         };
     }
-    TDataTable Undo, Actions;
     TRow Row5, Row3;
-    std::unique_ptr<TImageDraw> Doc;
     std::unique_ptr<TFrameCommands> Commands;
-    TBitmap32 Before;
     QStringList Messages;
 };
 
@@ -372,30 +357,20 @@ TEST(FramePreviewWorker, ASettingMadeDuringARunningPreviewShowsOnlyTheNewerResul
 
 TEST(FramePreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsStateAlone) {
     TFramesFixture f(MediaDir(), kWorkerW, kWorkerH);
-    // As just saved.
-    f.Doc->FChanged = false;
-    f.Doc->FModified = false;
-    const int states = f.Doc->UndoCount();
+    const int states = f.MarkSaved();
     const TGatesScope gates;
     bool running = false;
     f.Drive<TfrmImageFrames>([&](TfrmImageFrames& d) {
-        d.Cycle().BeforeWork = gates.Hold();
-        d.slider[0]->setValue(9);
-        running = EventsUntil([&] { return gates->Started == 1; }) && d.Cycle().Working();
+        running = test::HeldPreviewRuns(d.Cycle(), gates, [&] { d.slider[0]->setValue(9); });
         d.btnCancel->click();
         return d.result();
     });
     EXPECT_FALSE(f.Commands->RunFrameDialog(0, 3, nullptr, nullptr, QString()));
     EXPECT_TRUE(running);
-    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
-    EXPECT_FALSE(f.Doc->FChanged);
-    EXPECT_FALSE(f.Doc->FModified);
-    EXPECT_EQ(f.Doc->UndoCount(), states);
-    EXPECT_EQ(f.Actions.ItemCount(), 0);
+    f.ExpectAsSaved(states);
     // The worker let go after the run ended puts nothing anywhere.
-    gates->ReleaseAll();
-    QTest::qWait(50);
-    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    EXPECT_TRUE(test::HeldWorkersFinish(gates));
+    f.ExpectAsSaved(states);
 }
 
 // OK keeps exactly the frame made at once, whether the worker's preview is

@@ -12,6 +12,7 @@
 #include "effects/ui/TransformDialog.h"
 #include "tables/RowCells.h"
 
+#include "PaintedDocument.h"
 #include "WorkerGates.h"
 
 #include <QAction>
@@ -39,22 +40,11 @@ TTransformCorners Corners(const char* Text) {
 
 // A picture of varied colours with undo and action tables and a settings row
 // standing in for ConfigTable row 2.
-struct TTransformFixture {
-    explicit TTransformFixture(int W = 40, int H = 30) {
-        TImageDrawSource s;
-        s.W = W;
-        s.H = H;
-        Doc = std::make_unique<TImageDraw>(nullptr, s);
-        Doc->FUndoDT = &Undo;
-        Doc->FActionDT = &Actions;
-        Doc->SaveUndoFirst();
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                Doc->FSrcBmp.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>((x * 6 % 256) << 16 | (y * 8 % 256) << 8 | 90));
-        Doc->FSrcBmpChanged = true;
-        Doc->SetChanged(true);
-        Doc->SaveUndo();
-        Before = Doc->FSrcBmp;
+struct TTransformFixture : test::TPaintedDocument {
+    explicit TTransformFixture(int W = 40, int H = 30)
+        : TPaintedDocument(W, H, [](int x, int y) {
+              return static_cast<uint32_t>((x * 6 % 256) << 16 | (y * 8 % 256) << 8 | 90);
+          }) {
         Settings.Init(QStringList(50));
         Commands = std::make_unique<TEffectCommands>(nullptr, QString());
         Commands->Document = [this] { return Doc.get(); };
@@ -88,12 +78,8 @@ struct TTransformFixture {
         EXPECT_TRUE(EffectDoTransform(d, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], Sx, Sy));
         return d.FSrcBmp;
     }
-    TDataTable Undo;
-    TDataTable Actions;
     TRow Settings;
-    std::unique_ptr<TImageDraw> Doc;
     std::unique_ptr<TEffectCommands> Commands;
-    TBitmap32 Before;
 };
 
 // Drags a handle of the shown square with the mouse from its centre by
@@ -455,30 +441,20 @@ TEST(TransformPreviewWorker, ASettingMadeDuringARunningPreviewShowsOnlyTheNewerR
 
 TEST(TransformPreviewWorker, CancelDuringARunningPreviewLeavesThePictureAndItsStateAlone) {
     TTransformFixture f(kWorkerW, kWorkerH);
-    // As just saved.
-    f.Doc->FChanged = false;
-    f.Doc->FModified = false;
-    const int states = f.Doc->UndoCount();
+    const int states = f.MarkSaved();
     const TGatesScope gates;
     bool running = false;
     EXPECT_FALSE(f.Run(
         [&](TfrmImageTransform& d) {
-            d.Cycle().BeforeWork = gates.Hold();
-            d.lstPresets->setCurrentRow(3);
-            running = EventsUntil([&] { return gates->Started == 1; }) && d.Cycle().Working();
+            running = test::HeldPreviewRuns(d.Cycle(), gates, [&] { d.lstPresets->setCurrentRow(3); });
             return Click(d.btnCancel, d);
         },
         false));
     EXPECT_TRUE(running);
-    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
-    EXPECT_FALSE(f.Doc->FChanged);
-    EXPECT_FALSE(f.Doc->FModified);
-    EXPECT_EQ(f.Doc->UndoCount(), states);
-    EXPECT_EQ(f.Doc->FEffectMode, emNone);
+    f.ExpectAsSaved(states);
     // The worker let go after the run ended puts nothing anywhere.
-    gates->ReleaseAll();
-    QTest::qWait(50);
-    EXPECT_EQ(f.Doc->FSrcBmp, f.Before);
+    EXPECT_TRUE(test::HeldWorkersFinish(gates));
+    f.ExpectAsSaved(states);
 }
 
 // OK keeps exactly the picture the transform makes at once, whether the
