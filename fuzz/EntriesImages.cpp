@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/ImageFiles.h"
+#include "gfx/JpegDecoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -59,6 +60,14 @@ bool FuzzImageDecoders(const QByteArray& Data) {
     int bpp = 0;
     bool alpha = false;
     (void)PngHeaderInfo(Data, bpp, alpha);
+    if (IsJpegData(Data)) {
+        // The first look at reduced sizes (each of the decoder's scales).
+        for (const QSize room : {QSize(1, 1), QSize(40, 30), QSize(400, 300)}) {
+            TBitmap32 look;
+            QSize full;
+            (void)DecodeJpegPreview(Data, room, look, full);
+        }
+    }
     try {
         return !DecodeImageData(Data).Bitmap.Empty();
     } catch (const EReadError&) {

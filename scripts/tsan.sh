@@ -5,7 +5,9 @@
 # beside the blocks), the PNG writer, shared bitmaps, batch jobs (text
 # objects drawn on two jobs), decoding ahead, the open-files strip's
 # thumbnail worker, the gallery's thumbnail workers and the capture engine,
-# the window's long work (saving and effects on a worker, with progress).
+# the window's long work (saving and effects on a worker, with progress),
+# previews of effects, frames and transforms on a worker, the effect
+# catalogue's thumbnails.
 # Each test executable runs as one process (TSan's start-up is too slow for
 # one process per test case).
 #   scripts/tsan.sh             build and run everything listed below
@@ -25,7 +27,7 @@ filter_for() {
     gfx) echo '*' ;;
     effects) echo '*' ;;
     document) echo '*Project*:*ImageDraw*:*DocumentFiles*:*Save*:*Parked*:*CanvasOps*:*Deflate*:*Batch*' ;;
-    app) echo '*DecodeAhead*:*WorkKept*:*CaptureCommand*:*OpenFile*:*BatchDialog*:*GalleryWindow*:*SaveOptions*:*WindowLongSave*:*WindowWorkerOperations*:*PostBox*' ;;
+    app) echo '*DecodeAhead*:*PreviewWorker*:*EffectCatalogue*:*FirstLook*:*WorkKept*:*CaptureCommand*:*OpenFile*:*BatchDialog*:*GalleryWindow*:*SaveOptions*:*WindowLongSave*:*WindowWorkerOperations*:*PostBox*' ;;
     capture) echo '*' ;;
     gallery) echo '*' ;;
   esac

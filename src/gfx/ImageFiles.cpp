@@ -143,7 +143,9 @@ TDecodedImage DecodeImageData(const QByteArray& Data) {
     // premultiplied) have our layout, so no conversion and no copy are needed.
     TBitmap32 direct;
     QImage image;
-    const QImage::Format directFormat = reader.imageFormat();
+    // Asked only of a file whose header was read: for one that fails there
+    // Qt's JPEG reader answers with a value that is no format at all.
+    const QImage::Format directFormat = s.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
     const bool directable = directFormat == QImage::Format_RGB32 || directFormat == QImage::Format_ARGB32;
     if (s.isValid() && directable) {
         direct.SetSize(s.width(), s.height());

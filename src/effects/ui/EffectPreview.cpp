@@ -2,13 +2,13 @@
 
 #include "effects/ui/EffectPreview.h"
 
+#include "base/PostBox.h"
 #include "document/ImageDraw.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QMetaObject>
 #include <QPointer>
 #include <QSlider>
 
@@ -76,7 +76,7 @@ struct TEffectPreviewCycle::TShared {
 };
 
 TEffectPreviewCycle::TEffectPreviewCycle(QObject* Parent, TImageDraw* Doc, TEffectMode Mode)
-    : QObject(Parent), FDoc(Doc), FMode(Mode), FShared(std::make_shared<TShared>()) {
+    : QObject(Parent), FDoc(Doc), FMode(Mode), FShared(std::make_shared<TShared>()), FResults(new TPostBox(this)) {
     FShared->Cycle = this;
     FFirst.setSingleShot(true);
     FFirst.setInterval(0);
@@ -84,7 +84,8 @@ TEffectPreviewCycle::TEffectPreviewCycle(QObject* Parent, TImageDraw* Doc, TEffe
 }
 
 TEffectPreviewCycle::~TEffectPreviewCycle() {
-    // Results posted before this are dropped with the object's events.
+    // Results posted before this are dropped with the post box, which goes
+    // after this (as a child); none is posted after.
     const std::lock_guard lock(FShared->Lock);
     FShared->Cycle = nullptr;
 }
@@ -236,14 +237,11 @@ void TEffectPreviewCycle::Launch(TEffectJob Job) {
         TEffectPreviewCycle* cycle = shared->Cycle;
         if (!cycle) return;
         auto done = std::make_shared<TEffectJob>(std::move(job));
-        QMetaObject::invokeMethod(
-            cycle,
-            [cycle, done, failed, ns] {
-                cycle->JobDone(std::move(*done), failed);
-                if (!failed && cycle->FInPlace && cycle->OnTiming)
-                    cycle->OnTiming(QLocale().toString(ns / 1e6, 'f', 2) + QStringLiteral(" ms"));
-            },
-            Qt::QueuedConnection);
+        cycle->FResults->Post([cycle, done, failed, ns] {
+            cycle->JobDone(std::move(*done), failed);
+            if (!failed && cycle->FInPlace && cycle->OnTiming)
+                cycle->OnTiming(QLocale().toString(ns / 1e6, 'f', 2) + QStringLiteral(" ms"));
+        });
     }).detach();
 }
 

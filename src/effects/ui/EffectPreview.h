@@ -34,6 +34,7 @@ class QSlider;
 namespace varnoti {
 
 class TImageDraw;
+class TPostBox;
 
 class TEffectPreviewCycle : public QObject {
     Q_OBJECT
@@ -111,6 +112,8 @@ private:
     int FRecomputeCount = 0;
     // What the worker needs to reach this cycle (gone with it).
     std::shared_ptr<TShared> FShared;
+    // Carries the workers' results to this thread (a child of the cycle).
+    TPostBox* FResults;
     quint64 FGeneration = 0;
     bool FWorking = false;
     bool FInPlace = true;
