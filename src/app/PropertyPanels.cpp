@@ -155,6 +155,9 @@ void TPropertyPanels::BuildWidth(QWidget* Parent) {
         b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
         b->setAutoRaise(true);
         b->setFixedSize(16, 12);
+        // The skins pad tool buttons for their pictures; that padding would
+        // leave the arrow of a button this small a single pixel.
+        b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
         connect(b, &QToolButton::clicked, this, [this, up] { WidthPage(up ? -1 : 1); });
         v->addWidget(b);
     }

@@ -18,7 +18,9 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace varnoti;
 
@@ -197,6 +199,36 @@ TEST_P(WidthCaptions, SelectingAFreeShapeKeepsThePictureInPlace) {
     EXPECT_EQ(QRect(View()->mapTo(W.get(), QPoint(0, 0)), View()->size()), view);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, WidthCaptions, ::testing::Values("Dawn", "Charm"));
+// The page buttons beside the widths show an arrow one can see in the
+// skin's padding (up: its marked rows widen downwards; down: they narrow),
+// also while the page cannot go further.
+TEST_P(WidthCaptions, PageButtonsShowTheirArrows) {
+    for (const char* name : {"sbWidthPageUp", "sbWidthPageDown"}) {
+        SCOPED_TRACE(name);
+        QToolButton* b = Button(name);
+        ASSERT_TRUE(b->isVisible());
+        // As shown: over the panel behind the button.
+        QWidget* top = b->window();
+        const QImage shot = top->grab(QRect(b->mapTo(top, QPoint(0, 0)), b->size())).toImage();
+        const int back = qGray(shot.pixel(shot.width() / 2, 0));
+        // How many pixels of each marked row differ clearly from the
+        // button's background.
+        std::vector<int> rows;
+        int marked = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            int n = 0;
+            for (int x = 0; x < shot.width(); ++x) n += std::abs(qGray(shot.pixel(x, y)) - back) > 50 ? 1 : 0;
+            if (n > 0) rows.push_back(n);
+            marked += n;
+        }
+        EXPECT_GE(marked, 9);
+        ASSERT_GE(rows.size(), 3u);
+        const bool up = name[11] == 'U';
+        EXPECT_TRUE(up ? rows.front() < rows.back() : rows.front() > rows.back())
+            << rows.front() << " then " << rows.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, WidthCaptions, ::testing::Values("Dawn", "Charm", "Cool", "Laconic"));
 
 } // namespace
