@@ -12,7 +12,8 @@
 # one process per test case).
 #   scripts/tsan.sh             build and run everything listed below
 #   scripts/tsan.sh MODULE...   only these modules (gfx effects document app capture gallery)
-# Suppressions (scripts/tsan.supp) cover only Qt and glib internals.
+# Suppressions (scripts/tsan.supp) cover only Qt and glib internals. Tests
+# that run other programs (QProcess: fork, then exec) are let through.
 # Not part of CI: on a shared 2-core machine gfx_tests take about 3 minutes
 # and effects_tests about 5 under TSan, after a full build of their modules.
 set -euo pipefail
@@ -38,7 +39,7 @@ filter_for() {
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVARNOTI_TSAN=ON >/dev/null
 # The build runs generators built with TSan too (the Media catalogues).
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 report_signal_unsafe=0 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 report_signal_unsafe=0 die_after_fork=0 ${TSAN_OPTIONS:-}"
 cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${modules[@]/%/_tests}"
 
 export QT_QPA_PLATFORM=offscreen
