@@ -189,9 +189,7 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     if (!d) return false;
     TRow* settings = Settings ? Settings() : nullptr;
     QWidget* parent = FWindow;
-    // The indicator while a preview computes on the worker; made before the
-    // dialog, so that it outlives the dialog's cycle.
-    std::unique_ptr<TBusyScope> previewBusy;
+    TPreviewBusy previewBusy(FWindow, LangTextOr(3, 69, "Processing"));
     std::unique_ptr<QDialog> dialog;
     // One remembered place per kind of dialog; the one-value and edge
     // dialogs share theirs.
@@ -223,15 +221,7 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
     // The colour-adjustment dialog decides on live dragging from the
     // snapshot's size, so it is made after EffectBegin.
     if (!dialog) dialog = std::make_unique<TfrmImageColorAdjust>(parent, d);
-    if (auto* b = dynamic_cast<TEffectDialogBase*>(dialog.get())) {
-        // OK computes what is not in place yet on a worker, input blocked.
-        b->Cycle().AcceptRunner = LongWorkRunner(FWindow, LangTextOr(3, 69, "Processing"));
-        b->Cycle().OnBusy = [this, &previewBusy](bool Busy) {
-            if (!Busy) previewBusy.reset();
-            else if (!previewBusy)
-                previewBusy = std::make_unique<TBusyScope>(FWindow, LangTextOr(3, 69, "Processing"));
-        };
-    }
+    if (auto* b = dynamic_cast<TEffectDialogBase*>(dialog.get())) previewBusy.Bind(b->Cycle());
     if (FDialogPositions.contains(place)) dialog->move(FDialogPositions.value(place));
     else if (Mode == emTransform)
         if (const auto first = FirstDialogPlace(FWindow, TransformDialogFromRight, EffectDialogBelow))
@@ -245,9 +235,7 @@ bool TEffectCommands::RunEffectDialog(TEffectMode Mode, const QString& Title) {
         throw;
     }
     if (auto* b = dynamic_cast<TEffectDialogBase*>(dialog.get())) {
-        // A preview still on the worker is dropped with the dialog.
-        b->Cycle().OnBusy = nullptr;
-        previewBusy.reset();
+        previewBusy.Release(b->Cycle());
         if (b->WasShown()) FDialogPositions.insert(place, dialog->pos());
     }
     const TBusyScope busy(FWindow, LangTextOr(3, 69, "Processing"), LargePicture(*d));

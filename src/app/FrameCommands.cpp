@@ -130,16 +130,9 @@ bool TFrameCommands::RunFrameDialog(int Type, int Mode, const TBitmap32* Mask, T
     frames.FFrameType = Type;
     frames.FFrameMode = Mode;
     if (Mask) frames.FFrameMaskBmp = *Mask;
-    // The indicator while a preview computes on the worker; made before the
-    // dialog, so that it outlives the dialog's cycle.
-    std::unique_ptr<TBusyScope> previewBusy;
+    TPreviewBusy previewBusy(FWindow, LangTextOr(3, 69, "Processing"));
     TfrmImageFrames dialog(FWindow, d, &frames, Title, FrameSettings ? FrameSettings() : nullptr, Bands);
-    // OK computes what is not in place yet on a worker, input blocked.
-    dialog.Cycle().AcceptRunner = LongWorkRunner(FWindow, LangTextOr(3, 69, "Processing"));
-    dialog.Cycle().OnBusy = [this, &previewBusy](bool Busy) {
-        if (!Busy) previewBusy.reset();
-        else if (!previewBusy) previewBusy = std::make_unique<TBusyScope>(FWindow, LangTextOr(3, 69, "Processing"));
-    };
+    previewBusy.Bind(dialog.Cycle());
     // Where it was last closed in this run; the first time over the right
     // part of the picture.
     if (FDialogPosition) dialog.move(*FDialogPosition);
@@ -153,9 +146,7 @@ bool TFrameCommands::RunFrameDialog(int Type, int Mode, const TBitmap32* Mask, T
         frames.FrameEnd(false);
         throw;
     }
-    // A preview still on the worker is dropped with the dialog.
-    dialog.Cycle().OnBusy = nullptr;
-    previewBusy.reset();
+    previewBusy.Release(dialog.Cycle());
     if (dialog.WasShown()) FDialogPosition = dialog.pos();
     const bool refused = !frames.LastRefusal().isEmpty() && result == QDialog::Accepted;
     const TBusyScope busy(FWindow, LangTextOr(3, 69, "Processing"),

@@ -19,7 +19,17 @@
 namespace varnoti {
 
 namespace {
-constexpr int kModes[3] = {1, 2, 4};
+// The editing modes: the value, the caption, the icon theme's picture and
+// the sign drawn without one.
+struct TModeItem {
+    int Mode;
+    const char* Caption;
+    const char* Theme;
+    const char16_t* Sign;
+};
+constexpr TModeItem kModes[3] = {{1, "Box", "transform-scale", u"\u25a1"},
+                                 {2, "Nodes", "node", u"\u25c6"},
+                                 {4, "Skew", "transform-skew-horizontal", u"/"}};
 constexpr int kIconSide = 16;
 // Two lines, so that the panel fits the height the width buttons give the
 // row.
@@ -101,11 +111,10 @@ TFreeShapePanel::TFreeShapePanel(QWidget* Parent) : QObject(Parent) {
     modes->setObjectName(QStringLiteral("pmFreeShapeControlMode"));
     auto* group = new QActionGroup(modes);
     for (int i = 0; i < 3; ++i) {
-        const int mode = kModes[i];
+        const int mode = kModes[i].Mode;
         QAction* a = Item(modes, QStringLiteral("sbFreeShapeControlMode%1").arg(mode).toLatin1().constData(),
-                          mode == 1 ? QStringLiteral("Box") : mode == 2 ? QStringLiteral("Nodes") : QStringLiteral("Skew"),
-                          mode == 1 ? "transform-scale" : mode == 2 ? "node" : "transform-skew-horizontal",
-                          mode == 1 ? QStringLiteral("\u25a1") : mode == 2 ? QStringLiteral("\u25c6") : QStringLiteral("/"));
+                          QString::fromLatin1(kModes[i].Caption), kModes[i].Theme,
+                          QString::fromUtf16(kModes[i].Sign));
         a->setCheckable(true);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, mode] {
@@ -185,7 +194,7 @@ void TFreeShapePanel::Refresh() {
         sbFreeShapeNodeKind->setEnabled(nodes && selected > 0);
         for (int i = 0; i < 3; ++i) {
             QAction* a = sbFreeShapeControlModes[i];
-            a->setChecked(s->ControlMode() == kModes[i]);
+            a->setChecked(s->ControlMode() == kModes[i].Mode);
             if (a->isChecked()) sbFreeShapeControlMode->setIcon(a->icon());
         }
     }

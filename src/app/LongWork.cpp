@@ -1,6 +1,7 @@
 #include "app/LongWork.h"
 
 #include "effects/Parallel.h"
+#include "effects/ui/EffectPreview.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -111,6 +112,19 @@ void HideIndicator(QWidget* Window) {
 }
 
 } // namespace
+
+void TPreviewBusy::Bind(TEffectPreviewCycle& Cycle) {
+    Cycle.AcceptRunner = LongWorkRunner(FWindow, FText);
+    Cycle.OnBusy = [this](bool Busy) {
+        if (!Busy) FBusy.reset();
+        else if (!FBusy) FBusy = std::make_unique<TBusyScope>(FWindow, FText);
+    };
+}
+
+void TPreviewBusy::Release(TEffectPreviewCycle& Cycle) {
+    Cycle.OnBusy = nullptr;
+    FBusy.reset();
+}
 
 TPixelWorkRunner LongWorkRunner(QWidget* Window, const QString& Text) {
     QPointer<QWidget> window(Window);

@@ -14,11 +14,15 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <utility>
 
 class QObject;
 class QWidget;
 
 namespace varnoti {
+
+class TEffectPreviewCycle;
 
 // How long work may run before the indicator shows.
 inline constexpr int kLongWorkIndicatorDelayMs = 300;
@@ -74,6 +78,26 @@ public:
 private:
     QWidget* FWindow;
     bool FShown;
+};
+
+// The window's part in a dialog's preview cycle while the dialog runs: OK
+// computes what is not in place yet through the long-work runner (input
+// blocked), and the indicator with Text shows while a preview computes on
+// the worker. Made before the dialog, so that it outlives the dialog's
+// cycle; Release once the dialog is done (a preview still on the worker is
+// dropped with the dialog).
+class TPreviewBusy {
+public:
+    TPreviewBusy(QWidget* Window, QString Text) : FWindow(Window), FText(std::move(Text)) {}
+    TPreviewBusy(const TPreviewBusy&) = delete;
+    TPreviewBusy& operator=(const TPreviewBusy&) = delete;
+    void Bind(TEffectPreviewCycle& Cycle);
+    void Release(TEffectPreviewCycle& Cycle);
+
+private:
+    QWidget* FWindow;
+    QString FText;
+    std::unique_ptr<TBusyScope> FBusy;
 };
 
 // Pictures from this many pixels on show the indicator for work on the UI

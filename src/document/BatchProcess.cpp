@@ -314,8 +314,6 @@ std::vector<TBatchAction> ParseBatchActions(const QByteArray& Text) {
                 throw bad(QStringLiteral("cell %1 (\"%2\") is not a number").arg(c).arg(cells[c]));
             a.Cells[c] = cells[c].trimmed();
         }
-        a.Kind = a.Int(ActionCell::Kind);
-        a.Type = a.Int(ActionCell::Type);
         if (a.Kind == ActionCell::KindFrame) {
             // Pad and band frames are all numbers (and a texture name);
             // pattern and edge frames carry tables and masks of their own.

@@ -10,18 +10,6 @@ TControlGlyphs::TControlGlyphs() {
     FBrushBitmap = MakeHatch();
 }
 
-TBitmap32 TControlGlyphs::MakeSquare(int Size, TColor32 Fill) { return MakeSquareGlyph(QSize(Size, Size), Fill); }
-
-TBitmap32 TControlGlyphs::MakeDisc(int Size, TColor32 Fill) { return MakeRoundGlyph(QSize(Size, Size), Fill, false); }
-
-TBitmap32 TControlGlyphs::MakeDiamond(int Size, TColor32 Fill) {
-    return MakeRoundGlyph(QSize(Size, Size), Fill, true);
-}
-
-TBitmap32 TControlGlyphs::MakeDoubleArrow(bool Vertical, TColor32 Color) {
-    return MakeDoubleArrowGlyph(Vertical, Color);
-}
-
 TBitmap32 TControlGlyphs::MakeHatch() {
     TBitmap32 b(8, 8);
     for (int y = 0; y < 8; ++y)

@@ -769,10 +769,10 @@ bool TFrames::FrameDo3(int Value1, TColor Color1) {
     if (!FRunning) return false;
     const TBitmap32 mask = FFrameMaskBmp;
     return Run([=](const TBitmap32& S, TFrameResult& R) { return MakeEdgeFrame(S, mask, Value1, Color1, R); },
-               [=, this](TRow& A) {
+               [=](TRow& A) {
                    SetActionCells(A, {FrameAction::Edge, Value1, Color1});
-                   if (!A.IData() && !FFrameMaskBmp.Empty()) {
-                       auto kept = std::make_shared<TBitmap32>(FFrameMaskBmp);
+                   if (!A.IData() && !mask.Empty()) {
+                       auto kept = std::make_shared<TBitmap32>(mask);
                        A.SetData(kept.get());
                        A.SetIData(std::move(kept));
                    }

@@ -65,14 +65,7 @@ TBitmap32 Enlarged(const TBitmap32& Small, double Scale) {
 TBitmap32 MakeSquareGlyph(QSize Size, TColor32 Fill) {
     const int w = Size.width(), h = Size.height();
     TBitmap32 b(w, h, Fill);
-    for (int x = 0; x < w; ++x) {
-        b.SetPixel(x, 0, clBlack32);
-        b.SetPixel(x, h - 1, clBlack32);
-    }
-    for (int y = 0; y < h; ++y) {
-        b.SetPixel(0, y, clBlack32);
-        b.SetPixel(w - 1, y, clBlack32);
-    }
+    b.FrameRectS(0, 0, w, h, clBlack32);
     return b;
 }
 

@@ -57,16 +57,16 @@ void TImgCrop::DrawDo(const QRect& ARect, bool IsDrawStyle, TBitmap32* ToBitmap)
     // Drawn on the control layer: at device resolution when the view offers it.
     TDeviceOverlay* device = to && !IsDrawStyle ? DeviceOverlayOf(*to) : nullptr;
     if (IsDrawStyle && to && FStyleId == 0) to->FillRectS(RectOfSides(l, t, r, b), kPreviewFill);
+    // Three-and-three dashes along the frame's view pixels.
+    const std::vector<TColor32> dashes{kBlack, kBlack, kBlack, kWhite, kWhite, kWhite};
     if (device && FStyleId == 1) {
-        // The same three-and-three dashes along the frame's view pixels.
-        const std::vector<TColor32> dashes{kBlack, kBlack, kBlack, kWhite, kWhite, kWhite};
         // On the outermost device pixels of the frame's view pixels, where
         // the handles outside it begin.
         const QRect f = device->ToDevice(RectOfSides(l, t, r, b));
         const QPoint corners[5] = {f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft(), f.topLeft()};
         for (int i = 0; i < 4; ++i) device->PatternLineAt(corners[i], corners[i + 1], dashes);
     } else if (to && FStyleId == 1) {
-        to->SetStipple({kBlack, kBlack, kBlack, kWhite, kWhite, kWhite});
+        to->SetStipple(dashes);
         to->SetStippleStep(1);
         to->ResetStippleCounter();
         to->LineTSP(l, t, r - 1, t, false);

@@ -66,7 +66,7 @@ click_icon
 wait_until "the window shown by a click on the icon" viewable
 wait_until "the picture shown again" picture_shown
 
-# menu_item NAME: opens the tray menu (again every 5 s: a press on the icon
+# tray_menu_item NAME: opens the tray menu (again every 5 s: a press on the icon
 # while the window was still being shown may be lost) and clicks its item
 # NAME once the widget map lists it.
 open_tray_menu() { xdotool mousemove --sync "$IX" "$IY" click 3; }
