@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
@@ -73,7 +74,14 @@ protected:
             if (!m && clock.elapsed() < 60000) return;
             poll->stop();
             poll->deleteLater();
-            if (m) Answer(m);
+            if (!m) return;
+            Answer(m);
+            // An answer that leaves the dialog open (or a dialog nobody
+            // expected) ends as a failure, not as a test that never ends.
+            QPointer<QWidget> left(m);
+            QTimer::singleShot(30000, [left] {
+                if (auto* d = qobject_cast<QDialog*>(left.data()); d && d->isVisible()) d->reject();
+            });
         });
         poll->start(20);
     }
@@ -135,8 +143,12 @@ TEST_F(KeysTest, CtrlOOpensThePictureChosenInTheOpenDialog) {
         auto* d = qobject_cast<QFileDialog*>(M);
         if (!d) return;
         shown = true;
-        d->setDirectory(QFileInfo(other).absolutePath());
-        d->selectFile(QFileInfo(other).fileName());
+        // Typed as a user would: selectFile() leaves the name field alone
+        // once the field has the focus, which depends on how soon the
+        // dialog's window was activated.
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(other);
         QMetaObject::invokeMethod(d, "accept");
     });
     KeyAway(Qt::Key_O, Qt::ControlModifier);
