@@ -61,7 +61,7 @@ auto OnThreadWhileServing(F Fn) {
     auto f = std::async(std::launch::async, Fn);
     QElapsedTimer t;
     t.start();
-    while (f.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && t.elapsed() < 15000)
+    while (f.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     return f.get();

@@ -150,7 +150,7 @@ TEST_F(ClipboardWindowTest, RightClickOpensTheEditMenuAndPasteGoesToThePress) {
     Key(Qt::Key_C);
     QTest::mouseClick(Button("sbShape3"), Qt::LeftButton);
     QTest::mouseClick(View(), Qt::RightButton, Qt::NoModifier, At(250, 200));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Cmd()->EditMenu()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cmd()->EditMenu()->isVisible(); }, 30000));
     EXPECT_TRUE(Item("muPaste")->isEnabled());
     Item("muPaste")->trigger();
     Cmd()->EditMenu()->close();

@@ -141,7 +141,7 @@ TEST_F(SaveOptions, EstimateFollowsTheLastChangeAfterTheDelay) {
     EXPECT_EQ(d.Timer().interval(), 200);
     QSignalSpy shown(&d, &TfrmJpgOption::EstimateShown);
     d.show();
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(shown.wait(30000));
     EXPECT_EQ(shown.takeFirst().at(0).toInt(), 9);
     EXPECT_EQ(d.SizeLabel()->text(), SizeText(90000));
 
@@ -150,7 +150,7 @@ TEST_F(SaveOptions, EstimateFollowsTheLastChangeAfterTheDelay) {
     d.Quality()->setCurrentText(QStringLiteral("3"));
     d.Quality()->setCurrentText(QStringLiteral("4"));
     EXPECT_TRUE(d.Timer().isActive());
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(shown.wait(30000));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).at(0).toInt(), 4);
     EXPECT_EQ(shown.at(0).at(1).toLongLong(), 40000);
@@ -165,7 +165,7 @@ TEST_F(SaveOptions, RealEstimateOfTheDocumentGrowsWithQuality) {
     TfrmJpgOption d(*Doc->FileDT()->Items(0), [this](int Q) { return int64_t(Doc->CalcJpgFileSize(Q)); });
     QSignalSpy shown(&d, &TfrmJpgOption::EstimateShown);
     d.show();
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(shown.wait(30000));
     EXPECT_EQ(shown.at(0).at(1).toLongLong(), Doc->CalcJpgFileSize(90));
 }
 

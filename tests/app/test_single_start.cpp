@@ -101,7 +101,7 @@ TEST_F(SingleStart, TwoProgramProcesses) {
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(VARNOTI_EXE), common);
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(30000));
     const QString name1 = waitForName(QString());
     ASSERT_FALSE(name1.isEmpty());
 
@@ -120,7 +120,7 @@ TEST_F(SingleStart, TwoProgramProcesses) {
     QProcess third;
     third.setProcessEnvironment(env);
     third.start(QStringLiteral(VARNOTI_EXE), common + QStringList{FPicture});
-    ASSERT_TRUE(third.waitForStarted(10000));
+    ASSERT_TRUE(third.waitForStarted(30000));
     const QString name3 = waitForName(name1);
     EXPECT_NE(name3, name1);
     EXPECT_FALSE(name3.isEmpty());

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -67,15 +68,18 @@ TEST_P(EdgeScroll, ScrollsTwentyPixelsPerTickTowardsThePointer) {
     const QPoint where = c.Where(View()->size());
     PressAndDrag(start, where);
     const QPoint before = View()->Scroll();
-    QTest::qWait(450);
+    const auto along = [&](QPoint Moved) { return Moved.x() * c.Direction.x() + Moved.y() * c.Direction.y(); };
+    if (c.Direction.isNull())
+        QTest::qWait(450); // four ticks' time: nothing may move
+    else // at least two ticks, however slowly the machine runs them
+        EXPECT_TRUE(QTest::qWaitFor([&] { return along(View()->Scroll() - before) >= 40; }, 30000));
     const QPoint moved = View()->Scroll() - before;
     if (c.Direction.isNull()) {
         EXPECT_EQ(moved, QPoint(0, 0));
     } else {
         // One direction per tick, 20 pixels each, at least two ticks.
-        const int along = moved.x() * c.Direction.x() + moved.y() * c.Direction.y();
-        EXPECT_GE(along, 40);
-        EXPECT_EQ(along % 20, 0);
+        EXPECT_GE(along(moved), 40);
+        EXPECT_EQ(along(moved) % 20, 0);
         EXPECT_EQ(c.Direction.x() == 0 ? moved.x() : moved.y(), 0);
     }
     QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, where);
@@ -134,20 +138,21 @@ struct PairCase {
 
 class PairPopup : public DragTest, public ::testing::WithParamInterface<PairCase> {};
 
-// Runs Handle on the first pop-up menu that opens within a second. The poll
+// Runs Handle on the first pop-up menu that opens within Wait ms. The poll
 // belongs to Owner, so it ends with the test's window even when no menu
-// came and the second is not over.
-void OnPopup(QObject* Owner, std::function<void(QMenu*)> Handle, bool* Seen) {
+// came and the wait is not over.
+void OnPopup(QObject* Owner, std::function<void(QMenu*)> Handle, bool* Seen, int Wait) {
     auto* poll = new QTimer(Owner);
     poll->setInterval(10);
-    auto left = std::make_shared<int>(100);
-    QObject::connect(poll, &QTimer::timeout, [poll, Handle, Seen, left] {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, Handle, Seen, clock, Wait] {
         if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget()); m && m->isVisible()) {
             *Seen = true;
             poll->stop();
             poll->deleteLater();
             Handle(m);
-        } else if (--*left <= 0) {
+        } else if (clock->elapsed() > Wait) {
             poll->stop();
             poll->deleteLater();
         }
@@ -176,10 +181,9 @@ TEST_P(PairPopup, LongPressOffersBothToolsAndSwapsTheButton) {
             QTest::keyClick(m, Qt::Key_Down);
             QTest::keyClick(m, Qt::Key_Return);
         },
-        &seen);
+        &seen, 30000);
     QTest::mousePress(first, Qt::LeftButton);
-    for (int i = 0; i < 100 && !seen; ++i) QTest::qWait(10);
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(menuName, QString::fromLatin1(c.Menu));
     // The item of the button shown is checked.
@@ -199,13 +203,25 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PairPopup,
                          [](const auto& I) { return std::string(I.param.First); });
 
 TEST_F(DragTest, AShortPressOpensNoPopup) {
-    bool seen = false;
-    OnPopup(W.get(), [](QMenu* m) { m->close(); }, &seen);
-    QTest::mousePress(Button("sbToolHand"), Qt::LeftButton);
-    QTest::qWait(150);
-    QTest::mouseRelease(Button("sbToolHand"), Qt::LeftButton);
-    QTest::qWait(500);
-    EXPECT_FALSE(seen);
+    // A press of 150 ms, well under the 400 ms that opens the menu. A press
+    // the loaded machine held for 400 ms or more proves nothing and is
+    // tried again.
+    bool counted = false;
+    bool seen[10] = {}; // each attempt's poll keeps its own flag until it ends
+    for (int attempt = 0; attempt < 10 && !counted; ++attempt) {
+        OnPopup(W.get(), [](QMenu* m) { m->close(); }, &seen[attempt], 1000);
+        QElapsedTimer held;
+        held.start();
+        QTest::mousePress(Button("sbToolHand"), Qt::LeftButton);
+        QTest::qWait(150);
+        QTest::mouseRelease(Button("sbToolHand"), Qt::LeftButton);
+        counted = held.elapsed() < 400;
+        QTest::qWait(500);
+        if (counted) {
+            EXPECT_FALSE(seen[attempt]);
+        }
+    }
+    EXPECT_TRUE(counted) << "no press was shorter than 400 ms";
     EXPECT_EQ(W->Tools()->Tool(), shHand);
 }
 

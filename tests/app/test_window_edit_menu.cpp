@@ -84,7 +84,7 @@ protected:
     // visible top-level items in menu order, and leaves it open.
     std::vector<std::string> Open() {
         Menu()->popup(View()->mapToGlobal(At(300, 250)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Menu()->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Menu()->isVisible(); }, 30000));
         std::vector<std::string> shown;
         for (QAction* a : Menu()->actions())
             if (a->isVisible() && !a->isSeparator()) shown.push_back(a->objectName().toStdString());

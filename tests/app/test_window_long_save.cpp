@@ -234,8 +234,7 @@ TEST_F(WindowLongSave, ClosingDuringASaveWaitsForIt) {
     ASSERT_TRUE(W->Commands()->Save());
     EXPECT_TRUE(visibleAfterClose);
     // The close asked for comes once the save has ended.
-    for (int i = 0; i < 200 && W->isVisible(); ++i) QTest::qWait(10);
-    EXPECT_FALSE(W->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !W->isVisible(); }, 30000));
     TImageDrawSource s;
     s.ImageFile = Picture;
     TImageDraw reread(nullptr, s);

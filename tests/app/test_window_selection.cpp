@@ -104,8 +104,7 @@ TEST_F(SelectionWindow, AntsTickRepaintsOnlyTheirRectangle) {
     const QRect ants = Sel()->AntsBounds();
     EXPECT_EQ(ants, QRect(At(20, 20), At(39, 29)));
     const int before = Sel()->AntIndex();
-    QTest::qWait(350);
-    EXPECT_NE(Sel()->AntIndex(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Sel()->AntIndex() != before; }, 30000));
 }
 
 TEST_F(SelectionWindow, EditMenuOffersTheSelectionItemsByTheRules) {

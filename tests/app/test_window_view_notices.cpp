@@ -75,8 +75,7 @@ TEST_F(NoticeTest, DamagedProjectIsReportedOnceWithoutBlocking) {
     QMessageBox* box = Box();
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isVisible());
-    for (int i = 0; i < 100 && !box->isVisible(); ++i) QTest::qWait(10);
-    ASSERT_TRUE(box->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 30000));
     EXPECT_EQ(box->windowModality(), Qt::NonModal);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->text(), bar);

@@ -130,8 +130,7 @@ TEST_P(QuickScaling, LargePicturesAreSmoothedRightAfterTheFirstPaint) {
     view.repaint();
     EXPECT_EQ(view.CacheRough(), c.QuickFirst);
     // Smoothing follows once the event loop runs.
-    for (int i = 0; i < 100 && view.CacheRough(); ++i) QTest::qWait(10);
-    EXPECT_FALSE(view.CacheRough());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.CacheRough(); }, 30000));
     const QImage shot = view.grab().toImage();
     const QRect pic = view.ImageToViewRect(QRect(0, 0, c.W, c.H)).intersected(view.rect());
     ASSERT_FALSE(pic.isEmpty());

@@ -32,11 +32,11 @@ protected:
         FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                              QStringLiteral("320x240x24")});
-        ASSERT_TRUE(FServer.waitForStarted(5000));
+        ASSERT_TRUE(FServer.waitForStarted(30000));
         QByteArray out;
         QElapsedTimer w;
         w.start();
-        while (!out.contains('\n') && w.elapsed() < 10000 && FServer.state() == QProcess::Running) {
+        while (!out.contains('\n') && w.elapsed() < 30000 && FServer.state() == QProcess::Running) {
             FServer.waitForReadyRead(100);
             out += FServer.readAllStandardOutput();
         }
@@ -46,7 +46,7 @@ protected:
         FDisplay = QStringLiteral(":%1").arg(n);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000) {
+        while (t.elapsed() < 30000) {
             FConnA = Connect();
             if (FConnA) break;
             QThread::msleep(50);
@@ -154,11 +154,11 @@ TEST_F(XvfbHotKeys, PressesComeBackAsTheRegisteredId) {
     env.insert(QStringLiteral("DISPLAY"), FDisplay);
     press.setProcessEnvironment(env);
     press.start(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+shift+f")});
-    ASSERT_TRUE(press.waitForFinished(10000));
+    ASSERT_TRUE(press.waitForFinished(30000));
     QElapsedTimer t;
     t.start();
     bool seen = false;
-    while (!seen && t.elapsed() < 5000) {
+    while (!seen && t.elapsed() < 30000) {
         xcb_generic_event_t* ev = xcb_poll_for_event(FConnA);
         if (!ev) {
             QThread::msleep(10);

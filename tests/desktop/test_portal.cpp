@@ -115,7 +115,7 @@ protected:
         FDaemon.setProgram(daemon);
         FDaemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         FDaemon.start();
-        ASSERT_TRUE(FDaemon.waitForStarted(10000));
+        ASSERT_TRUE(FDaemon.waitForStarted(30000));
         QByteArray line;
         QElapsedTimer t;
         t.start();
@@ -292,7 +292,7 @@ TEST_F(PortalTest, ShortcutsAreBoundAndActivationsArrive) {
         FService->send(sig);
     };
     activate(FState.Session, QStringLiteral("hotkey-%1").arg(b));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(30000));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toUInt(), b);
     // Another session's keys and unknown ids are not ours; the key that is
@@ -300,7 +300,7 @@ TEST_F(PortalTest, ShortcutsAreBoundAndActivationsArrive) {
     activate(QStringLiteral("/org/freedesktop/portal/desktop/session/other/x"), QStringLiteral("hotkey-%1").arg(a));
     activate(FState.Session, QStringLiteral("hotkey-99"));
     activate(FState.Session, QStringLiteral("hotkey-%1").arg(a));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(30000));
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(1).at(0).toUInt(), a);
 

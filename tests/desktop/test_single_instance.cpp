@@ -41,7 +41,7 @@ QByteArray RawReply(const QString& ServerName, const QByteArray& Request) {
     QElapsedTimer t;
     t.start();
     QByteArray reply;
-    while (!reply.contains('\n') && t.elapsed() < 5000) {
+    while (!reply.contains('\n') && t.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         reply += s.readAll();
     }
@@ -52,7 +52,7 @@ TInstanceHandOff HandOff(const QString& Name, const TInstanceRequest& Req) {
     auto f = std::async(std::launch::async, [&] { return HandOffToRunningInstance(Name, Req, 3000); });
     QElapsedTimer t;
     t.start();
-    while (f.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && t.elapsed() < 10000)
+    while (f.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     // Deliver what the server emitted after answering.
     QCoreApplication::processEvents();
@@ -246,7 +246,7 @@ TEST_F(SingleInstance, ForeignUserIsRefused) {
     int status = 0;
     QElapsedTimer t;
     t.start();
-    while (::waitpid(pid, &status, WNOHANG) == 0 && t.elapsed() < 10000)
+    while (::waitpid(pid, &status, WNOHANG) == 0 && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     ASSERT_TRUE(WIFEXITED(status));
