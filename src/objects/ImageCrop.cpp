@@ -58,7 +58,7 @@ void TImgCrop::DrawDo(const QRect& ARect, bool IsDrawStyle, TBitmap32* ToBitmap)
     TDeviceOverlay* device = to && !IsDrawStyle ? DeviceOverlayOf(*to) : nullptr;
     if (IsDrawStyle && to && FStyleId == 0) to->FillRectS(RectOfSides(l, t, r, b), kPreviewFill);
     // Three-and-three dashes along the frame's view pixels.
-    const std::vector<TColor32> dashes{kBlack, kBlack, kBlack, kWhite, kWhite, kWhite};
+    static const std::vector<TColor32> dashes{kBlack, kBlack, kBlack, kWhite, kWhite, kWhite};
     if (device && FStyleId == 1) {
         // On the outermost device pixels of the frame's view pixels, where
         // the handles outside it begin.
